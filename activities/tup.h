@@ -1,0 +1,15 @@
+// The club shooter's controller, on the club screen.
+#pragma once
+
+#include "engine/registry.h"
+#include "engine/script.h"
+
+namespace game {
+
+class tup : public engine::Script {
+public:
+    static constexpr const char* kClassName = "tup";
+    static void describe(engine::Registrar<tup>&) {}
+};
+
+}  // namespace game

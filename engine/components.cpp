@@ -1,0 +1,114 @@
+#include "engine/components.h"
+
+#include <algorithm>
+
+#include "engine/engine.h"
+#include "engine/registry.h"
+#include "engine/scene.h"
+
+namespace engine {
+
+namespace {
+Engine& engineOf(const Component& c) { return c.object().scene().engine(); }
+}  // namespace
+
+void AudioSource::play() {
+    playing_ = true;
+    start_ = engineOf(*this).clock().now;
+    engineOf(*this).audio().play(*this);
+}
+
+void AudioSource::stop() {
+    if (!playing_) return;
+    playing_ = false;
+    engineOf(*this).audio().stop(*this);
+}
+
+bool AudioSource::isPlaying() const {
+    if (!playing_) return false;
+    if (loop) return true;
+    return engineOf(*this).clock().now < start_ + secondsToTicks(clip.length);
+}
+
+void AudioSource::setVolume(float v) {
+    v = std::clamp(v, 0.0f, 1.0f);
+    if (v == volume_) return;
+    volume_ = v;
+    engineOf(*this).audio().volumeChanged(*this);
+}
+
+int Renderer::materialIndex() const {
+    for (size_t i = 0; i < materials.size(); ++i)
+        if (materials[i] == shared_) return int(i);
+    return -1;
+}
+
+const char* Collider::typeName() const {
+    switch (shape) {
+        case ColliderShape::Sphere: return "SphereCollider";
+        case ColliderShape::Capsule: return "CapsuleCollider";
+        case ColliderShape::Box: break;
+    }
+    return "BoxCollider";
+}
+
+bool NavAgent::setDestination(Vec3 target) {
+    return engineOf(*this).navigation().setDestination(*this, target);
+}
+
+void NavAgent::setEnabled(bool on) { engineOf(*this).navigation().setEnabled(*this, on); }
+
+void NavAgent::warp(Vec3 position) { engineOf(*this).navigation().warp(*this, position); }
+
+void Button::press() {
+    if (!target || handler.empty()) return;
+    auto it = target->type().operations.find(handler);
+    if (it != target->type().operations.end()) it->second(*target, arg);
+}
+
+void Button::release() {
+    if (!target || releaseHandler.empty()) return;
+    auto it = target->type().operations.find(releaseHandler);
+    if (it != target->type().operations.end()) it->second(*target, arg);
+}
+
+void Slider::moveTo(float v) {
+    value = std::clamp(v, min, max);
+    if (!target || handler.empty()) return;
+    auto it = target->type().operations.find(handler);
+    if (it != target->type().operations.end()) it->second(*target, std::to_string(value));
+}
+
+}  // namespace engine
+
+namespace engine {
+
+namespace {
+constexpr float kDegToRad = 3.14159265358979f / 180.0f;
+}
+
+Ray screenRay(const Camera& camera, float x, float y, int width, int height) {
+    const Transform& t = camera.object().transform();
+    float aspect = float(width) / float(height);
+    float tanHalf = std::tan(camera.fov * 0.5f * kDegToRad);
+    // Normalised device coordinates: -1..1, y up.
+    float nx = (2.0f * x / float(width)) - 1.0f;
+    float ny = 1.0f - (2.0f * y / float(height));
+    Vec3 local{nx * tanHalf * aspect, ny * tanHalf, 1.0f};
+    return Ray{t.position(), normalized(t.rotation().rotate(local))};
+}
+
+std::optional<ScreenPoint> worldToScreen(const Camera& camera, Vec3 p, int width, int height) {
+    const Transform& t = camera.object().transform();
+    Vec3 local = t.rotation().conjugate().rotate(p - t.position());
+    if (local.z <= camera.nearClip) return std::nullopt;
+    float aspect = float(width) / float(height);
+    float tanHalf = std::tan(camera.fov * 0.5f * kDegToRad);
+    float nx = local.x / (local.z * tanHalf * aspect);
+    float ny = local.y / (local.z * tanHalf);
+    ScreenPoint s{(nx + 1.0f) * 0.5f * float(width), (1.0f - ny) * 0.5f * float(height), false};
+    s.onScreen = s.x >= 0 && s.y >= 0 && s.x < float(width) && s.y < float(height);
+    return s;
+}
+
+}  // namespace engine

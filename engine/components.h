@@ -1,0 +1,272 @@
+// The engine's components: everything but scripts that a scene object can carry.
+// Each keeps its own state so that tests can read it; the backends only mirror that state
+// (draw it, sound it) and never own it.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/object.h"
+
+namespace engine {
+
+class Script;
+
+struct Color {
+    float r = 1, g = 1, b = 1, a = 1;
+};
+
+/// A named surface look, shared by every renderer that shows it (never copied per object).
+struct Material {
+    std::string name;
+    Color color;
+    int index = 0;  ///< position in the scene's material list
+};
+
+// ---------------------------------------------------------------------------------------------
+// Sound, video, effects
+
+struct AudioClip {
+    std::string name;
+    double length = 1.0;  ///< seconds; > 0
+    std::string caption;  ///< subtitle shown while a voice line plays; empty for effects
+    std::string file;     ///< sound file to play; empty: the backend makes a placeholder
+    std::string kind = "effect";  ///< "voice", "effect" or "music": how a placeholder sounds
+};
+
+class AudioSource : public Component {
+public:
+    const char* typeName() const override { return "AudioSource"; }
+
+    AudioClip clip;
+    bool loop = false;
+    bool playOnStart = false;
+
+    /// Plays the clip from its start (again, if it plays already).
+    void play();
+    void stop();
+    /// True from play() until the clip's length has run out in game time (or stop()).
+    bool isPlaying() const;
+    float volume() const { return volume_; }
+    /// Volume 0..1; values outside are clamped.
+    void setVolume(float v);
+    /// The scene's own volume, set at load without telling the backend.
+    void initVolume(float v) { volume_ = v; }
+    /// Game time (ticks) at which the clip last started.
+    int64_t startTicks() const { return start_; }
+
+private:
+    bool playing_ = false;
+    int64_t start_ = 0;
+    float volume_ = 1.0f;
+};
+
+class VideoPlayer : public Component {
+public:
+    const char* typeName() const override { return "VideoPlayer"; }
+    std::string clipName;
+    void play() { playing_ = true; }
+    void stop() { playing_ = false; }
+    bool isPlaying() const { return playing_; }
+
+private:
+    bool playing_ = false;
+};
+
+class ParticleEffect : public Component {
+public:
+    const char* typeName() const override { return "ParticleEffect"; }
+    void play() { playing_ = true; }
+    void stop() { playing_ = false; }
+    bool isPlaying() const { return playing_; }
+    bool playOnStart = false;
+
+private:
+    bool playing_ = false;
+};
+
+/// Float parameters and triggers. Every trigger fired is counted so that tests can read it.
+class Animator : public Component {
+public:
+    const char* typeName() const override { return "Animator"; }
+    void setFloat(const std::string& name, float v) { params_[name] = v; }
+    float getFloat(const std::string& name) const {
+        auto it = params_.find(name);
+        return it == params_.end() ? 0.0f : it->second;
+    }
+    void setTrigger(const std::string& name) {
+        ++triggers_[name];
+        last_ = name;
+    }
+    int triggerCount(const std::string& name) const {
+        auto it = triggers_.find(name);
+        return it == triggers_.end() ? 0 : it->second;
+    }
+    const std::string& lastTrigger() const { return last_; }
+    const std::map<std::string, float>& params() const { return params_; }
+    const std::map<std::string, int>& triggers() const { return triggers_; }
+
+private:
+    std::map<std::string, float> params_;
+    std::map<std::string, int> triggers_;
+    std::string last_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Looks and cameras
+
+enum class Shape { Box, Sphere, Capsule, Plane };
+
+class Renderer : public Component {
+public:
+    const char* typeName() const override { return "Renderer"; }
+    Shape shape = Shape::Box;
+    Vec3 size{1, 1, 1};  ///< world units along the object's own axes
+    std::string label;   ///< name drawn over the object (townspeople, doors)
+    /// The object's own material list; the shown material is usually one of them.
+    std::vector<Material*> materials;
+    bool enabled = true;
+
+    Material* sharedMaterial() const { return shared_; }
+    void setSharedMaterial(Material* m) { shared_ = m; }
+    /// Index of the shown material in the object's list; -1 when it is not in the list.
+    int materialIndex() const;
+
+private:
+    Material* shared_ = nullptr;
+};
+
+/// A camera is on while its object is active in the scene.
+class Camera : public Component {
+public:
+    const char* typeName() const override { return "Camera"; }
+    bool main = true;     ///< may serve as the main camera (world cameras)
+    float depth = 0;      ///< of the cameras on, the highest depth is shown
+    float fov = 60;       ///< vertical field of view, degrees
+    float nearClip = 0.1f;
+    float farClip = 500;
+    bool isOn() const { return object().visible(); }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Physics and navigation state (the physics and navigation services act on it)
+
+enum class ColliderShape { Box, Sphere, Capsule };
+
+class Collider : public Component {
+public:
+    const char* typeName() const override;
+    ColliderShape shape = ColliderShape::Box;
+    Vec3 center;            ///< local offset
+    Vec3 size{1, 1, 1};     ///< box: full extents
+    float radius = 0.5f;    ///< sphere and capsule
+    float height = 2.0f;    ///< capsule: full height along local y
+    bool isTrigger = false;
+    bool enabled = true;    ///< a disabled collider is neither hit nor triggered
+};
+
+class RigidBody : public Component {
+public:
+    const char* typeName() const override { return "RigidBody"; }
+    Vec3 velocity;
+    bool kinematic = true;
+};
+
+/// Marks an object's box (its collider, or its renderer's size) as ground the character walks on.
+class Walkable : public Component {
+public:
+    const char* typeName() const override { return "Walkable"; }
+};
+
+/// A navigation agent. The navigation service plans and moves it; scripts see the results.
+class NavAgent : public Component {
+public:
+    const char* typeName() const override { return "NavAgent"; }
+    float speed = 3.5f;         ///< configured top speed, units per second
+    float acceleration = 8.0f;  ///< units per second squared
+    float radius = 0.4f;
+    float height = 1.8f;
+
+    /// Orders a walk to the nearest reachable point of `target`. False without navigation.
+    bool setDestination(Vec3 target);
+    Vec3 destination() const { return destination_; }
+    Vec3 velocity() const { return velocity_; }
+    bool pathPending() const { return pathPending_; }
+    /// Distance left along the path; exactly 0 once the agent stands on its destination.
+    float remainingDistance() const { return remaining_; }
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on);
+    /// Puts the agent (and its object) at a point without walking.
+    void warp(Vec3 position);
+
+    // Written by the navigation service only.
+    Vec3 destination_;
+    Vec3 velocity_;
+    bool pathPending_ = false;
+    float remaining_ = 0;
+    bool enabled_ = true;
+    std::vector<Vec3> corners_;  ///< the path still to walk
+    int serviceId_ = -1;
+};
+
+// ---------------------------------------------------------------------------------------------
+// On-screen controls. Positions are pixels of the 1280x720 reference screen, top-left origin;
+// the desktop backend scales them to the window.
+
+class UiRect : public Component {
+public:
+    const char* typeName() const override { return "UiRect"; }
+    float x = 0, y = 0, w = 100, h = 40;
+    Color color{0, 0, 0, 0};  ///< background; fully transparent draws nothing
+    std::string image;        ///< name of a picture to show (placeholder art draws it as text)
+    bool blocks = false;      ///< takes every touch that lands on it (a full-screen cover)
+};
+
+class TextLabel : public Component {
+public:
+    const char* typeName() const override { return "Text"; }
+    std::string text;
+    float fontSize = 20;
+    Color color{1, 1, 1, 1};
+};
+
+/// Calls a script's handler when pressed. A hold button also calls `releaseHandler` on release.
+class Button : public Component {
+public:
+    const char* typeName() const override { return "Button"; }
+    Script* target = nullptr;
+    std::string handler;
+    std::string arg;             ///< passed to handlers that take one (a keypad key, say)
+    std::string releaseHandler;  ///< empty for an ordinary button
+    std::string label;
+    void press();
+    void release();
+};
+
+class Slider : public Component {
+public:
+    const char* typeName() const override { return "Slider"; }
+    Script* target = nullptr;
+    std::string handler;  ///< called with the new value
+    float value = 1, min = 0, max = 1;
+    void moveTo(float v);
+};
+
+}  // namespace engine
+
+namespace engine {
+
+/// The ray from a camera through a screen pixel (top-left origin) of a width x height screen.
+Ray screenRay(const Camera& camera, float x, float y, int width, int height);
+/// Where a world point is seen on the screen; nullopt when it is behind the camera.
+struct ScreenPoint {
+    float x, y;
+    bool onScreen;
+};
+std::optional<ScreenPoint> worldToScreen(const Camera& camera, Vec3 p, int width, int height);
+
+}  // namespace engine

@@ -1,0 +1,103 @@
+// The engine: owns the scene, the clock, the scheduler and every service, and runs frames.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/backend.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/navigation.h"
+#include "engine/physics.h"
+#include "engine/random.h"
+#include "engine/registry.h"
+#include "engine/scene.h"
+#include "engine/scheduler.h"
+#include "engine/store.h"
+
+namespace engine {
+
+struct EngineConfig {
+    std::string sceneDir;   ///< folder of scene0.json, scene1.json, ...
+    uint64_t seed = 1;
+    std::unique_ptr<Store> store;  ///< null: an in-memory store
+    std::unique_ptr<Physics> physics;       ///< null: no physics
+    std::unique_ptr<Navigation> navigation; ///< null: no navigation
+};
+
+/// Game time, exact: frame n ends at n * 1e6 / stepsPerSecond microseconds.
+struct Clock {
+    int64_t frame = 0;
+    Ticks now = 0;
+    int stepsPerSecond = 60;
+    double time() const { return ticksToSeconds(now); }
+    double delta() const { return 1.0 / stepsPerSecond; }
+};
+
+class Engine {
+public:
+    Engine(Backend& backend, const ScriptTypes& types, EngineConfig config);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    /// Path of scene `index`'s file.
+    std::string sceneFile(int index) const;
+    /// Loads every scene file once without running it, so that a bad file stops the program
+    /// before anything runs. Throws SceneError.
+    void validateScenes(int count);
+    /// Replaces the current scene at once (at launch, and between frames). Throws SceneError.
+    void loadSceneNow(int index);
+    /// Asks for a scene load; it happens once the current frame has finished.
+    void requestLoad(int index) { pendingLoad_ = index; }
+    /// Runs one fixed step: see docs/architecture.md for the order.
+    void runFrame();
+
+    /// Replaces the store (the game opens its file once the engine's log exists).
+    void setStore(std::unique_ptr<Store> store) { store_ = std::move(store); }
+
+    Scene* scene() const { return scene_.get(); }
+    const Clock& clock() const { return clock_; }
+    Scheduler& scheduler() { return scheduler_; }
+    Random& random() { return random_; }
+    Store& store() { return *store_; }
+    Log& log() { return log_; }
+    Input& input() { return input_; }
+    Physics& physics() { return *physics_; }
+    Navigation& navigation() { return *navigation_; }
+    Backend& backend() { return backend_; }
+    Platform& platform() { return backend_.platform(); }
+    AudioOut& audio() { return backend_.audio(); }
+    const ScriptTypes& types() const { return types_; }
+
+    /// Presses a control as a tap on it would (the UI hit test found it).
+    void pressControl(GameObject& control);
+    /// The topmost visible control under a screen point, or null.
+    GameObject* controlAt(float x, float y) const;
+
+private:
+    void dispatchTriggers();
+    void handlePointer();
+    void unload();
+
+    Backend& backend_;
+    const ScriptTypes& types_;
+    std::string sceneDir_;
+    Clock clock_;
+    Scheduler scheduler_{clock_.now};
+    Random random_;
+    std::unique_ptr<Store> store_;
+    Log log_;
+    Input input_;
+    std::unique_ptr<Physics> physics_;
+    std::unique_ptr<Navigation> navigation_;
+    std::unique_ptr<Scene> scene_;
+    std::optional<int> pendingLoad_;
+    std::vector<TriggerEvent> triggerEvents_;
+    GameObject* held_ = nullptr;  // hold button under the pointer
+};
+
+}  // namespace engine

@@ -1,0 +1,1 @@
+#include "engine/headless/headless_backend.h"

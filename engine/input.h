@@ -1,0 +1,43 @@
+// Pointer input: mouse button 1 or a touch, in pixels of the screen, top-left origin.
+#pragma once
+
+#include <deque>
+#include <optional>
+
+#include "engine/math.h"
+
+namespace engine {
+
+struct PointerEvent {
+    float x = 0, y = 0;
+    bool down = true;  ///< false: the pointer was released
+};
+
+class Input {
+public:
+    /// Queued by the backend or the scenario runner; the engine takes at most one press per
+    /// frame, so that no tap is lost when several arrive between two frames.
+    void push(PointerEvent e) { queue_.push_back(e); }
+    bool pending() const { return !queue_.empty(); }
+
+    /// The world's view of this frame: did the primary pointer go down (on no control)?
+    bool pointerDown() const { return down_.has_value(); }
+    /// Where it went down; meaningful only when pointerDown().
+    PointerEvent pointer() const { return down_.value_or(PointerEvent{}); }
+
+    // Frame bookkeeping, by the engine.
+    std::optional<PointerEvent> takeNext() {
+        if (queue_.empty()) return std::nullopt;
+        auto e = queue_.front();
+        queue_.pop_front();
+        return e;
+    }
+    void setWorldPointer(std::optional<PointerEvent> e) { down_ = e; }
+    void clear() { queue_.clear(); down_.reset(); }
+
+private:
+    std::deque<PointerEvent> queue_;
+    std::optional<PointerEvent> down_;
+};
+
+}  // namespace engine

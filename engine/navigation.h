@@ -1,0 +1,35 @@
+// The navigation mesh and its agents, built from the walkable surfaces a scene marks.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "engine/math.h"
+
+namespace engine {
+
+class Scene;
+class NavAgent;
+
+class Navigation {
+public:
+    virtual ~Navigation() = default;
+    /// Builds the mesh of a freshly loaded scene. Throws SceneError when the scene marks
+    /// walkable surfaces but they give no mesh.
+    virtual void build(Scene& scene) = 0;
+    virtual void clear() = 0;
+    /// True when a mesh exists and agents can walk.
+    virtual bool available() const = 0;
+    virtual bool setDestination(NavAgent& agent, Vec3 target) = 0;
+    virtual void warp(NavAgent& agent, Vec3 position) = 0;
+    virtual void setEnabled(NavAgent& agent, bool on) = 0;
+    /// Moves every enabled agent along its path for `dt` seconds.
+    virtual void step(double dt) = 0;
+    /// The point of the mesh nearest to `p`, if any.
+    virtual std::optional<Vec3> nearestPoint(Vec3 p) const = 0;
+};
+
+/// No mesh: every walk order is refused.
+std::unique_ptr<Navigation> makeNullNavigation();
+
+}  // namespace engine

@@ -1,0 +1,85 @@
+#include "engine/object.h"
+
+#include <algorithm>
+
+#include "engine/scene.h"
+
+namespace engine {
+
+GameObject::GameObject(Scene& scene, std::string name, int index)
+    : scene_(scene), name_(std::move(name)), index_(index) {}
+
+bool GameObject::visible() const {
+    for (const GameObject* o = this; o; o = o->parent_)
+        if (!o->active_) return false;
+    return true;
+}
+
+void GameObject::setActive(bool active) {
+    if (active_ == active) return;
+    active_ = active;
+    scene_.activeChanged(*this, active);
+}
+
+void GameObject::setParent(GameObject* parent) {
+    if (parent_) {
+        auto& siblings = parent_->children_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    }
+    parent_ = parent;
+    if (parent_) parent_->children_.push_back(this);
+}
+
+void GameObject::attach(std::unique_ptr<Component> c) {
+    c->object_ = this;
+    components_.push_back(std::move(c));
+}
+
+// --- Transform ---------------------------------------------------------------------------------
+
+Vec3 Transform::position() const {
+    const GameObject* p = owner_.parent();
+    if (!p) return localPosition;
+    return p->transform().toWorld(localPosition);
+}
+
+Quat Transform::rotation() const {
+    const GameObject* p = owner_.parent();
+    if (!p) return localRotation;
+    return p->transform().rotation() * localRotation;
+}
+
+Vec3 Transform::toWorld(Vec3 local) const {
+    Vec3 scaled{local.x * localScale.x, local.y * localScale.y, local.z * localScale.z};
+    return position() + rotation().rotate(scaled);
+}
+
+void Transform::setPosition(Vec3 world) {
+    const GameObject* p = owner_.parent();
+    if (!p) {
+        localPosition = world;
+        return;
+    }
+    const Transform& pt = p->transform();
+    Vec3 local = pt.rotation().conjugate().rotate(world - pt.position());
+    auto inv = [](float s) { return s != 0 ? 1.0f / s : 0.0f; };
+    localPosition = {local.x * inv(pt.localScale.x), local.y * inv(pt.localScale.y),
+                     local.z * inv(pt.localScale.z)};
+}
+
+void Transform::setRotation(Quat world) {
+    const GameObject* p = owner_.parent();
+    localRotation = p ? p->transform().rotation().conjugate() * world : world;
+}
+
+void Transform::lookAt(Vec3 target) {
+    Vec3 dir = target - position();
+    if (length(dir) < 1e-6f) return;
+    setRotation(Quat::lookRotation(dir));
+}
+
+void Transform::moveAlong(Vec3 localAxis, float distance) {
+    setPosition(position() + rotation().rotate(normalized(localAxis)) * distance);
+}
+
+}  // namespace engine

@@ -1,0 +1,113 @@
+// Scene objects: a name, a tag, an active flag, a place in the hierarchy, a transform and the
+// components that sit on it. Objects belong to their scene and live exactly as long as it.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/math.h"
+
+namespace engine {
+
+class GameObject;
+class Scene;
+class Engine;
+
+/// Something that sits on a scene object: a camera, a sound, a collider, a script...
+class Component {
+public:
+    virtual ~Component() = default;
+    GameObject& object() const { return *object_; }
+    /// The type's name as scene files write it ("Camera", "AudioSource", or a script's class).
+    virtual const char* typeName() const = 0;
+
+private:
+    friend class GameObject;
+    GameObject* object_ = nullptr;
+};
+
+/// Position, rotation and scale relative to the parent object (world, for a root object).
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : owner_(owner) {}
+
+    Vec3 localPosition;
+    Quat localRotation;
+    Vec3 localScale{1, 1, 1};
+
+    Vec3 position() const;              ///< world position
+    Quat rotation() const;              ///< world rotation
+    void setPosition(Vec3 world);
+    void setRotation(Quat world);
+    Vec3 forward() const { return rotation().rotate({0, 0, 1}); }
+    Vec3 right() const { return rotation().rotate({1, 0, 0}); }
+    Vec3 up() const { return rotation().rotate({0, 1, 0}); }
+    /// Turns so that forward points at `target` (up stays as near world +y as it can).
+    void lookAt(Vec3 target);
+    /// Moves `distance` world units along one of the object's own axes.
+    void moveAlong(Vec3 localAxis, float distance);
+    /// World-space point of a point given in this object's local space.
+    Vec3 toWorld(Vec3 local) const;
+
+private:
+    GameObject& owner_;
+};
+
+class GameObject {
+public:
+    GameObject(Scene& scene, std::string name, int index);
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    const std::string& name() const { return name_; }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string t) { tag_ = std::move(t); }
+    /// Position in scene order (the order of the scene file, parents before children).
+    int index() const { return index_; }
+    Scene& scene() const { return scene_; }
+
+    /// The object's own flag: what activate and deactivate set.
+    bool activeSelf() const { return active_; }
+    /// Active in the scene: this object and all its parents are active.
+    bool visible() const;
+    /// Activates or deactivates the object. Deactivating stops every timed sequence of the
+    /// scripts on it and on its children; activating lets scripts that never ran start.
+    void setActive(bool active);
+
+    GameObject* parent() const { return parent_; }
+    const std::vector<GameObject*>& children() const { return children_; }
+    void setParent(GameObject* parent);
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+
+    template <class T>
+    T* get() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    T& add(std::unique_ptr<T> c) {
+        T& ref = *c;
+        attach(std::move(c));
+        return ref;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+private:
+    void attach(std::unique_ptr<Component> c);
+
+    Scene& scene_;
+    std::string name_;
+    std::string tag_;
+    int index_;
+    bool active_ = true;
+    GameObject* parent_ = nullptr;
+    std::vector<GameObject*> children_;
+    Transform transform_{*this};
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace engine

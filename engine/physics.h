@@ -1,0 +1,40 @@
+// Physics queries and trigger volumes, built from a scene's colliders when it loads.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/registry.h"
+
+namespace engine {
+
+class Scene;
+class Collider;
+
+/// A trigger volume and another collider started or stopped touching.
+struct TriggerEvent {
+    Collider* trigger = nullptr;
+    Collider* other = nullptr;
+    bool enter = true;
+};
+
+class Physics {
+public:
+    virtual ~Physics() = default;
+    /// Builds the physics world of a freshly loaded scene. Throws SceneError on bad colliders.
+    virtual void build(Scene& scene) = 0;
+    virtual void clear() = 0;
+    /// Casts a ray of unlimited length against enabled, non-trigger colliders of active objects.
+    virtual std::optional<RaycastHit> raycast(const Ray& ray) = 0;
+    /// Moves bodies by their velocity, then reports which trigger volumes started and stopped
+    /// touching another collider since the last step: every leaving before any entering, each
+    /// group in a fixed order.
+    virtual void step(double dt, std::vector<TriggerEvent>& out) = 0;
+};
+
+/// No colliders at all: rays hit nothing, no trigger ever fires.
+std::unique_ptr<Physics> makeNullPhysics();
+
+}  // namespace engine

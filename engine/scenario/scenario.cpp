@@ -1,0 +1,522 @@
+#include "engine/scenario/scenario.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+
+#include "engine/engine.h"
+#include "engine/error.h"
+
+namespace engine {
+
+std::vector<Token> tokenize(const std::string& line) {
+    std::vector<Token> out;
+    size_t i = 0;
+    while (i < line.size()) {
+        char c = line[i];
+        if (c == ' ' || c == '\t' || c == '\r') {
+            ++i;
+        } else if (c == '#') {
+            break;
+        } else if (c == '"') {
+            size_t close = line.find('"', i + 1);
+            if (close == std::string::npos) throw ScenarioSyntaxError("unclosed quote");
+            out.push_back({line.substr(i + 1, close - i - 1), true});
+            i = close + 1;
+        } else {
+            size_t end = i;
+            while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != '\r' &&
+                   line[end] != '"')
+                ++end;
+            out.push_back({line.substr(i, end - i), false});
+            i = end;
+        }
+    }
+    return out;
+}
+
+namespace {
+
+/// A line that does not hold: reported as "FILE:LINE: expected ..., found ...".
+struct LineFailed {
+    std::string expected;
+    std::string found;
+};
+
+double seconds(const Token& t) {
+    char* end = nullptr;
+    double v = std::strtod(t.text.c_str(), &end);
+    if (t.quoted || t.text.empty() || *end || !std::isfinite(v) || v < 0)
+        throw ScenarioSyntaxError("expected seconds, found '" + t.text + "'");
+    return v;
+}
+
+double number(const Token& t) {
+    char* end = nullptr;
+    double v = std::strtod(t.text.c_str(), &end);
+    if (t.quoted || t.text.empty() || *end || !std::isfinite(v))
+        throw ScenarioSyntaxError("expected a number, found '" + t.text + "'");
+    return v;
+}
+
+Value literal(const Token& t) {
+    if (t.quoted) return Value::of(t.text);
+    if (t.text == "true") return Value::of(true);
+    if (t.text == "false") return Value::of(false);
+    if (t.text == "absent") return Value::absent();
+    return Value::of(number(t));
+}
+
+enum class Op { Eq, Ne, Lt, Le, Gt, Ge };
+
+Op parseOp(const Token& t) {
+    static const std::pair<const char*, Op> ops[] = {{"==", Op::Eq}, {"!=", Op::Ne}, {"<", Op::Lt},
+                                                     {"<=", Op::Le}, {">", Op::Gt},  {">=", Op::Ge}};
+    if (!t.quoted)
+        for (auto& [s, op] : ops)
+            if (t.text == s) return op;
+    throw ScenarioSyntaxError("expected one of == != < <= > >=, found '" + t.text + "'");
+}
+
+constexpr double kTolerance = 1e-4;
+
+bool compare(const Value& a, Op op, const Value& b) {
+    using K = Value::Kind;
+    auto ordered = [&](double x, double y) {
+        switch (op) {
+            case Op::Eq: return std::fabs(x - y) <= kTolerance;
+            case Op::Ne: return std::fabs(x - y) > kTolerance;
+            case Op::Lt: return x < y - kTolerance;
+            case Op::Le: return x <= y + kTolerance;
+            case Op::Gt: return x > y + kTolerance;
+            case Op::Ge: return x >= y - kTolerance;
+        }
+        return false;
+    };
+    bool aAbsent = a.kind == K::Absent || (a.kind == K::Ref && a.ref.isNull());
+    if (b.kind == K::Absent) {
+        if (op == Op::Eq) return aAbsent;
+        if (op == Op::Ne) return !aAbsent;
+        throw ScenarioSyntaxError("absent can only be compared with == or !=");
+    }
+    if (aAbsent) return op == Op::Ne;
+    if (b.kind == K::Number || b.kind == K::Bool) {
+        double y = b.kind == K::Number ? b.number : (b.flag ? 1 : 0);
+        if (a.kind == K::Number) return ordered(a.number, y);
+        if (a.kind == K::Bool) return ordered(a.flag ? 1 : 0, y);
+        return op == Op::Ne;
+    }
+    // A quoted string: compared with a text, or with the name of the object referenced.
+    std::string x;
+    if (a.kind == K::String)
+        x = a.text;
+    else if (a.kind == K::Ref)
+        x = a.ref.material ? a.ref.material->name : a.ref.object->name();
+    else
+        return op == Op::Ne;
+    int c = x.compare(b.text);
+    switch (op) {
+        case Op::Eq: return c == 0;
+        case Op::Ne: return c != 0;
+        case Op::Lt: return c < 0;
+        case Op::Le: return c <= 0;
+        case Op::Gt: return c > 0;
+        case Op::Ge: return c >= 0;
+    }
+    return false;
+}
+
+std::string join(const std::vector<Token>& t, size_t from, size_t to) {
+    std::string s;
+    for (size_t i = from; i < to && i < t.size(); ++i) {
+        if (!s.empty()) s += ' ';
+        s += t[i].quoted ? "\"" + t[i].text + "\"" : t[i].text;
+    }
+    return s;
+}
+
+/// A parsed expression: what it reads and what it must be.
+struct Expr {
+    enum class Kind { Path, Count, Distance } kind = Kind::Path;
+    std::string a, b;  // the path, or the two objects of a distance
+    Op op = Op::Eq;
+    Value value;
+    std::string text;
+};
+
+Expr parseExpr(const std::vector<Token>& t, size_t from, size_t to) {
+    Expr e;
+    e.text = join(t, from, to);
+    size_t n = to - from;
+    if (n >= 1 && !t[from].quoted && t[from].text == "count") {
+        if (n != 4) throw ScenarioSyntaxError("expected count PATH OP VALUE");
+        e.kind = Expr::Kind::Count;
+        e.a = t[from + 1].text;
+        e.op = parseOp(t[from + 2]);
+        e.value = literal(t[from + 3]);
+    } else if (n >= 1 && !t[from].quoted && t[from].text == "distance") {
+        if (n != 5) throw ScenarioSyntaxError("expected distance OBJECT OBJECT OP VALUE");
+        e.kind = Expr::Kind::Distance;
+        e.a = t[from + 1].text;
+        e.b = t[from + 2].text;
+        e.op = parseOp(t[from + 3]);
+        e.value = literal(t[from + 4]);
+    } else {
+        if (n != 3) throw ScenarioSyntaxError("expected PATH OP VALUE");
+        e.a = t[from].text;
+        e.op = parseOp(t[from + 1]);
+        e.value = literal(t[from + 2]);
+    }
+    return e;
+}
+
+class Runner {
+public:
+    Runner(Engine& engine, const ScenarioHooks& hooks, std::string file, std::ostream& out)
+        : engine_(engine), hooks_(hooks), file_(std::move(file)), out_(out) {}
+
+    void run(const std::vector<Token>& t) {
+        const std::string& cmd = t[0].text;
+        if (t[0].quoted) throw ScenarioSyntaxError("a line starts with a command");
+        if (cmd == "wait") return wait(t);
+        if (cmd == "wait-until") return waitUntil(t);
+        if (cmd == "expect") {
+            Expr e = parseExpr(t, 1, t.size());
+            Value v;
+            if (!holds(e, v)) throw LineFailed{e.text, found(v)};
+            return;
+        }
+        if (cmd == "print") return print(t);
+        if (cmd == "press") return press(t);
+        if (cmd == "call") return call(t);
+        if (cmd == "set") {
+            if (t.size() != 3) throw ScenarioSyntaxError("expected set PATH VALUE");
+            Value v = literal(t[2]);
+            try {
+                resolvePath(engine_, hooks_, t[1].text)->set(v);
+            } catch (const ScenarioLookupError& e) {
+                throw LineFailed{"to set " + t[1].text, e.what()};
+            }
+            return;
+        }
+        if (cmd == "place") return place(t);
+        if (cmd == "tap") return tap(t);
+        if (cmd == "tap-screen") {
+            if (t.size() != 3) throw ScenarioSyntaxError("expected tap-screen X Y");
+            tapAt(float(number(t[1])), float(number(t[2])));
+            return;
+        }
+        if (cmd == "walk-to") return walkTo(t);
+        throw ScenarioSyntaxError("unknown command '" + cmd + "'");
+    }
+
+private:
+    std::string found(const Value& v) const { return lookupError_.empty() ? v.show() : lookupError_; }
+
+    /// Evaluates an expression; a path that names nothing right now does not hold.
+    bool holds(const Expr& e, Value& seen) {
+        lookupError_.clear();
+        try {
+            switch (e.kind) {
+                case Expr::Kind::Path: seen = resolvePath(engine_, hooks_, e.a)->get(); break;
+                case Expr::Kind::Count: {
+                    int n = 0;
+                    for (const Ref& r : resolvePath(engine_, hooks_, e.a)->entries())
+                        if (r.object && r.object->activeSelf()) ++n;
+                    seen = Value::of(double(n));
+                    break;
+                }
+                case Expr::Kind::Distance: {
+                    Vec3 p = resolveObject(engine_, hooks_, e.a).transform().position();
+                    Vec3 q = resolveObject(engine_, hooks_, e.b).transform().position();
+                    seen = Value::of(double(distance(p, q)));
+                    break;
+                }
+            }
+        } catch (const ScenarioLookupError& err) {
+            lookupError_ = err.what();
+            seen = Value::absent();
+            return false;
+        }
+        return compare(seen, e.op, e.value);
+    }
+
+    void frame() { engine_.runFrame(); }
+
+    void wait(const std::vector<Token>& t) {
+        if (t.size() != 2) throw ScenarioSyntaxError("expected wait SECONDS");
+        Ticks until = engine_.clock().now + secondsToTicks(seconds(t[1]));
+        while (engine_.clock().now < until) frame();
+    }
+
+    /// Reads "[timeout SECONDS]" at the end of a line.
+    double timeout(const std::vector<Token>& t, size_t& end, double fallback) {
+        end = t.size();
+        if (t.size() >= 2 && !t[t.size() - 2].quoted && t[t.size() - 2].text == "timeout") {
+            end = t.size() - 2;
+            return seconds(t.back());
+        }
+        return fallback;
+    }
+
+    void waitUntil(const std::vector<Token>& t) {
+        size_t end;
+        double limit = timeout(t, end, 120);
+        Expr e = parseExpr(t, 1, end);
+        Ticks until = engine_.clock().now + secondsToTicks(limit);
+        Value v;
+        while (!holds(e, v)) {
+            if (engine_.clock().now >= until) {
+                char buf[64];
+                std::snprintf(buf, sizeof buf, " within %g s", limit);
+                throw LineFailed{e.text + buf, found(v)};
+            }
+            frame();
+        }
+    }
+
+    void print(const std::vector<Token>& t) {
+        if (t.size() < 2) throw ScenarioSyntaxError("expected print EXPR");
+        std::string text = join(t, 1, t.size());
+        Value v;
+        try {
+            if (t.size() == 2) {
+                v = resolvePath(engine_, hooks_, t[1].text)->get();
+            } else if (t[1].text == "count" || t[1].text == "distance") {
+                // print count PATH / print distance A B: the number, without a comparison.
+                std::vector<Token> tt = t;
+                tt.push_back({"==", false});
+                tt.push_back({"0", false});
+                Expr e = parseExpr(tt, 1, tt.size());
+                holds(e, v);
+            } else {
+                throw ScenarioSyntaxError("expected print PATH");
+            }
+        } catch (const ScenarioLookupError& e) {
+            out_ << text << " = (" << e.what() << ")\n";
+            return;
+        }
+        out_ << text << " = " << (lookupError_.empty() ? v.show() : "(" + lookupError_ + ")") << "\n";
+    }
+
+    /// SCRIPT.NAME into the script token and the name.
+    static std::pair<std::string, std::string> target(const Token& t, const char* what) {
+        auto dot = t.text.rfind('.');
+        if (t.quoted || dot == std::string::npos || dot == 0 || dot + 1 == t.text.size())
+            throw ScenarioSyntaxError(std::string("expected SCRIPT.") + what + ", found '" + t.text + "'");
+        return {t.text.substr(0, dot), t.text.substr(dot + 1)};
+    }
+
+    static bool matches(const Script* s, const std::string& token) {
+        if (!s) return false;
+        auto at = token.find('@');
+        if (at == std::string::npos) return s->type().name == token;
+        return s->type().name == token.substr(0, at) && s->object().name() == token.substr(at + 1);
+    }
+
+    void press(const std::vector<Token>& t) {
+        if (t.size() != 2 && t.size() != 3) throw ScenarioSyntaxError("expected press SCRIPT.HANDLER [ARG]");
+        auto [script, handler] = target(t[1], "HANDLER");
+        std::string arg = t.size() == 3 ? t[2].text : "";
+        Scene* scene = engine_.scene();
+        std::string what = t[1].text + (t.size() == 3 ? " " + join(t, 2, 3) : "");
+        if (!engine_.types().find(script.substr(0, script.find('@'))))
+            throw ScenarioSyntaxError("no script class '" + script + "'");
+        GameObject* hidden = nullptr;
+        for (auto& o : scene->objects()) {
+            auto* b = o->get<Button>();
+            auto* s = o->get<Slider>();
+            bool bound = (b && b->handler == handler && matches(b->target, script) &&
+                          (t.size() == 2 || b->arg == arg)) ||
+                         (s && s->handler == handler && matches(s->target, script));
+            if (!bound) continue;
+            if (!o->visible()) {
+                hidden = o.get();
+                continue;
+            }
+            // As a player would: a control under a cover cannot be touched.
+            if (auto* r = o->get<UiRect>()) {
+                GameObject* top = engine_.controlAt(r->x + r->w / 2, r->y + r->h / 2);
+                if (top && top != o.get())
+                    throw LineFailed{"a control bound to " + what + " that can be touched",
+                                     "it covered by \"" + top->name() + "\""};
+            }
+            if (s) {
+                if (t.size() != 3) throw ScenarioSyntaxError("a slider is pressed with the value it is moved to");
+                s->moveTo(float(number(t[2])));
+            } else {
+                b->press();
+                if (!b->releaseHandler.empty()) b->release();
+            }
+            return;
+        }
+        throw LineFailed{"a visible control bound to " + what,
+                         hidden ? "only \"" + hidden->name() + "\", which is not visible" : "none"};
+    }
+
+    void call(const std::vector<Token>& t) {
+        if (t.size() != 2 && t.size() != 3) throw ScenarioSyntaxError("expected call SCRIPT.OPERATION [ARG]");
+        auto [script, op] = target(t[1], "OPERATION");
+        Script* s;
+        try {
+            s = &resolveScript(engine_, script);
+        } catch (const ScenarioLookupError& e) {
+            throw LineFailed{"to call " + t[1].text, e.what()};
+        }
+        std::string arg = t.size() == 3 ? t[2].text : "";
+        if (auto it = s->type().operations.find(op); it != s->type().operations.end()) {
+            it->second(*s, arg);
+            return;
+        }
+        if (auto it = s->type().sequences.find(op); it != s->type().sequences.end()) {
+            if (s->object().visible()) engine_.scheduler().start(*s, it->second(*s));
+            return;
+        }
+        throw ScenarioSyntaxError("script '" + s->type().name + "' has no operation '" + op + "'");
+    }
+
+    GameObject& object(const std::string& token) {
+        try {
+            return resolveObject(engine_, hooks_, token);
+        } catch (const ScenarioLookupError& e) {
+            throw LineFailed{"an object " + token, e.what()};
+        }
+    }
+
+    GameObject& character() { return object("character"); }
+
+    void place(const std::vector<Token>& t) {
+        if (t.size() != 2) throw ScenarioSyntaxError("expected place OBJECT");
+        Vec3 p = object(t[1].text).transform().position();
+        GameObject& c = character();
+        // A direct move, as the game's own: agent off, move, agent on.
+        if (auto* agent = c.get<NavAgent>()) {
+            agent->setEnabled(false);
+            c.transform().setPosition(p);
+            agent->setEnabled(true);
+        } else {
+            c.transform().setPosition(p);
+        }
+    }
+
+    /// Where a tap on an object aims: the centre of its collider, else its position.
+    static Vec3 aimPoint(GameObject& o) {
+        if (auto* col = o.get<Collider>()) return o.transform().toWorld(col->center);
+        return o.transform().position();
+    }
+
+    void tap(const std::vector<Token>& t) {
+        if (t.size() != 2) throw ScenarioSyntaxError("expected tap OBJECT");
+        GameObject& o = object(t[1].text);
+        if (!o.visible()) throw LineFailed{"a visible object " + t[1].text, "it is not visible"};
+        Camera* cam = engine_.scene()->mainCamera();
+        if (!cam) throw LineFailed{"a main camera to tap " + t[1].text + " through", "none is on"};
+        auto sp = worldToScreen(*cam, aimPoint(o), engine_.backend().screenWidth(),
+                                engine_.backend().screenHeight());
+        if (!sp) throw LineFailed{t[1].text + " in front of the camera", "it behind the camera"};
+        if (!sp->onScreen) {
+            char buf[96];
+            std::snprintf(buf, sizeof buf, "it off screen at %.0f, %.0f", sp->x, sp->y);
+            throw LineFailed{t[1].text + " on screen", buf};
+        }
+        tapAt(sp->x, sp->y);
+    }
+
+    void tapAt(float x, float y) {
+        engine_.input().push({x, y, true});
+        engine_.input().push({x, y, false});
+        frame();  // the press is taken by this frame; the release by the next
+    }
+
+    void walkTo(const std::vector<Token>& t) {
+        size_t end;
+        double limit = timeout(t, end, 60);
+        if (end != 2) throw ScenarioSyntaxError("expected walk-to OBJECT [timeout SECONDS]");
+        if (!engine_.navigation().available()) throw LineFailed{"a walk to " + t[1].text, "no navigation"};
+        Vec3 goal = object(t[1].text).transform().position();
+        GameObject& c = character();
+        auto* agent = c.get<NavAgent>();
+        if (!agent) throw LineFailed{"a character with a navigation agent", "none"};
+        auto onMesh = engine_.navigation().nearestPoint(goal);
+        if (!onMesh) throw LineFailed{"a point of the mesh near " + t[1].text, "none"};
+        if (!hooks_.walkAllowed || hooks_.walkAllowed(engine_)) {
+            agent->setDestination(*onMesh);
+            if (hooks_.walkOrdered) hooks_.walkOrdered(engine_);
+        }
+        Ticks until = engine_.clock().now + secondsToTicks(limit);
+        while (agent->pathPending() || agent->remainingDistance() != 0) {
+            if (engine_.clock().now >= until) {
+                char buf[96];
+                std::snprintf(buf, sizeof buf, "%.2f units still to go after %g s",
+                              agent->remainingDistance(), limit);
+                throw LineFailed{"the character at " + t[1].text, buf};
+            }
+            frame();
+        }
+    }
+
+    Engine& engine_;
+    const ScenarioHooks& hooks_;
+    std::string file_;
+    std::ostream& out_;
+    std::string lookupError_;
+};
+
+}  // namespace
+
+ScenarioOutcome runScenario(Engine& engine, const ScenarioHooks& hooks, const std::string& file,
+                            std::ostream& out, std::ostream& err) {
+    ScenarioOutcome outcome;
+    std::ifstream in(file);
+    if (!in) {
+        err << file << ": cannot open the scenario\n";
+        outcome.exitCode = 2;
+        return outcome;
+    }
+    // Read every line first so that a syntax error anywhere stops the run before it starts.
+    std::vector<std::pair<int, std::vector<Token>>> lines;
+    std::string line;
+    for (int n = 1; std::getline(in, line); ++n) {
+        try {
+            auto tokens = tokenize(line);
+            if (!tokens.empty()) lines.emplace_back(n, std::move(tokens));
+        } catch (const ScenarioSyntaxError& e) {
+            err << file << ":" << n << ": " << e.what() << "\n";
+            outcome.exitCode = 2;
+            return outcome;
+        }
+    }
+    auto wallStart = std::chrono::steady_clock::now();
+    Runner runner(engine, hooks, file, out);
+    for (auto& [n, tokens] : lines) {
+        try {
+            runner.run(tokens);
+            ++outcome.lines;
+        } catch (const LineFailed& f) {
+            err << file << ":" << n << ": expected " << f.expected << ", found " << f.found << "\n";
+            outcome.exitCode = 1;
+            return outcome;
+        } catch (const ScenarioSyntaxError& e) {
+            err << file << ":" << n << ": " << e.what() << "\n";
+            outcome.exitCode = 2;
+            return outcome;
+        } catch (const SceneError& e) {
+            err << e.what() << "\n";
+            outcome.exitCode = 2;
+            return outcome;
+        }
+    }
+    auto wall = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                      wallStart)
+                    .count();
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "scenario passed: %d lines, %.2f s game time, %lld ms wall",
+                  outcome.lines, engine.clock().time(), static_cast<long long>(wall));
+    out << buf << "\n";
+    return outcome;
+}
+
+}  // namespace engine

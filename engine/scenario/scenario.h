@@ -1,0 +1,34 @@
+// The scenario runner: drives a running engine line by line from a text file, as a player
+// would (tap, press, walk) or as a test would (call, set, expect), and reports the first line
+// that does not hold.
+//
+// Exit codes: 0 every line held; 1 a line failed ("FILE:LINE: expected ..., found ...");
+// 2 a line that cannot be understood, or a scene error.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+#include "engine/scenario/value.h"
+
+namespace engine {
+
+class Engine;
+
+struct ScenarioOutcome {
+    int exitCode = 0;
+    int lines = 0;  ///< command lines run
+};
+
+ScenarioOutcome runScenario(Engine& engine, const ScenarioHooks& hooks, const std::string& file,
+                            std::ostream& out, std::ostream& err);
+
+/// Splits a scenario line into tokens: spaces separate, double quotes group, `#` outside
+/// quotes starts a comment. Throws ScenarioSyntaxError on an unclosed quote.
+struct Token {
+    std::string text;
+    bool quoted = false;
+};
+std::vector<Token> tokenize(const std::string& line);
+
+}  // namespace engine

@@ -1,0 +1,40 @@
+#include "engine/script.h"
+
+#include <stdexcept>
+
+#include "engine/engine.h"
+
+namespace engine {
+
+const char* Script::typeName() const { return type_ ? type_->name.c_str() : "script"; }
+
+SequenceId Script::start(Sequence seq) {
+    // A script whose object is not active in the scene cannot run sequences.
+    if (!object().visible()) return {};
+    return engine_->scheduler().start(*this, std::move(seq));
+}
+
+SequenceId Script::start(std::string_view name) {
+    auto it = type_->sequences.find(name);
+    if (it == type_->sequences.end())
+        throw std::logic_error(type_->name + " has no sequence named '" + std::string(name) + "'");
+    if (!object().visible()) return {};
+    return engine_->scheduler().start(*this, it->second(*this), std::string(name));
+}
+
+void Script::stop(std::string_view name) { engine_->scheduler().stop(*this, name); }
+void Script::stop(SequenceId id) { engine_->scheduler().stop(id); }
+
+double Script::time() const { return engine_->clock().time(); }
+double Script::deltaTime() const { return engine_->clock().delta(); }
+Random& Script::random() const { return engine_->random(); }
+Store& Script::store() const { return engine_->store(); }
+Platform& Script::platform() const { return engine_->platform(); }
+Log& Script::log() const { return engine_->log(); }
+Input& Script::input() const { return engine_->input(); }
+Physics& Script::physics() const { return engine_->physics(); }
+void Script::loadScene(int index) const { engine_->requestLoad(index); }
+GameObject* Script::find(std::string_view name) const { return object().scene().find(name); }
+Camera* Script::mainCamera() const { return object().scene().mainCamera(); }
+
+}  // namespace engine

@@ -1,0 +1,86 @@
+// The base of every game script: the calls the engine makes into a script, and the calls a
+// script makes into the engine. Game scripts see the engine only through this header and the
+// headers it includes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/components.h"
+#include "engine/object.h"
+#include "engine/sequence.h"
+
+namespace engine {
+
+class Engine;
+class Random;
+class Store;
+class Platform;
+class Log;
+class Input;
+class Physics;
+class ScriptType;
+
+class Script : public Component {
+public:
+    const char* typeName() const override;
+    const ScriptType& type() const { return *type_; }
+    Engine& engine() const { return *engine_; }
+
+    // --- Calls from the engine, in the order of docs/architecture.md --------------------------
+    /// The script was created; wired fields hold their scene values.
+    virtual void created() {}
+    /// Before the script's first frame (at scene load, or on first activation).
+    virtual void started() {}
+    /// Every frame, while the object is active in the scene.
+    virtual void update() {}
+    /// After every frame's updates and resumed sequences.
+    virtual void lateUpdate() {}
+    /// A trigger volume on this object, or this object's collider, touched `other`.
+    virtual void triggerEnter(Collider& /*other*/) {}
+    virtual void triggerExit(Collider& /*other*/) {}
+
+    bool hasStarted() const { return started_; }
+    /// Engine use only: ties a freshly created script to its engine and class.
+    void bind(Engine& engine, const ScriptType& type) {
+        engine_ = &engine;
+        type_ = &type;
+    }
+
+protected:
+    // --- Timed sequences ----------------------------------------------------------------------
+    /// Starts a sequence directly; its first step runs before this returns.
+    SequenceId start(Sequence seq);
+    /// Starts the sequence registered under `name` for this class; adds one more instance.
+    SequenceId start(std::string_view name);
+    /// Stops every instance started under `name` on this script, and nothing else.
+    void stop(std::string_view name);
+    void stop(SequenceId id);
+    /// `co_await wait(s)`: seconds of game time, >= 0.
+    static Wait wait(double seconds) { return Wait{secondsToTicks(seconds)}; }
+
+    // --- Engine services ----------------------------------------------------------------------
+    double time() const;          ///< game seconds since launch
+    double deltaTime() const;     ///< seconds of the current frame
+    Random& random() const;
+    Store& store() const;
+    Platform& platform() const;
+    Log& log() const;
+    Input& input() const;
+    Physics& physics() const;
+    void loadScene(int index) const;  ///< replaces the scene once the frame has finished
+    GameObject* find(std::string_view name) const;  ///< an active object by name
+    Camera* mainCamera() const;
+
+private:
+    friend class Engine;
+    friend class Scheduler;
+    friend class Scene;
+    Engine* engine_ = nullptr;
+    const ScriptType* type_ = nullptr;
+    bool started_ = false;
+    uint32_t firstSequence_ = 0;  // scheduler's list of this script's sequences
+};
+
+}  // namespace engine

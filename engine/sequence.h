@@ -1,0 +1,84 @@
+// Timed sequences: C++20 coroutines that run one step, wait some game time, and are resumed
+// by the scheduler between frames.
+//
+//   engine::Sequence lbig::faceCheck() {
+//       show(0); co_await wait(2.0);
+//       show(2); co_await wait(0.15);
+//       start("faceCheck");
+//   }
+//
+// A sequence is started by its script (Script::start); its first step runs at once, inside the
+// caller. Stopping is a request: a waiting sequence is destroyed at once, a running one (it
+// stopped its own name, say) finishes its current step and is destroyed when it next waits.
+#pragma once
+
+#include <coroutine>
+#include <cstdint>
+#include <exception>
+#include <utility>
+
+namespace engine {
+
+class Scheduler;
+
+/// Game time in ticks of one microsecond. Waits compare ticks, never floats.
+using Ticks = int64_t;
+constexpr Ticks kTicksPerSecond = 1'000'000;
+Ticks secondsToTicks(double seconds);
+inline double ticksToSeconds(Ticks t) { return double(t) / double(kTicksPerSecond); }
+
+/// Handle of one running instance; generation-checked, so a stale handle never reaches a
+/// recycled slot. A default handle names nothing.
+struct SequenceId {
+    uint32_t slot = 0;
+    uint32_t generation = 0;
+    explicit operator bool() const { return generation != 0; }
+    bool operator==(const SequenceId&) const = default;
+};
+
+class Sequence {
+public:
+    struct promise_type {
+        Scheduler* scheduler = nullptr;
+        uint32_t slot = 0;
+        std::exception_ptr error;
+
+        Sequence get_return_object() {
+            return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() { error = std::current_exception(); }
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Sequence(Sequence&& o) noexcept : h_(std::exchange(o.h_, {})) {}
+    Sequence& operator=(Sequence&& o) noexcept {
+        if (this != &o) {
+            if (h_) h_.destroy();
+            h_ = std::exchange(o.h_, {});
+        }
+        return *this;
+    }
+    ~Sequence() {
+        if (h_) h_.destroy();  // never started
+    }
+    /// Hands the coroutine over to the scheduler.
+    Handle release() { return std::exchange(h_, {}); }
+
+private:
+    explicit Sequence(Handle h) : h_(h) {}
+    Handle h_;
+};
+
+/// `co_await Wait{ticks}`: resume at the first frame whose game time has reached now + ticks.
+/// A wait of 0 resumes at the next frame.
+struct Wait {
+    Ticks ticks;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Sequence::Handle h) const;
+    void await_resume() const noexcept {}
+};
+
+}  // namespace engine

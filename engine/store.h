@@ -1,0 +1,56 @@
+// The persistent integer store: the only thing that survives a scene load or a restart.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Log;
+
+class Store {
+public:
+    virtual ~Store() = default;
+    /// The stored value, or 0 when the key is absent.
+    virtual int get(std::string_view key) const = 0;
+    virtual bool has(std::string_view key) const = 0;
+    virtual void set(std::string_view key, int value) = 0;
+    virtual void remove(std::string_view key) = 0;
+    virtual void clear() = 0;
+    /// Every key, sorted (for tests and the state dump).
+    virtual std::vector<std::string> keys() const = 0;
+
+    /// Writes between begin and commit land together: after a crash the store holds all the
+    /// old values or all the new ones. Groups do not nest.
+    virtual void beginGroup() = 0;
+    virtual void commitGroup() = 0;
+    /// False once a write has failed (the game plays on; the caller may tell the player).
+    virtual bool healthy() const = 0;
+};
+
+/// RAII group: `{ StoreGroup g(store); store.set(...); ... }` commits at the end of the block.
+class StoreGroup {
+public:
+    explicit StoreGroup(Store& s) : s_(s) { s_.beginGroup(); }
+    ~StoreGroup() { s_.commitGroup(); }
+    StoreGroup(const StoreGroup&) = delete;
+    StoreGroup& operator=(const StoreGroup&) = delete;
+
+private:
+    Store& s_;
+};
+
+/// A store kept in memory only (tests; and the fallback when no file can be used).
+std::unique_ptr<Store> makeMemoryStore();
+
+/// The SQLite store in `dir` (created with owner-only rights). A file that cannot be opened or
+/// is corrupt is moved aside with one log line, and an empty store is used instead.
+std::unique_ptr<Store> openStore(const std::string& dir, Log& log);
+
+/// Where the store lives unless --data-dir says otherwise:
+/// $XDG_DATA_HOME/seven-pieces, or ~/.local/share/seven-pieces.
+std::string defaultDataDir();
+
+}  // namespace engine
