@@ -70,6 +70,8 @@ int main(int argc, char** argv) {
     engine::EngineConfig config;
     config.sceneDir = sceneDir.empty() ? findSceneDir() : sceneDir;
     config.seed = seed;
+    config.physics = engine::makeBulletPhysics();
+    config.navigation = engine::makeRecastNavigation();
     engine::Engine eng(backend, types, std::move(config));
     eng.setStore(engine::openStore(dataDir.empty() ? engine::defaultDataDir() : dataDir, eng.log()));
 

@@ -33,3 +33,8 @@ public:
 std::unique_ptr<Navigation> makeNullNavigation();
 
 }  // namespace engine
+
+namespace engine {
+/// The Recast/Detour navigation mesh and agents of a game scene.
+std::unique_ptr<Navigation> makeRecastNavigation();
+}  // namespace engine

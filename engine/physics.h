@@ -38,3 +38,8 @@ public:
 std::unique_ptr<Physics> makeNullPhysics();
 
 }  // namespace engine
+
+namespace engine {
+/// The Bullet-backed physics of a game scene.
+std::unique_ptr<Physics> makeBulletPhysics();
+}  // namespace engine

@@ -15,6 +15,7 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -88,6 +89,7 @@ std::vector<std::string> asideFiles(const std::string& dir) {
 // each step, to show the step reached the file.
 
 enum class Kind { Memory, File };
+void PrintTo(Kind k, std::ostream* os) { *os << (k == Kind::Memory ? "memory store" : "file store"); }
 
 class StoreKinds : public ::testing::TestWithParam<Kind> {
 protected:
@@ -364,6 +366,8 @@ struct DamageCase {
     std::function<std::string()> bytes;  // what lies in store.sqlite
     const char* journal;                 // what lies in store.sqlite-journal, if anything
 };
+
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 
 class DamagedFile : public FileStore, public ::testing::WithParamInterface<DamageCase> {};
 

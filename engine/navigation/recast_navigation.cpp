@@ -1,0 +1,6 @@
+// Placeholder until the Recast mesh is built: no navigation.
+#include "engine/navigation.h"
+
+namespace engine {
+std::unique_ptr<Navigation> makeRecastNavigation() { return makeNullNavigation(); }
+}  // namespace engine
