@@ -39,15 +39,15 @@ struct Where {
     long index = -1;
 
     [[noreturn]] void fail(const std::string& what) const {
-        std::ostringstream m;
-        m << file << ": ";
-        if (!object.empty()) m << "object '" << object << "'";
-        if (!component.empty()) m << ", component '" << component << "'";
-        if (!field.empty()) m << ", field '" << field << "'";
-        if (index >= 0) m << ", index " << index;
-        if (!object.empty()) m << ": ";
-        m << what;
-        throw SceneError(m.str());
+        std::vector<std::string> parts;
+        if (!object.empty()) parts.push_back("object '" + object + "'");
+        if (!component.empty()) parts.push_back("component '" + component + "'");
+        if (!field.empty()) parts.push_back("field '" + field + "'");
+        if (index >= 0) parts.push_back("index " + std::to_string(index));
+        std::string m = file + ": ";
+        for (size_t i = 0; i < parts.size(); ++i) m += (i ? ", " : "") + parts[i];
+        if (!parts.empty()) m += ": ";
+        throw SceneError(m + what);
     }
     Where at(const std::string& f, long i = -1) const {
         Where w = *this;

@@ -18,8 +18,9 @@
 // Damage. A file that cannot be opened, is not a database, fails quick_check, or holds
 // something other than our table of whole numbers is renamed to
 // store.sqlite.damaged-YYYYmmdd-HHMMSS (a -2, -3, ... is added rather than replace an older
-// one), its -journal/-wal/-shm go with it, and a new empty store takes its place. The game
-// logs one line and plays on; when even that fails it plays on with a store in memory.
+// one), its -journal/-wal/-shm go with it, and a new empty store takes its place. A file that
+// is only out of reach (in use by another copy of the game, no room left) is not moved. The
+// game logs one line and plays on; when no file can be used it plays on with a store in memory.
 #include <fcntl.h>
 #include <pwd.h>
 #include <sqlite3.h>

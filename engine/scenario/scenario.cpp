@@ -322,7 +322,7 @@ private:
         auto [script, handler] = target(t[1], "HANDLER");
         std::string arg = t.size() == 3 ? t[2].text : "";
         Scene* scene = engine_.scene();
-        std::string what = t[1].text + (t.size() == 3 ? " " + join(t, 2, 3) : "");
+        std::string what = join(t, 1, t.size());
         if (!engine_.types().find(script.substr(0, script.find('@'))))
             throw ScenarioSyntaxError("no script class '" + script + "'");
         GameObject* hidden = nullptr;

@@ -1,0 +1,63 @@
+// Test support: an engine with the headless backend over scene files written by the test.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "engine/engine.h"
+#include "engine/headless/headless_backend.h"
+
+namespace test {
+
+/// A fresh temporary folder, removed at the end of the test.
+class TempDir {
+public:
+    TempDir() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "sp-test-XXXXXX").string();
+        path_ = mkdtemp(tmpl.data());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    const std::filesystem::path& path() const { return path_; }
+    void write(const std::string& name, const std::string& text) const {
+        std::ofstream(path_ / name) << text;
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+/// An engine over scene files kept in a temporary folder.
+struct World {
+    explicit World(const engine::ScriptTypes& types, int stepsPerSecond = 60)
+        : backend(1280, 720, stepsPerSecond) {
+        engine::EngineConfig config;
+        config.sceneDir = dir.path().string();
+        engine = std::make_unique<engine::Engine>(backend, types, std::move(config));
+        engine->log().quiet = true;
+    }
+    void scene(int index, const std::string& json) { dir.write("scene" + std::to_string(index) + ".json", json); }
+    void load(int index) { engine->loadSceneNow(index); }
+    /// Runs frames until `seconds` of game time have passed.
+    void run(double seconds) {
+        engine::Ticks until = engine->clock().now + engine::secondsToTicks(seconds);
+        while (engine->clock().now < until) engine->runFrame();
+    }
+    template <class S>
+    S& script(const std::string& objectName) {
+        for (engine::Script* s : engine->scene()->scripts())
+            if (s->object().name() == objectName)
+                if (auto* t = dynamic_cast<S*>(s)) return *t;
+        throw std::runtime_error("no such script on " + objectName);
+    }
+
+    TempDir dir;
+    engine::HeadlessBackend backend;
+    std::unique_ptr<engine::Engine> engine;
+};
+
+}  // namespace test
