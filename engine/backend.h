@@ -38,6 +38,8 @@ public:
     virtual void sceneLoaded(Scene&) {}
     /// The scene is about to be destroyed.
     virtual void sceneUnloading(Scene&) {}
+    /// A fixed step has finished (the desktop backend draws here while a scenario drives frames).
+    virtual void frameDone() {}
 };
 
 }  // namespace engine

@@ -178,6 +178,7 @@ void Engine::runFrame() {
         pendingLoad_.reset();
         loadSceneNow(index);
     }
+    backend_.frameDone();
 }
 
 }  // namespace engine

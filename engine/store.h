@@ -23,11 +23,14 @@ public:
     virtual std::vector<std::string> keys() const = 0;
 
     /// Writes between begin and commit land together: after a crash the store holds all the
-    /// old values or all the new ones. Groups do not nest.
+    /// old values or all the new ones. A group begun inside another joins the outer one; a
+    /// commit without a begin does nothing.
     virtual void beginGroup() = 0;
     virtual void commitGroup() = 0;
     /// False once a write has failed (the game plays on; the caller may tell the player).
     virtual bool healthy() const = 0;
+    /// False for a store kept in memory only (nothing survives the program).
+    virtual bool persistent() const { return true; }
 };
 
 /// RAII group: `{ StoreGroup g(store); store.set(...); ... }` commits at the end of the block.
@@ -46,7 +49,8 @@ private:
 std::unique_ptr<Store> makeMemoryStore();
 
 /// The SQLite store in `dir` (created with owner-only rights). A file that cannot be opened or
-/// is corrupt is moved aside with one log line, and an empty store is used instead.
+/// is corrupt is moved aside with one log line, and an empty store is used instead. `log` must
+/// outlive the store.
 std::unique_ptr<Store> openStore(const std::string& dir, Log& log);
 
 /// Where the store lives unless --data-dir says otherwise:

@@ -37,6 +37,7 @@ public:
     void beginGroup() override {}
     void commitGroup() override {}
     bool healthy() const override { return true; }
+    bool persistent() const override { return false; }
 
 private:
     // std::less<> lets a string_view look a key up without building a std::string.

@@ -13,6 +13,9 @@ import json
 import pathlib
 import sys
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import scene_story  # noqa: E402  (the story's part of the game scene)
+
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 SCENES = ROOT / "scenes"
 
@@ -36,6 +39,28 @@ class Scene:
         self.names.add(obj["name"])
         (parent.setdefault("children", []) if parent else self.roots).append(obj)
         return obj
+
+    def find(self, name):
+        """The object description named `name` (to add components or children to it)."""
+        def walk(objs):
+            for o in objs:
+                if o["name"] == name:
+                    return o
+                found = walk(o.get("children", []))
+                if found:
+                    return found
+            return None
+        found = walk(self.roots)
+        if not found:
+            raise SystemExit(f"no object named {name}")
+        return found
+
+    def component(self, name, type_):
+        """The component of type `type_` on object `name`."""
+        for c in self.find(name).get("components", []):
+            if c["type"] == type_:
+                return c
+        raise SystemExit(f"object {name} has no {type_}")
 
     def doc(self):
         return {"materials": self.materials, "objects": self.roots}
@@ -330,6 +355,9 @@ def game_scene():
 
     s.add(obj("saveController", comp("dave", pl="player")))
     s.add(obj("menuController", comp("main", objM=panels, pl="player", _dave="saveController")))
+
+    # The story's part of the scene: conversation cameras, faces, voice lines, menu controls.
+    scene_story.add_story(s, dict(townsfolk=TOWNSFOLK, panels=panels, player=fields, ui=ui["name"]))
     return s
 
 

@@ -168,6 +168,9 @@ void player::describe(engine::Registrar<player>& r) {
 
     r.sequence("halfUpdate", &player::halfUpdate);
     r.sequence("timerCount", &player::timerCount);
+    describeWorld(r);
+    describeCutscenes(r);
+    describeStory(r);
 }
 
 void player::created() { inputNumber = ""; }
@@ -191,8 +194,6 @@ engine::Sequence player::halfUpdate() {
     co_await wait(0.5);
     start(halfUpdate());
 }
-
-void player::statusTick() {}
 
 engine::Sequence player::timerCount() {
     co_await wait(1.0);

@@ -139,6 +139,13 @@ public:
     // --- Engine calls ---------------------------------------------------------------------
     void created() override;
     void started() override;
+    /// Tap-to-walk and the arrival dispatch.
+    void update() override;
+    /// The main camera turns toward `viewFollow`.
+    void lateUpdate() override;
+    /// Zone entry and exit.
+    void triggerEnter(engine::Collider& other) override;
+    void triggerExit(engine::Collider& other) override;
 
     // --- Timed sequences that run for the whole life of the script -------------------------
     /// The half-second status tick: its first step runs at once.
@@ -146,9 +153,56 @@ public:
     /// Counts whole seconds in `timer`.
     engine::Sequence timerCount();
 
+    // --- Walking, zones, passages (world/) --------------------------------------------------
+    void Btn_dontMovetrue();
+    void Btn_UnMoveTuch();
+    engine::Sequence UnMoveTuchDelay();
+    /// The restore placement: the character at points[34], facing Lookpoints[12], cameras[10].
+    void playerGoHotelPoint();
+    void oneStepAU();
+    void twoStepAU();
+    void BTN_Dor();
+    engine::Sequence dorDelay();
+    engine::Sequence auDor1();
+    engine::Sequence auDor2();
+    engine::Sequence auDor3();
+    engine::Sequence auDor4();
+    engine::Sequence auDor5();
+
+    // --- Cutscenes and the ending (characters/cutscenes.cpp) ------------------------------
+    engine::Sequence enterToDklpk();
+    engine::Sequence demoMedical();
+    engine::Sequence demoCafeWait();
+    engine::Sequence massajDemoStart();
+    engine::Sequence endStoryDialog();
+
+    // --- Story: conversations, the save notice, bag and map (characters/, save/) -----------
+    engine::Sequence talk_Lbig();
+    engine::Sequence talk_Pman();
+    engine::Sequence talk_vadi();
+    engine::Sequence talk_lham();
+    engine::Sequence talk_nazm();
+    engine::Sequence talk_fre();
+    engine::Sequence talk_dudi();
+    engine::Sequence talk_sim();
+    engine::Sequence talk_doc();
+    engine::Sequence talk_naser();
+    engine::Sequence talk_hotel();
+    /// The save notice: daveLog on for 3 s.
+    engine::Sequence logdaveshow();
+    void Btn_BagOpen();
+    void Btn_BagClose();
+    void Btn_MapOpen();
+    void Btn_MapClose();
+    // (story declarations end)
+
 private:
     /// One status tick (counters, heater display, buttons, sounds by distance).
     void statusTick();
+    /// Registers the operations and sequences of each part of the player's behaviour.
+    static void describeWorld(engine::Registrar<player>& r);
+    static void describeCutscenes(engine::Registrar<player>& r);
+    static void describeStory(engine::Registrar<player>& r);
 };
 
 }  // namespace game
