@@ -1,6 +1,8 @@
-// seven-pieces: the game's executable. Opens the logo scene and plays; with --scenario it runs
-// a scenario file instead and reports whether every line held.
+// seven-pieces: the game's executable. Opens the logo scene and plays in a window; with
+// --headless it runs without one; with --scenario it runs a scenario file instead and reports
+// whether every line held.
 #include <CLI/CLI.hpp>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -10,10 +12,14 @@
 #include "engine/headless/headless_backend.h"
 #include "engine/scenario/scenario.h"
 #include "flow/game.h"
+#ifdef SP_HAVE_DESKTOP
+#include "engine/desktop/desktop_backend.h"
+#endif
 
 namespace {
 
 constexpr const char* kVersion = "0.1.0";
+constexpr const char* kRunHeadless = "run headless instead: seven-pieces --headless [--scenario FILE]";
 
 /// Scene files next to the executable win over the ones of the source tree it was built from.
 std::string findSceneDir() {
@@ -28,9 +34,99 @@ std::string findSceneDir() {
     return SP_SCENE_DIR;
 }
 
+struct WindowRun {
+    std::string scenario, screenshot;
+    long frames = 0;  ///< 0: until the window is closed or the game quits
+    int fps = 60;
+    bool stats = false, vsync = true;
+};
+
+#ifdef SP_HAVE_DESKTOP
+void printStats(const engine::desktop::DesktopStats& s) {
+    auto span = [](const char* what, const engine::desktop::DesktopStats::Span& p) {
+        if (p.frames == 0 || p.wall <= 0) {
+            std::printf("seven-pieces: stats: %s: no frames\n", what);
+            return;
+        }
+        double n = double(p.frames);
+        std::printf("seven-pieces: stats: %s: %ld frames, %.1f fps; per frame %.2f ms wall, %.2f ms CPU "
+                    "(main thread %.2f ms), %.2f ms drawing and showing\n",
+                    what, p.frames, n / p.wall, 1e3 * p.wall / n, 1e3 * p.cpu / n, 1e3 * p.mainCpu / n,
+                    1e3 * p.drawWall / n);
+    };
+    std::printf("seven-pieces: stats: %ld frames drawn, %ld fixed steps run\n", s.framesDrawn, s.steps);
+    span("all frames", s.all);
+    span("from scene 1 on", s.fromScene1);
+    std::printf("seven-pieces: stats: first frame %.0f ms after start; scene 1 first shown %.0f ms after start\n",
+                s.firstFrameMs, s.firstScene1Ms);
+}
+#endif
+
+/// Plays (or runs the scenario) in a window. Exit codes as headless, and 3 when no window can
+/// be opened.
+int runWindow(const WindowRun& run, const engine::ScriptTypes& types, engine::EngineConfig config,
+              const std::string& dataDir, std::chrono::steady_clock::time_point started) {
+#ifdef SP_HAVE_DESKTOP
+    namespace desk = engine::desktop;
+    desk::DesktopOptions options;
+    options.stepsPerSecond = run.fps;
+    options.started = started;
+    options.vsync = run.vsync;
+    // Sound files sit in a "sounds" folder beside the scene folder.
+    auto scenes = std::filesystem::path(config.sceneDir).lexically_normal();
+    if (scenes.filename().empty()) scenes = scenes.parent_path();
+    options.soundDir = (scenes.parent_path() / "sounds").string();
+
+    std::string error;
+    auto backend = desk::DesktopBackend::open(options, error);
+    if (!backend) {
+        std::fprintf(stderr, "seven-pieces: no display could be opened (%s); %s\n", error.c_str(), kRunHeadless);
+        return 3;
+    }
+    engine::Engine eng(*backend, types, std::move(config));
+    eng.setStore(engine::openStore(dataDir.empty() ? engine::defaultDataDir() : dataDir, eng.log()));
+    backend->attach(eng);
+
+    int code = 0;
+    try {
+        eng.validateScenes(game::kSceneCount);
+        eng.loadSceneNow(0);
+        if (!run.scenario.empty()) {
+            // The same runner as headless; the window draws each step as the scenario makes it.
+            backend->setScenarioMode(true);
+            auto outcome = engine::runScenario(eng, game::scenarioHooks(), run.scenario, std::cout, std::cerr);
+            backend->setScenarioMode(false);
+            code = outcome.exitCode;
+        } else {
+            backend->play(run.frames);
+        }
+        // The picture shows the moment the run ended: after --frames steps, or the scenario's end.
+        if (!run.screenshot.empty() && !backend->closed()) {
+            if (!backend->present(run.screenshot, error)) {
+                std::fprintf(stderr, "seven-pieces: %s\n", error.c_str());
+                if (code == 0) code = 1;
+            }
+        }
+    } catch (const engine::SceneError& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 2;
+    } catch (const desk::WindowClosed&) {
+        std::fprintf(stderr, "seven-pieces: the window was closed; the scenario stopped before its end\n");
+        code = 1;
+    }
+    if (run.stats) printStats(backend->stats());
+    return code;
+#else
+    (void)run, (void)types, (void)config, (void)dataDir, (void)started;
+    std::fprintf(stderr, "seven-pieces: this build has no window; %s\n", kRunHeadless);
+    return 3;
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto started = std::chrono::steady_clock::now();
     CLI::App app{"Seven Pieces: a small town, seven pieces to find."};
     app.set_version_flag("--version", std::string("seven-pieces ") + kVersion);
     bool headless = false;
@@ -38,7 +134,9 @@ int main(int argc, char** argv) {
     uint64_t seed = 1;
     int fps = 60;
     double seconds = 12;
-    app.add_flag("--headless", headless, "Run without a window (fixed steps, as fast as the CPU allows)");
+    WindowRun window;
+    auto* headlessFlag =
+        app.add_flag("--headless", headless, "Run without a window (fixed steps, as fast as the CPU allows)");
     app.add_option("--scenario", scenario, "Run a scenario file and report whether every line held")
         ->check(CLI::ExistingFile);
     app.add_option("--seed", seed, "Seed of the game's random draws");
@@ -47,8 +145,26 @@ int main(int argc, char** argv) {
     app.add_option("--fps", fps, "Simulation steps per second")->check(CLI::Range(10, 1000));
     app.add_option("--seconds", seconds, "Headless play without a scenario: game seconds to run")
         ->check(CLI::PositiveNumber);
+    app.add_option("--screenshot", window.screenshot,
+                   "Window: write a PNG picture of the window, then exit (after --frames steps, or once the "
+                   "scenario has finished)")
+        ->excludes(headlessFlag);
+    auto* framesOption =
+        app.add_option("--frames", window.frames, "Window: play this many fixed steps, then exit")
+            ->check(CLI::PositiveNumber)
+            ->excludes(headlessFlag);
+    app.add_flag("--stats", window.stats,
+                 "Window: print frame rate, time per frame and start-up times on exit")
+        ->excludes(headlessFlag);
+    bool noVsync = false;
+    app.add_flag("--no-vsync", noVsync, "Window: draw without waiting for the display's refresh")
+        ->excludes(headlessFlag);
     try {
         app.parse(argc, argv);
+        if (!scenario.empty() && framesOption->count() > 0)
+            throw CLI::ValidationError("--frames", "a scenario decides how long it runs; drop --frames");
+        if (!window.screenshot.empty() && scenario.empty() && window.frames == 0)
+            throw CLI::ValidationError("--screenshot", "needs --frames N or --scenario FILE to say when");
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
     } catch (const CLI::CallForVersion& e) {
@@ -58,20 +174,21 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    if (!headless) {
-        std::fprintf(stderr,
-                     "seven-pieces: the window is not built yet; running headless "
-                     "(seven-pieces --headless [--scenario FILE])\n");
-    }
-
     engine::ScriptTypes types;
     game::registerScripts(types);
-    engine::HeadlessBackend backend(1280, 720, fps);
     engine::EngineConfig config;
     config.sceneDir = sceneDir.empty() ? findSceneDir() : sceneDir;
     config.seed = seed;
     config.physics = engine::makeBulletPhysics();
     config.navigation = engine::makeRecastNavigation();
+    if (!headless) {
+        window.scenario = scenario;
+        window.vsync = !noVsync;
+        window.fps = fps;
+        return runWindow(window, types, std::move(config), dataDir, started);
+    }
+
+    engine::HeadlessBackend backend(1280, 720, fps);
     engine::Engine eng(backend, types, std::move(config));
     eng.setStore(engine::openStore(dataDir.empty() ? engine::defaultDataDir() : dataDir, eng.log()));
 

@@ -1,5 +1,12 @@
-// The conversations of the story: timed sequences of player, one per townsperson.
+// What every conversation shares: the registration of the story's sequences and handlers, the
+// steps that recur in many timelines (conversation cameras, the piece award and its notice),
+// the bag and the map that the first meeting opens, and the pickup notices' timer.
+//
+// The conversations themselves: talk_lbig.cpp (the first and the last), talk_middle.cpp
+// (pman, vadi, ham, nazm, fre) and talk_late.cpp (dudi, sim, doc, naser, the hotel).
+#include "save/dave.h"
 #include "world/player.h"
+#include "world/wiring.h"
 
 namespace game {
 
@@ -16,27 +23,62 @@ void player::describeStory(engine::Registrar<player>& r) {
     r.sequence("talk_naser", &player::talk_naser);
     r.sequence("talk_hotel", &player::talk_hotel);
     r.sequence("logdaveshow", &player::logdaveshow);
+    r.sequence("logshowDelayToOff", &player::logshowDelayToOff);
     r.operation("Btn_BagOpen", &player::Btn_BagOpen);
     r.operation("Btn_BagClose", &player::Btn_BagClose);
     r.operation("Btn_MapOpen", &player::Btn_MapOpen);
     r.operation("Btn_MapClose", &player::Btn_MapClose);
 }
 
-engine::Sequence player::talk_Lbig() { co_return; }
-engine::Sequence player::talk_Pman() { co_return; }
-engine::Sequence player::talk_vadi() { co_return; }
-engine::Sequence player::talk_lham() { co_return; }
-engine::Sequence player::talk_nazm() { co_return; }
-engine::Sequence player::talk_fre() { co_return; }
-engine::Sequence player::talk_dudi() { co_return; }
-engine::Sequence player::talk_sim() { co_return; }
-engine::Sequence player::talk_doc() { co_return; }
-engine::Sequence player::talk_naser() { co_return; }
-engine::Sequence player::talk_hotel() { co_return; }
-engine::Sequence player::logdaveshow() { co_return; }
-void player::Btn_BagOpen() {}
-void player::Btn_BagClose() {}
-void player::Btn_MapOpen() {}
-void player::Btn_MapClose() {}
+// --- Steps shared by the timelines -----------------------------------------------------------
+
+void player::camOn(size_t i) { setCamera(at(talkCams, i), true); }
+void player::camOff(size_t i) { setCamera(at(talkCams, i), false); }
+
+void player::awardPiece(size_t mark) {
+    lohCount = lohCount + 1;
+    if (_dave) _dave->daveG();
+    setActive(tikmap, mark, true);
+}
+
+void player::pieceNotice() {
+    setActive(icoLog, 1, true);
+    start(logshowDelayToOff());
+    play(ef, 38);
+    nowTalking = false;
+}
+
+engine::Sequence player::logshowDelayToOff() {
+    co_await wait(2.0);
+    setAllActive(icoLog, false);
+}
+
+// --- The bag and the map ---------------------------------------------------------------------
+
+void player::Btn_BagOpen() {
+    setActive(bag, true);
+    dontMove = true;
+    // A walk in progress stops where it is.
+    if (agent) agent->setDestination(object().transform().position());
+}
+
+void player::Btn_BagClose() {
+    dontMove = false;
+    setActive(bag, false);
+    setActive(btnBag, true);
+    for (auto* line : auT)
+        if (line) line->stop();
+}
+
+void player::Btn_MapOpen() {
+    setActive(map, true);
+    setActive(mapbtn, false);
+    play(ef, 25);
+}
+
+void player::Btn_MapClose() {
+    setActive(map, false);
+    setActive(mapbtn, true);
+}
 
 }  // namespace game

@@ -37,6 +37,39 @@ void AudioSource::setVolume(float v) {
     engineOf(*this).audio().volumeChanged(*this);
 }
 
+void Animator::advance(double dt) {
+    if (!cycle) return;
+    AnimationCycle& c = *cycle;
+    float value = getFloat(c.param);
+    if (!(value > c.above) || c.length <= 0) {
+        c.phase = 0;  // standing: the next walk starts its cycle from the beginning
+        return;
+    }
+    double from = c.phase;
+    double to = from + dt * double(value);
+    auto fire = [&](double a, double b) {
+        for (const auto& e : c.events) {
+            if (!(e.at >= a && e.at < b)) continue;
+            for (auto& comp : object().components()) {
+                auto* s = dynamic_cast<Script*>(comp.get());
+                if (!s) continue;
+                auto it = s->type().operations.find(e.handler);
+                if (it != s->type().operations.end()) {
+                    it->second(*s, "");
+                    break;
+                }
+            }
+        }
+    };
+    while (to >= c.length) {
+        fire(from, c.length);
+        from = 0;
+        to -= c.length;
+    }
+    fire(from, to);
+    c.phase = to;
+}
+
 int Renderer::materialIndex() const {
     for (size_t i = 0; i < materials.size(); ++i)
         if (materials[i] == shared_) return int(i);

@@ -89,10 +89,27 @@ private:
     bool playing_ = false;
 };
 
+/// A looping clip (a walk cycle) that fires animation events while a float parameter is above a
+/// threshold: the footsteps of the walk animation call their handlers this way.
+struct AnimationCycle {
+    std::string param = "speed";
+    float above = 0.1f;
+    double length = 0.8;  ///< seconds of one loop at parameter value 1
+    struct Event {
+        double at;          ///< seconds into the loop
+        std::string handler;  ///< an operation of a script on the same object
+    };
+    std::vector<Event> events;
+    double phase = 0;
+};
+
 /// Float parameters and triggers. Every trigger fired is counted so that tests can read it.
 class Animator : public Component {
 public:
     const char* typeName() const override { return "Animator"; }
+    std::optional<AnimationCycle> cycle;
+    /// Advances the cycle by dt seconds, calling the handlers of the events passed.
+    void advance(double dt);
     void setFloat(const std::string& name, float v) { params_[name] = v; }
     float getFloat(const std::string& name) const {
         auto it = params_.find(name);

@@ -163,8 +163,12 @@ void Engine::runFrame() {
         Script* s = scripts[i];
         if (s->started_ && s->object().visible()) s->update();
     }
-    // 5. Agents walk toward the destinations set this frame.
+    // 5. Agents walk toward the destinations set this frame; walk cycles fire their events.
     navigation_->step(dt);
+    for (size_t i = 0; i < scene_->cycles().size(); ++i) {
+        Animator* a = scene_->cycles()[i];
+        if (a->object().visible()) a->advance(dt);
+    }
     // 6. Timed sequences due by now resume, in due-time then start order.
     scheduler_.resumeDue();
     // 7. After-frame calls (the main camera turns toward its follow point).

@@ -39,6 +39,9 @@ public:
     /// Every script in scene order (an object's scripts in their component order).
     const std::vector<Script*>& scripts() const { return scripts_; }
     void addScript(Script& s) { scripts_.push_back(&s); }
+    /// Animators that run a cycle with events, in scene order.
+    const std::vector<Animator*>& cycles() const { return cycles_; }
+    void addCycle(Animator& a) { cycles_.push_back(&a); }
 
     /// The first active camera marked main, in scene order; null when none is on.
     Camera* mainCamera() const;
@@ -58,6 +61,7 @@ private:
     std::vector<std::unique_ptr<Material>> materials_;
     std::vector<Script*> scripts_;
     std::vector<Script*> pendingStarts_;
+    std::vector<Animator*> cycles_;
 };
 
 }  // namespace engine

@@ -278,7 +278,28 @@ private:
                 volumes_.push_back({&a, vol});
             });
         } else if (type == "Animator") {
-            o.add(std::make_unique<Animator>());
+            auto& a = o.add(std::make_unique<Animator>());
+            f.opt("cycle", [&](const json& v, const Where& ww) {
+                AnimationCycle c;
+                Fields cf(v, ww);
+                cf.opt("param", [&](const json& x, const Where& w2) { c.param = text(x, w2); });
+                cf.opt("above", [&](const json& x, const Where& w2) { c.above = number(x, w2); });
+                cf.opt("length", [&](const json& x, const Where& w2) {
+                    c.length = number(x, w2);
+                    if (!(c.length > 0)) w2.fail("a cycle's length must be above 0");
+                });
+                cf.opt("events", [&](const json& x, const Where& w2) {
+                    if (!x.is_array()) w2.fail("expected an array of [seconds, handler]");
+                    for (size_t i = 0; i < x.size(); ++i) {
+                        Where ew = w2.at("events", long(i));
+                        if (!x[i].is_array() || x[i].size() != 2) ew.fail("expected [seconds, handler]");
+                        c.events.push_back({number(x[i][0], ew), text(x[i][1], ew)});
+                    }
+                });
+                cf.finish();
+                a.cycle = c;
+                scene_->addCycle(a);
+            });
         } else if (type == "VideoPlayer") {
             auto& v = o.add(std::make_unique<VideoPlayer>());
             f.opt("clip", [&](const json& x, const Where& ww) { v.clipName = text(x, ww); });

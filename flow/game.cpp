@@ -4,6 +4,7 @@
 #include "activities/tup.h"
 #include "characters/att.h"
 #include "characters/townsfolk.h"
+#include "characters/walkers.h"
 #include "engine/engine.h"
 #include "flow/fristsc.h"
 #include "flow/main_menu.h"
@@ -29,6 +30,7 @@ void registerScripts(engine::ScriptTypes& types) {
     types.add<doc>();
     types.add<tup>();
     types.add<dklp>();
+    types.add<fa>();
 }
 
 namespace {

@@ -1,9 +1,36 @@
 #include "flow/main_menu.h"
 
+#include "engine/store.h"
 #include "save/dave.h"
 #include "world/player.h"
+#include "world/wiring.h"
 
 namespace game {
+
+namespace {
+
+/// The menu's panels, by their index in objM.
+enum Panel : size_t {
+    kMainMenu = 0,        // shown at scene start, hidden when play begins
+    kTransition = 1,      // full-screen cover over the menu during either transition
+    kMenuElement = 2,     // hidden when play begins
+    kConfirmNewGame = 3,  // asks before a saved story is erased
+    kOpeningStory = 13,   // the opening narration's panel, with its skip button
+    kNoSavedStory = 18,   // Continue without a saved story
+};
+
+/// Sounds of player.ef that the menu uses.
+enum Sound : size_t {
+    kStorySound = 0,   // the sound that play begins with in a new story
+    kWorldMusic = 26,  // starts when play begins
+    kMenuMusic = 28,   // stops when Continue or New game is taken
+    kNarration = 49,   // the opening narration
+};
+
+/// A saved story exists when the store holds lbig's milestone key, whatever its value.
+constexpr const char* kSavedStoryKey = "dv_lbig";
+
+}  // namespace
 
 void main::describe(engine::Registrar<main>& r) {
     r.field("objM", &main::objM, {.minLength = 19});
@@ -11,10 +38,95 @@ void main::describe(engine::Registrar<main>& r) {
     r.field("_dave", &main::_dave);
     r.operation("GoToSCENE1", &main::GoToSCENE1);
     r.operation("BTNbackToMain", &main::BTNbackToMain);
+    r.operation("BTNcontinueGame", &main::BTNcontinueGame);
+    r.operation("BTNallarmNewGame", &main::BTNallarmNewGame);
+    r.operation("BTNstartNewGame", &main::BTNstartNewGame);
+    r.operation("BTNcanselNewGame", &main::BTNcanselNewGame);
+    r.operation("BtnSkipstv", &main::BtnSkipstv);
+    r.sequence("TocontinueGame", &main::TocontinueGame);
+    r.sequence("SayGotoNewG", &main::SayGotoNewG);
+    r.sequence("TostartNewGame", &main::TostartNewGame);
+    r.sequence("storyDialog", &main::storyDialog);
 }
 
 void main::GoToSCENE1() { loadScene(1); }
 
 void main::BTNbackToMain() { loadScene(1); }
+
+void main::BTNcontinueGame() {
+    if (leaving_) return;
+    if (!store().has(kSavedStoryKey)) {
+        start(SayGotoNewG());
+        return;
+    }
+    leaving_ = true;
+    if (_dave) _dave->roadG();
+    setActive(objM, kTransition, true);
+    if (pl) stopSound(pl->ef, kMenuMusic);
+    start(TocontinueGame());
+}
+
+engine::Sequence main::TocontinueGame() {
+    co_await wait(6.0);
+    setActive(objM, kTransition, false);
+    if (pl) play(pl->ef, kWorldMusic);
+    if (pl) pl->dontMove = false;
+    setActive(objM, kMenuElement, false);
+    setActive(objM, kMainMenu, false);
+}
+
+engine::Sequence main::SayGotoNewG() {
+    setActive(objM, kNoSavedStory, true);
+    co_await wait(1.5);
+    setActive(objM, kNoSavedStory, false);
+}
+
+void main::BTNallarmNewGame() {
+    if (leaving_) return;
+    if (store().has(kSavedStoryKey)) {
+        setActive(objM, kConfirmNewGame, true);
+        return;
+    }
+    BTNstartNewGame();
+}
+
+void main::BTNstartNewGame() {
+    if (leaving_) return;
+    leaving_ = true;
+    if (store().has(kSavedStoryKey)) store().clear();  // everything, not only the story keys
+    setActive(objM, kConfirmNewGame, false);
+    setActive(objM, kTransition, true);
+    if (pl) stopSound(pl->ef, kMenuMusic);
+    start("storyDialog");
+}
+
+void main::BTNcanselNewGame() { setActive(objM, kConfirmNewGame, false); }
+
+engine::Sequence main::storyDialog() {
+    if (pl) play(pl->ef, kNarration);
+    setActive(objM, kOpeningStory, true);
+    co_await wait(50.1);
+    stop("storyDialog");  // this very routine: it ends at its next wait, after this step
+    start(TostartNewGame());
+}
+
+void main::BtnSkipstv() {
+    if (pl) stopSound(pl->ef, kNarration);
+    stop("storyDialog");
+    start(TostartNewGame());
+}
+
+engine::Sequence main::TostartNewGame() {
+    setActive(objM, kOpeningStory, false);
+    co_await wait(6.0);
+    setActive(objM, kTransition, false);
+    if (pl) play(pl->ef, kWorldMusic);
+    if (pl) play(pl->ef, kStorySound);
+    if (pl) setActive(pl->objs, 26, true);  // stays until the first meeting with lbig
+    if (pl) pl->dontMove = false;
+    setActive(objM, kMenuElement, false);
+    if (pl) setCamera(at(pl->cameras, 0), true);  // no other camera is switched here
+    setActive(objM, kMainMenu, false);
+}
 
 }  // namespace game

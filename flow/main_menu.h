@@ -25,6 +25,29 @@ public:
     void GoToSCENE1();
     /// The pause menu's way back to the main menu: a fresh load of the game scene.
     void BTNbackToMain();
+
+    /// Continue: rebuild the saved story and play it after the 6 s transition; without a saved
+    /// story, only the notice that there is none.
+    void BTNcontinueGame();
+    /// New game: asks first when a saved story would be lost.
+    void BTNallarmNewGame();
+    /// Confirms a new story: clears the whole store, then the opening narration.
+    void BTNstartNewGame();
+    /// Cancels the new story: the confirmation closes, nothing else changes.
+    void BTNcanselNewGame();
+    /// Skips the opening narration: the new-story transition starts at once.
+    void BtnSkipstv();
+
+    engine::Sequence TocontinueGame();
+    engine::Sequence SayGotoNewG();
+    engine::Sequence TostartNewGame();
+    /// The opening narration, started by name so that its skip button can stop it.
+    engine::Sequence storyDialog();
+
+private:
+    /// Continue or a new story has been taken: the menu has done its work for this load of the
+    /// scene, and its buttons do nothing more (Continue twice would count the pieces twice).
+    bool leaving_ = false;
 };
 
 }  // namespace game

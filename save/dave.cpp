@@ -1,9 +1,123 @@
 #include "save/dave.h"
 
+#include "characters/townsfolk.h"
+#include "engine/log.h"
+#include "engine/store.h"
 #include "world/player.h"
+#include "world/wiring.h"
 
 namespace game {
 
-void dave::describe(engine::Registrar<dave>& r) { r.field("pl", &dave::pl); }
+namespace {
+
+/// The story keys, in the order they are written, read and deleted.
+struct StoryKey {
+    const char* key;
+    int32_t dave::*field;
+};
+constexpr StoryKey kStoryKeys[] = {
+    {"dv_lbig", &dave::dv_lbig}, {"dv_dudi", &dave::dv_dudi}, {"dv_vadi", &dave::dv_vadi},
+    {"dv_pman", &dave::dv_pman}, {"dv_lham", &dave::dv_lham}, {"dv_nazm", &dave::dv_nazm},
+    {"dv_sim", &dave::dv_sim},   {"dv_doc", &dave::dv_doc},
+};
+
+void stage(Townsperson* who, int32_t value) {
+    if (who) who->talk = value;
+}
+
+/// One row of the restore table: when the field holds the value, the world is put into the
+/// state that the milestone left it in during play.
+struct RestoreRow {
+    int32_t dave::*field;
+    int32_t value;
+    void (*apply)(player& p);
+};
+
+// clang-format off
+constexpr RestoreRow kRestoreTable[] = {
+    {&dave::dv_lbig, 1, [](player& p) { stage(p._lbig, 1); setActive(p.mapInfoPoints, true); setActive(p.objs, 26, false); }},
+    {&dave::dv_lbig, 2, [](player& p) { stage(p._lbig, 2); setActive(p.mapInfoPoints, true); setActive(p.objs, 26, false); }},
+    {&dave::dv_dudi, 2, [](player& p) {
+        stage(p._dudi, 2); setActive(p.tikmap, 3, true); p.lohCount += 1; stage(p._fre, 1); p.wcTalk = true;
+        setActive(p.objs, 25, false); setAllActive(p.lDudiObj, true);
+        if (p._dudi && p._dudi->capsuleCollider) p._dudi->capsuleCollider->enabled = true; }},
+    {&dave::dv_vadi, 1, [](player& p) {
+        stage(p._vadi, 1); p.tempFix = true; if (p.AnimTempDor) p.AnimTempDor->setTrigger("open");
+        setActive(p.lohObjTemp, false); p.lohCount += 1; setActive(p.tikmap, 1, true); }},
+    {&dave::dv_pman, 2, [](player& p) {
+        stage(p._pman, 2); p.lohCount += 1; setActive(p.tikmap, 0, true); p.fixSaba = true;
+        for (size_t i : {0, 1, 2, 3}) setActive(p.objTake, i, false);
+        setActive(p.objs, 4, false); setActive(p.objs, 5, true); }},
+    {&dave::dv_lham, 2, [](player& p) { stage(p._ham, 2); p.lohCount += 1; setActive(p.tikmap, 2, true); p.fixedHeater = 1; }},
+    {&dave::dv_nazm, 2, [](player& p) {
+        stage(p._nazm, 2); p.lohCount += 1; setActive(p.tikmap, 5, true);
+        setActive(p.objTake, 4, false); setActive(p.objTake, 5, false); setActive(p.objs, 6, false); setActive(p.objs, 7, false); }},
+    {&dave::dv_sim, 2, [](player& p) {
+        stage(p._sim, 2); p.lohCount += 1; setActive(p.tikmap, 6, true); setActive(p.objTake, 6, false); setActive(p.objTake, 7, false); }},
+    {&dave::dv_doc, 2, [](player& p) {
+        stage(p._doc, 2); p.lohCount += 1; setActive(p.tikmap, 4, true); setActive(p.objs, 22, true); p.naserTalk = 2;
+        setActive(p.objs, 20, false); setActive(p.objs, 21, true); setActive(p.objTake, 8, false); }},
+};
+// clang-format on
+
+}  // namespace
+
+void dave::describe(engine::Registrar<dave>& r) {
+    for (const StoryKey& k : kStoryKeys) r.field(k.key, k.field);
+    r.field("pl", &dave::pl);
+    r.operation("daveG", &dave::daveG);
+    r.operation("roadG", &dave::roadG);
+    r.operation("DelStoryRoad", &dave::DelStoryRoad);
+}
+
+void dave::getDaveData() {
+    if (!pl) return;
+    auto captured = [](Townsperson* who) { return who ? who->talk : 0; };
+    if (int s = captured(pl->_lbig); s == 1 || s == 2) dv_lbig = s;
+    if (captured(pl->_dudi) == 2) dv_dudi = 2;
+    if (captured(pl->_vadi) == 1) dv_vadi = 1;
+    if (captured(pl->_pman) == 2) dv_pman = 2;
+    if (captured(pl->_ham) == 2) dv_lham = 2;
+    if (captured(pl->_nazm) == 2) dv_nazm = 2;
+    if (captured(pl->_sim) == 2) dv_sim = 2;
+    if (captured(pl->_doc) == 2) dv_doc = 2;
+}
+
+void dave::daveG() {
+    getDaveData();
+    {
+        // All eight land together: a save cut off half-way would mix two stories.
+        engine::StoreGroup group(store());
+        for (const StoryKey& k : kStoryKeys) store().set(k.key, this->*k.field);
+    }
+    if (!store().healthy() && !failureLogged_) {
+        failureLogged_ = true;
+        log().error("save: the story could not be written; progress from here on is not kept");
+    }
+    if (pl) start(pl->logdaveshow());  // the notice shows whatever the store did
+}
+
+void dave::roadG() {
+    // Each row adds a piece to lohCount: applying the table twice would count them twice.
+    if (restored_) return;
+    restored_ = true;
+    for (const StoryKey& k : kStoryKeys) this->*k.field = store().get(k.key);
+    if (!pl) return;
+    for (const RestoreRow& row : kRestoreTable)
+        if (this->*row.field == row.value) row.apply(*pl);
+    pl->playerGoHotelPoint();
+}
+
+void dave::DelStoryRoad() {
+    engine::StoreGroup group(store());
+    for (const StoryKey& k : kStoryKeys) store().remove(k.key);
+}
+
+// The save notice: a sequence of player's, started by daveG on the save controller.
+engine::Sequence player::logdaveshow() {
+    setActive(daveLog, true);
+    co_await wait(3.0);
+    setActive(daveLog, false);
+}
 
 }  // namespace game

@@ -15,6 +15,7 @@ import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import scene_story  # noqa: E402  (the story's part of the game scene)
+import scene_town  # noqa: E402  (the town's layout)
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 SCENES = ROOT / "scenes"
@@ -158,6 +159,13 @@ MENU_PANELS = {
 }
 
 
+# The in-game buttons: their labels, and the handler of `player` each is bound to (where the
+# handler exists; the others are bound as their parts of the game are built).
+HUD_LABELS = dict(btnLook="Look", btnCheck="Check", btnDor="Door", btnExitInfo="Back", btnExitCheck="Back",
+                  btnHand="Take", btnBag="Bag", btnhlp="Help", btnPause="Pause")
+HUD_HANDLERS = dict(btnDor="BTN_Dor")
+
+
 def face_materials(s, who, color, frames):
     names = []
     for i, frame in enumerate(frames):
@@ -168,21 +176,11 @@ def face_materials(s, who, color, frames):
 
 def game_scene():
     s = Scene()
-    s.material("ground", [0.45, 0.5, 0.42])
-    s.material("body", [0.35, 0.35, 0.45])
     s.material("marker", [0.9, 0.9, 0.2])
 
-    s.add(obj("ground", comp("Renderer", shape="box", size=[120, 0.2, 120], materials=["ground"]),
-              comp("BoxCollider", size=[120, 0.2, 120]), comp("Walkable"), position=[0, -0.1, 0]))
-
-    # World cameras: one on at the start (the menu looks through it), the rest off.
-    world = s.add(obj("worldCameras"))
-    cams = []
-    for i in range(SIZES["cameras"]):
-        name = f"cam{i}"
-        angle = i * 360.0 / SIZES["cameras"]
-        s.add(obj(name, camera(), position=[0, 14, -30], rotation=[25, angle, 0], active=(i == 0)), world)
-        cams.append(name)
+    # The town: streets, rooms, world cameras, trigger volumes, points, walkers.
+    town = scene_town.build(s, obj, comp, camera)
+    cams = town["cams"]
     closeups = s.add(obj("closeUpCameras"))
 
     def camera_set(prefix, n, depth):
@@ -197,20 +195,10 @@ def game_scene():
     check_cams = camera_set("checkCam", SIZES["checkCams"], 1)
     talk_cams = camera_set("talkCam", SIZES["talkCams"], 2)
 
-    marks = s.add(obj("markers"))
-
-    def points(prefix, n, y=0):
-        names = []
-        for i in range(n):
-            names.append(f"{prefix}{i}")
-            s.add(obj(names[-1], position=[(i % 7) * 4 - 12, y, (i // 7) * 4 - 12]), marks)
-        return names
-
-    arrivals = points("point", SIZES["points"])
-    stands = points("stand", SIZES["Standpoints"])
-    looks = points("look", SIZES["Lookpoints"], y=1.6)
-    emitters = points("emitter", SIZES["trans"])
-    follow = s.add(obj("viewFollow", position=[0, 1.5, 0]), marks)["name"]
+    arrivals = town["arrivals"]
+    stands = town["stands"]
+    looks = town["looks"]
+    emitters = town["emitters"]
 
     # Sounds: effects and music, the character's lines, the partners' lines.
     audio = s.add(obj("sounds"))
@@ -237,15 +225,12 @@ def game_scene():
 
     # The world's props, items and pickup volumes (placed properly as the town grows).
     props = s.add(obj("props"))
-    col_take = []
+    col_take = [f"colTake{i}" for i in range(SIZES["colTake"])]
     obj_take = []
-    for i in range(SIZES["colTake"]):
-        col_take.append(f"colTake{i}")
-        s.add(obj(col_take[-1], comp("BoxCollider", size=[2, 2, 2], trigger=True),
-                  position=[-30 + i * 6, 1, 30]), props)
+    for i, zone in enumerate(col_take):
         obj_take.append(f"item{i}")
-        s.add(obj(obj_take[-1], comp("Renderer", shape="box", size=[0.4, 0.4, 0.4], materials=["marker"]),
-                  position=[-30 + i * 6, 0.2, 30]), props)
+        s.add(obj(obj_take[-1], comp("Renderer", shape="box", size=[0.4, 0.4, 0.4], materials=["marker"])),
+              s.find(zone))
     objs = []
     for i in range(SIZES["objs"]):
         objs.append(f"obj{i}")
@@ -261,7 +246,8 @@ def game_scene():
     # The townspeople: body with collider (the tap target), face on a child.
     people = s.add(obj("townspeople"))
     refs = {}
-    for cls, tap_name, pos, color in TOWNSFOLK:
+    townsfolk = [(cls, tap_name, town["people"][tap_name], color) for cls, tap_name, _, color in TOWNSFOLK]
+    for cls, tap_name, pos, color in townsfolk:
         faces = face_materials(s, cls, color, ["rest", "talk", "blink"])
         body = s.add(obj(tap_name, comp("Renderer", shape="capsule", size=[0.8, 1.8, 0.8], materials=["body"],
                                         label=tap_name),
@@ -278,11 +264,12 @@ def game_scene():
         body["components"].append(comp(cls, **fields))
         refs["_" + cls] = tap_name
     s.add(obj("generator", comp("Animator"), comp("Renderer", shape="box", size=[1.5, 1.2, 1], materials=["body"],
-                                                  label="generator"), position=[-24, 0.6, -16]), props)
+                                                  label="generator"),
+              position=[*town["spots"].spot(34, (3, 3))[:1], 0.6, town["spots"].spot(34, (3, 3))[1]]), props)
     for name in ("naser", "DKLPK", "hotelM"):
         s.add(obj(name, comp("Renderer", shape="capsule", size=[0.8, 1.8, 0.8], materials=["body"], label=name),
                   comp("CapsuleCollider", radius=0.4, height=1.8, center=[0, 0.9, 0]),
-                  position=[len(name) * 5 - 30, 0, -30]), people)
+                  position=list(town["people"][name])), people)
     s.add(obj("dklpPlayer", comp("dklp")), props)
     s.add(obj("clubScreen", comp("tup")), props)
 
@@ -291,8 +278,11 @@ def game_scene():
     hud = {}
     for i, name in enumerate(("btnLook", "btnCheck", "btnDor", "btnExitInfo", "btnExitCheck", "btnHand",
                               "btnBag", "btnhlp", "btnPause")):
-        hud[name] = s.add(obj(name, rect(1140, 40 + i * 70, 110, 56, color=[0.2, 0.2, 0.2, 0.8]), text(name),
-                              active=False), ui)["name"]
+        controls = [rect(1140, 40 + i * 70, 110, 56, color=[0.2, 0.2, 0.2, 0.8]), text(HUD_LABELS[name])]
+        if name in HUD_HANDLERS:
+            controls.append(comp("Button", target="player", script="player", handler=HUD_HANDLERS[name],
+                                 label=HUD_LABELS[name]))
+        hud[name] = s.add(obj(name, *controls, active=False), ui)["name"]
     for name in ("safeboxUI", "heaterUI", "tempUI", "quenlartCons", "osPage1", "osPage2", "osPage3", "osPage4",
                  "osPage5", "osPage6", "bag", "map", "mapbtn", "mapInfoPoints", "daveLog"):
         hud[name] = s.add(obj(name, rect(240, 100, 800, 520, color=[0.1, 0.1, 0.15, 0.9]), active=False), ui)["name"]
@@ -328,7 +318,11 @@ def game_scene():
     s.material("player_face", [0.95, 0.8, 0.65])
     character = s.add(obj("player", comp("Renderer", shape="capsule", size=[0.8, 1.8, 0.8], materials=["player_face"]),
                           comp("CapsuleCollider", radius=0.4, height=1.8, center=[0, 0.9, 0]),
-                          comp("NavAgent", speed=3.5), comp("Animator"), tag="Player", position=[0, 0, 0]))
+                          comp("NavAgent", speed=3.5),
+                          comp("Animator", cycle=dict(param="speed", above=0.1, length=0.8,
+                                                      events=[[0.2, "oneStepAU"], [0.6, "twoStepAU"]])),
+                          tag="Player", position=town["start"]))
+    follow = s.add(obj("viewFollow", position=[0, 1.5, 0]), character)["name"]
     head = s.add(obj("playerHead", comp("Renderer", shape="sphere", size=[0.5, 0.5, 0.5], materials=att_faces),
                      comp("Animator"), comp("att", material=att_faces, rend="playerHead"),
                      position=[0, 1.7, 0]), character)
@@ -357,7 +351,7 @@ def game_scene():
     s.add(obj("menuController", comp("main", objM=panels, pl="player", _dave="saveController")))
 
     # The story's part of the scene: conversation cameras, faces, voice lines, menu controls.
-    scene_story.add_story(s, dict(townsfolk=TOWNSFOLK, panels=panels, player=fields, ui=ui["name"]))
+    scene_story.add_story(s, dict(townsfolk=townsfolk, panels=panels, player=fields, ui=ui["name"]))
     return s
 
 

@@ -1,14 +1,161 @@
-// Passages: the door button carries the character between streets and rooms.
+// Passages: the door button carries the character between streets and rooms behind a black
+// screen, with a pair of door sounds; some doors also start a scene, switch a video or a sound.
+// Four doors never open.
+#include "characters/townsfolk.h"
 #include "world/player.h"
+#include "world/wiring.h"
 
 namespace game {
 
-void player::BTN_Dor() {}
-engine::Sequence player::dorDelay() { co_return; }
-engine::Sequence player::auDor1() { co_return; }
-engine::Sequence player::auDor2() { co_return; }
-engine::Sequence player::auDor3() { co_return; }
-engine::Sequence player::auDor4() { co_return; }
-engine::Sequence player::auDor5() { co_return; }
+namespace {
+
+using Extra = void (*)(player&);
+using SoundPair = engine::Sequence (player::*)();
+
+/// One passage: where it lands, which camera it switches on, its extras and its sound pair.
+struct DoorRow {
+    int32_t door;
+    size_t point;
+    size_t camera;
+    Extra before;  // between the camera switch and the sound pair
+    SoundPair pair;
+    Extra after;   // after the sound pair has started
+};
+
+int stageOf(const Townsperson* t) { return t ? t->talk : 0; }
+
+const DoorRow kDoors[] = {
+    {1, 1, 0, [](player& p) { play(p.ef, 0); }, &player::auDor1, nullptr},
+    {2, 0, 1, [](player& p) { stopSound(p.ef, 0); }, &player::auDor1,
+     [](player& p) {
+         if (!p.onceauT1 && stageOf(p._lbig) == 0) {
+             p.onceauT1 = true;
+             play(p.auT, 1);
+         }
+     }},
+    {3, 2, 7, nullptr, &player::auDor2, nullptr},
+    {4, 4, 7, nullptr, &player::auDor2, nullptr},
+    {5, 5, 13, nullptr, &player::auDor2, nullptr},
+    {6, 7, 14, nullptr, &player::auDor2, nullptr},
+    {7, 6, 7, nullptr, &player::auDor2, nullptr},
+    {8, 9, 15, [](player& p) { play(p.ef, 1); }, &player::auDor5, nullptr},
+    {9, 8, 1, [](player& p) { stopSound(p.ef, 1); }, &player::auDor5, nullptr},
+    {10, 11, 5, nullptr, &player::auDor1, [](player& p) { if (p.vidClub) p.vidClub->stop(); }},
+    {11, 10, 18, nullptr, &player::auDor1, [](player& p) { if (p.vidClub) p.vidClub->play(); }},
+    {12, 12, 21,
+     [](player& p) {
+         if (p._fre && p._fre->talk == 1 && !p.wcTalk) p.startSequence(&player::talk_dudi);
+     },
+     &player::auDor1, nullptr},
+    {13, 13, 5, nullptr, &player::auDor1, nullptr},
+    {14, 15, 3, nullptr, &player::auDor1, nullptr},
+    {15, 14, 22,
+     [](player& p) {
+         if (p._doc && p._doc->talk == 0 && !p.demoMedicOnce) p.startSequence(&player::demoMedical);
+     },
+     &player::auDor1, nullptr},
+    {16, 16, 10, nullptr, &player::auDor1, [](player& p) { if (p.vidCinema) p.vidCinema->stop(); }},
+    {17, 17, 24, nullptr, &player::auDor1, [](player& p) { if (p.vidCinema) p.vidCinema->play(); }},
+    {18, 19, 26,
+     [](player& p) {
+         if (p._dudi && p._dudi->talk == 1 && !p.cafeDemoOnce) {
+             p.cafeDemoOnce = true;
+             p.startSequence(&player::demoCafeWait);
+         }
+         if (p._fre) p._fre->playerIsInKafe = true;
+     },
+     &player::auDor1, nullptr},
+    {19, 18, 11, [](player& p) { if (p._fre) p._fre->playerIsInKafe = false; }, &player::auDor1, nullptr},
+    {20, 20, 11, nullptr, &player::auDor1, nullptr},
+    {21, 21, 28, nullptr, &player::auDor1, nullptr},
+    {22, 22, 29, nullptr, &player::auDor3, nullptr},
+    {23, 23, 11, nullptr, &player::auDor3, nullptr},
+    {24, 24, 11, nullptr, &player::auDor4, nullptr},
+    {25, 25, 31, nullptr, &player::auDor4, nullptr},
+    {26, 26, 31, nullptr, &player::auDor1, nullptr},
+    {27, 27, 32, nullptr, &player::auDor1, nullptr},
+    {28, 29, 33, nullptr, &player::auDor1, nullptr},
+    {29, 28, 32, nullptr, &player::auDor1, nullptr},
+    {30, 31, 34, nullptr, &player::auDor1, nullptr},
+    {31, 30, 11, nullptr, &player::auDor1, [](player& p) { stopSound(p.ef, 24); }},
+    {34, 3, 12,
+     [](player& p) {
+         if (p.massajDemo == 0) p.startSequence(&player::massajDemoStart);
+         play(p.ef, 17);
+     },
+     &player::auDor2, nullptr},
+    {37, 32, 5, nullptr, &player::auDor1, nullptr},
+    {38, 33, 40, nullptr, &player::auDor1, nullptr},
+};
+
+/// Doors that never open: a sound and a remark, and nothing moves.
+bool remarkPlaying(const player& p) {
+    auto* a = at(p.auT, 70);
+    return a && a->isPlaying();
+}
+void lockedWithRemark(player& p, size_t remark) {
+    if (remarkPlaying(p)) return;
+    play(p.ef, 17);
+    play(p.auT, remark);
+}
+struct LockedRow {
+    int32_t door;
+    Extra what;
+};
+const LockedRow kLockedDoors[] = {
+    {32, [](player& p) { lockedWithRemark(p, 92); }},
+    {33, [](player& p) { lockedWithRemark(p, 70); }},
+    {35, [](player& p) { lockedWithRemark(p, 70); }},
+    {36,
+     [](player& p) {
+         // No guard against overlapping here: the remark and the rattle play every time.
+         if (p.tempFix) {
+             play(p.auT, 71);
+         } else {
+             play(p.auT, 70);
+             play(p.ef, 17);
+         }
+     }},
+};
+
+}  // namespace
+
+void player::startSequence(engine::Sequence (player::*routine)()) { start((this->*routine)()); }
+
+void player::BTN_Dor() {
+    if (dorNum == 1 && _lbig && _lbig->talk == 3) {
+        start("endStoryDialog");  // the end of the story: the character stays where it is
+        return;
+    }
+    for (const DoorRow& row : kDoors) {
+        if (row.door != dorNum) continue;
+        start(dorDelay());
+        moveDirect(at(points, row.point));
+        switchCameras(cameras, row.camera);
+        if (row.before) row.before(*this);
+        start((this->*row.pair)());
+        if (row.after) row.after(*this);
+        return;
+    }
+    for (const LockedRow& row : kLockedDoors) {
+        if (row.door == dorNum) {
+            row.what(*this);
+            return;
+        }
+    }
+}
+
+engine::Sequence player::dorDelay() {
+    setActive(blackUI, true);
+    co_await wait(1.0);
+    setActive(blackUI, false);
+}
+
+// The door sound pairs: the first sound at once, the second 1 s later.
+engine::Sequence player::auDor1() { play(ef, 10); co_await wait(1.0); play(ef, 7); }
+engine::Sequence player::auDor2() { play(ef, 14); co_await wait(1.0); play(ef, 12); }
+engine::Sequence player::auDor3() { play(ef, 13); co_await wait(1.0); play(ef, 11); }
+engine::Sequence player::auDor4() { play(ef, 9); co_await wait(1.0); play(ef, 8); }
+engine::Sequence player::auDor5() { play(ef, 16); co_await wait(1.0); play(ef, 15); }
 
 }  // namespace game

@@ -168,6 +168,8 @@ public:
     engine::Sequence auDor3();
     engine::Sequence auDor4();
     engine::Sequence auDor5();
+    /// Starts one of the player's own sequences directly (door rows, arrival rows).
+    void startSequence(engine::Sequence (player::*routine)());
 
     // --- Cutscenes and the ending (characters/cutscenes.cpp) ------------------------------
     engine::Sequence enterToDklpk();
@@ -194,7 +196,26 @@ public:
     void Btn_BagClose();
     void Btn_MapOpen();
     void Btn_MapClose();
+    /// Hides every pickup notice (icoLog) 2 s after it starts.
+    engine::Sequence logshowDelayToOff();
+
+private:
+    // Steps the conversations share (characters/conversations.cpp).
+    /// cam i on / cam i off: the conversation camera talkCams[i] shows over the zone camera.
+    void camOn(size_t i);
+    void camOff(size_t i);
+    /// A follow-up's piece: lohCount + 1, the save point, the piece's map mark tikmap[mark].
+    void awardPiece(size_t mark);
+    /// The step 1 s after a piece: the piece notice icoLog[1], its timer, ef[38]; nowTalking off.
+    void pieceNotice();
+
+public:
     // (story declarations end)
+
+    /// Puts the character at a point: agent off, move, agent on.
+    void moveDirect(engine::GameObject* point);
+    /// Turns the character toward a point's x and z, at its own height.
+    void face(engine::GameObject* point);
 
 private:
     /// One status tick (counters, heater display, buttons, sounds by distance).

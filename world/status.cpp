@@ -1,9 +1,81 @@
 // The half-second status tick: counters, the heater display, the in-game buttons following
 // dontMove, the all-pieces event, and three sounds whose volume follows a distance.
+#include <limits>
+#include <optional>
+#include <string>
+
+#include "characters/townsfolk.h"
 #include "world/player.h"
+#include "world/wiring.h"
 
 namespace game {
 
-void player::statusTick() {}
+namespace {
+
+/// A volume band: distances strictly between `above` and `below`.
+struct Band {
+    float above, below, volume;
+};
+constexpr float kFar = std::numeric_limits<float>::infinity();
+constexpr Band kEmitterBands[] = {{5, kFar, 0.1f}, {4, 5, 0.2f},  {3, 4, 0.35f},
+                                  {2, 3, 0.55f},   {1, 2, 0.7f},  {0, 1, 0.9f}};
+constexpr Band kStepBands[] = {{5, kFar, 0.1f}, {4, 5, 0.2f}, {3, 4, 0.3f},
+                               {2, 3, 0.5f},    {1, 2, 0.6f}, {0, 1, 0.7f}};
+
+/// The band's volume, or nothing on a whole distance 0 to 5 (the previous volume stays).
+template <size_t N>
+std::optional<float> band(const Band (&bands)[N], float d) {
+    for (const Band& b : bands)
+        if (d > b.above && d < b.below) return b.volume;
+    return std::nullopt;
+}
+
+void setVolume(const player::Sounds& ef, size_t i, float v) {
+    if (auto* a = at(ef, i)) a->setVolume(v);
+}
+
+}  // namespace
+
+void player::statusTick() {
+    // 1-2. The heater display, and the heater becomes fixed when the value stands at 37.
+    if (heatText) heatText->text = std::to_string(heatInt);
+    if (heatInt == 37 && fixedHeater == 0) {
+        setActive(coverHM, true);
+        play(auT, 74);
+        fixedHeater = 1;
+    }
+    // 3. The bag's counters.
+    const int32_t counters[] = {lohCount, gearCount, fuseCount};
+    for (size_t i = 0; i < 3; ++i)
+        if (auto* t = at(textIco, i)) t->text = std::to_string(counters[i]);
+    // 4. Bag, help and pause buttons only while the character may move.
+    setActive(btnBag, !dontMove);
+    setActive(btnhlp, !dontMove);
+    setActive(btnPause, !dontMove);
+    // 5. The seventh piece opens the final conversation, once.
+    if (lohCount == 7 && !oncetalk88) {
+        if (_lbig) _lbig->talk = 2;
+        play(auT, 88);
+        oncetalk88 = true;
+    }
+    // 6-8. Sounds by distance: two emitters from the character, footsteps from the camera.
+    const engine::Vec3 me = object().transform().position();
+    if (auto* e = at(trans, 0)) {
+        disJaroo = engine::distance(me, e->transform().position());
+        if (auto v = band(kEmitterBands, disJaroo)) sndj = *v;
+        setVolume(ef, 1, sndj);
+    }
+    if (auto* e = at(trans, 1)) {
+        disMotor = engine::distance(me, e->transform().position());
+        if (auto v = band(kEmitterBands, disMotor)) sndm = *v;
+        setVolume(ef, 35, sndm);
+    }
+    if (engine::Camera* cam = mainCamera()) {
+        disStep = engine::distance(me, cam->object().transform().position());
+        if (auto v = band(kStepBands, disStep)) sndstep = *v;
+        setVolume(ef, 19, sndstep);
+        setVolume(ef, 20, sndstep);
+    }
+}
 
 }  // namespace game

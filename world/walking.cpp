@@ -1,6 +1,11 @@
 // Tap-to-walk, the arrival dispatch, the main camera's follow point, footsteps and the
 // restore placement.
+#include "engine/backend.h"
+#include "engine/engine.h"
+#include "engine/input.h"
+#include "engine/physics.h"
 #include "world/player.h"
+#include "world/wiring.h"
 
 namespace game {
 
@@ -20,13 +25,116 @@ void player::describeWorld(engine::Registrar<player>& r) {
     r.sequence("auDor5", &player::auDor5);
 }
 
-void player::update() {}
-void player::lateUpdate() {}
+namespace {
+
+/// The twelve tappable objects: tested in this order, names compared exactly.
+struct HitRow {
+    const char* name;
+    size_t standpoint;
+    int32_t hitNumber;
+};
+constexpr HitRow kHitNames[] = {
+    {"Lbig", 0, 1},   {"Pman", 1, 2},  {"vadi", 4, 3},   {"ham", 5, 4},    {"nazm", 7, 5},   {"fre", 9, 6},
+    {"dudi", 10, 7},  {"sim", 11, 8},  {"doc", 13, 9},   {"naser", 14, 10}, {"DKLPK", 16, 11}, {"hotelM", 18, 12},
+};
+
+/// What each arrival faces and starts.
+struct ArrivalRow {
+    int32_t hitNumber;
+    size_t lookpoint;
+    engine::Sequence (player::*routine)();
+};
+constexpr ArrivalRow kArrivals[] = {
+    {1, 0, &player::talk_Lbig},   {2, 1, &player::talk_Pman},   {3, 2, &player::talk_vadi},
+    {4, 3, &player::talk_lham},   {5, 4, &player::talk_nazm},   {6, 5, &player::talk_fre},
+    {7, 6, &player::talk_dudi},   {8, 7, &player::talk_sim},    {9, 8, &player::talk_doc},
+    {10, 9, &player::talk_naser}, {11, 10, &player::enterToDklpk}, {12, 11, &player::talk_hotel},
+};
+
+}  // namespace
+
+void player::moveDirect(engine::GameObject* point) {
+    if (!point) return;
+    // A direct move, not a walk: the agent is switched off while the character is put down.
+    if (agent) agent->setEnabled(false);
+    object().transform().setPosition(point->transform().position());
+    if (agent) agent->setEnabled(true);
+}
+
+void player::face(engine::GameObject* point) {
+    if (!point) return;
+    engine::Vec3 target = point->transform().position();
+    target.y = object().transform().position().y;  // a horizontal turn only
+    object().transform().lookAt(target);
+}
+
+void player::update() {
+    // 1. A new press of the primary pointer casts a ray from the main camera.
+    if (input().pointerDown()) {
+        if (engine::Camera* cam = mainCamera()) {
+            auto p = input().pointer();
+            auto& backend = engine().backend();
+            auto ray = engine::screenRay(*cam, p.x, p.y, backend.screenWidth(), backend.screenHeight());
+            if (auto h = physics().raycast(ray)) {
+                hit = *h;
+                hitname = h->object->name();
+            }
+            // A ray that hits nothing keeps the last hit record; before any hit there is no point.
+            if (!dontMove && agent && hit.object) agent->setDestination(hit.point);
+            isPointOrd = false;  // a tap cancels any pending arrival action
+        }
+    }
+    // 2. Walking speed as a fraction of the agent's top speed feeds the walk animation.
+    if (agent) {
+        speed = agent->speed > 0 ? engine::length(agent->velocity()) / agent->speed : 0.0f;
+        if (Anim) Anim->setFloat("speed", speed);
+    }
+    // 3. A tapped townsperson (or place) sends the character to its stand point, held or not.
+    for (const HitRow& row : kHitNames) {
+        if (hitname != row.name) continue;
+        if (agent) {
+            if (auto* stand = at(Standpoints, row.standpoint)) agent->setDestination(stand->transform().position());
+        }
+        isPointOrd = true;
+        hitname = "non";
+        hitNumber = row.hitNumber;
+    }
+    // 4. Arrived: face the look point and start the arrival's routine.
+    if (agent && !agent->pathPending() && agent->remainingDistance() == 0 && isPointOrd) {
+        isPointOrd = false;
+        for (const ArrivalRow& row : kArrivals) {
+            if (row.hitNumber != hitNumber) continue;
+            face(at(Lookpoints, row.lookpoint));
+            start((this->*row.routine)());
+            break;
+        }
+    }
+}
+
+void player::lateUpdate() {
+    engine::Camera* cam = mainCamera();
+    if (cam && viewFollow) cam->object().transform().lookAt(viewFollow->transform().position());
+}
+
 void player::Btn_dontMovetrue() { dontMove = true; }
-void player::Btn_UnMoveTuch() {}
-engine::Sequence player::UnMoveTuchDelay() { co_return; }
-void player::playerGoHotelPoint() {}
-void player::oneStepAU() {}
-void player::twoStepAU() {}
+
+void player::Btn_UnMoveTuch() {
+    dontMove = true;
+    start(UnMoveTuchDelay());
+}
+
+engine::Sequence player::UnMoveTuchDelay() {
+    co_await wait(0.5);
+    dontMove = false;
+}
+
+void player::playerGoHotelPoint() {
+    moveDirect(at(points, 34));
+    face(at(Lookpoints, 12));
+    switchCameras(cameras, 10);
+}
+
+void player::oneStepAU() { play(ef, 19); }
+void player::twoStepAU() { play(ef, 20); }
 
 }  // namespace game

@@ -1,6 +1,336 @@
-// Placeholder until the Bullet world is built: no colliders.
+// The physics of a game scene over a Bullet collision world: tap rays against solid colliders,
+// kinematic bodies moved by their velocity, and trigger volumes reporting what touches them.
+//
+// Every Collider of the scene gets one Bullet collision object. Its pose and size are read from
+// the object's transform before every query, so colliders follow the character, the walkers and
+// whatever scripts move. Objects added to the scene after it loaded are picked up at the next
+// query. Disabled colliders and colliders of objects inactive in the scene stay in the Bullet
+// world but are skipped by every query.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <btBulletCollisionCommon.h>
+
+#include "engine/components.h"
+#include "engine/error.h"
 #include "engine/physics.h"
+#include "engine/registry.h"
+#include "engine/scene.h"
 
 namespace engine {
-std::unique_ptr<Physics> makeBulletPhysics() { return makeNullPhysics(); }
+
+namespace {
+
+// Collision filter groups. Trigger volumes only ever pair with colliders that move: a trigger
+// overlapping the ground, a wall or another static collider would "touch" it forever, which
+// means nothing to the game. So a trigger reports only colliders of objects that carry (or sit
+// under an object that carries) a NavAgent or a RigidBody: the character, walkers, bullets and
+// enemies. Two triggers never pair. Static solid colliders pair with nothing; rays still hit
+// them (the ray filter below does not use these groups).
+constexpr int kStatic = 1 << 6;
+constexpr int kMoving = 1 << 7;
+constexpr int kTrigger = 1 << 8;
+
+/// Rays are long segments; nothing in a scene is farther away than this.
+constexpr float kRayLength = 10000.0f;
+
+btVector3 bt(Vec3 v) { return {v.x, v.y, v.z}; }
+Vec3 fromBt(const btVector3& v) { return {float(v.x()), float(v.y()), float(v.z())}; }
+
+/// The object's scale in the world: its own scale times its parents'. Rotated parents with
+/// unequal scales shear a child; colliders take the per-axis product, as engines do.
+Vec3 worldScale(const GameObject& o) {
+    Vec3 s{1, 1, 1};
+    for (const GameObject* p = &o; p; p = p->parent()) {
+        const Vec3& l = p->transform().localScale;
+        s = {s.x * l.x, s.y * l.y, s.z * l.z};
+    }
+    return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};
+}
+
+bool movesItself(const GameObject& o) {
+    for (const GameObject* p = &o; p; p = p->parent())
+        if (p->get<NavAgent>() || p->get<RigidBody>()) return true;
+    return false;
+}
+
+/// What a collider's Bullet shape is made from; the shape is rebuilt when any of it changes.
+struct ShapeKey {
+    ColliderShape shape = ColliderShape::Box;
+    Vec3 size;
+    float radius = 0;
+    float height = 0;
+    Vec3 scale;
+    bool operator==(const ShapeKey&) const = default;
+};
+
+ShapeKey keyOf(const Collider& c) {
+    return {c.shape, c.size, c.radius, c.height, worldScale(c.object())};
+}
+
+std::unique_ptr<btCollisionShape> makeShape(const ShapeKey& k) {
+    switch (k.shape) {
+        case ColliderShape::Sphere: {
+            float r = k.radius * std::max({k.scale.x, k.scale.y, k.scale.z});
+            return std::make_unique<btSphereShape>(r);
+        }
+        case ColliderShape::Capsule: {
+            // Full height along local y, caps included; a capsule shorter than its width is a
+            // sphere.
+            float r = k.radius * std::max(k.scale.x, k.scale.z);
+            float h = k.height * k.scale.y;
+            return std::make_unique<btCapsuleShape>(r, std::max(0.0f, h - 2 * r));
+        }
+        case ColliderShape::Box: break;
+    }
+    Vec3 half{k.size.x * k.scale.x * 0.5f, k.size.y * k.scale.y * 0.5f, k.size.z * k.scale.z * 0.5f};
+    auto box = std::make_unique<btBoxShape>(bt(half));
+    // Bullet keeps a box's margin inside its extents; a thin box (a floor plate) needs a margin
+    // no larger than its half thickness to keep its exact size.
+    box->setMargin(std::min<btScalar>(box->getMargin(), std::min({half.x, half.y, half.z})));
+    return box;
+}
+
+/// One collider of the scene and its Bullet counterpart.
+struct Entry {
+    Collider* collider = nullptr;
+    int objectIndex = 0;
+    int componentIndex = 0;  ///< position among the object's components (several colliders)
+    ShapeKey key;
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionObject> body;
+    bool live() const { return collider->enabled && collider->object().visible(); }
+};
+
+/// A trigger and another collider touching, ordered by scene order of their objects.
+struct Contact {
+    int triggerObject, triggerComponent, otherObject, otherComponent;
+    Collider* trigger;
+    Collider* other;
+    auto order() const { return std::tie(triggerObject, triggerComponent, otherObject, otherComponent); }
+    bool operator<(const Contact& o) const { return order() < o.order(); }
+    bool operator==(const Contact& o) const { return order() == o.order(); }
+};
+
+void checkCollider(const Scene& scene, const Collider& c) {
+    auto fail = [&](const char* field, const std::string& what) {
+        throw SceneError(scene.file() + ": object '" + c.object().name() + "', component '" + c.typeName() +
+                         "', field '" + field + "': " + what);
+    };
+    auto bad = [](float v) { return !(v >= 0) || !std::isfinite(v); };
+    switch (c.shape) {
+        case ColliderShape::Box:
+            if (bad(c.size.x) || bad(c.size.y) || bad(c.size.z)) fail("size", "sizes must not be negative");
+            break;
+        case ColliderShape::Capsule:
+            if (bad(c.height)) fail("height", "the height must not be negative");
+            [[fallthrough]];
+        case ColliderShape::Sphere:
+            if (bad(c.radius)) fail("radius", "the radius must not be negative");
+            break;
+    }
+    for (float v : {c.center.x, c.center.y, c.center.z})
+        if (!std::isfinite(v)) fail("center", "the center must be a finite point");
+}
+
+class BulletPhysics final : public Physics {
+public:
+    BulletPhysics()
+        : dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &config_) {
+        // Colliders are moved only by this service, and it updates the boxes it moved itself.
+        world_.setForceUpdateAllAabbs(false);
+    }
+    ~BulletPhysics() override { clear(); }
+
+    void build(Scene& scene) override {
+        clear();
+        scene_ = &scene;
+        try {
+            scan();
+        } catch (...) {
+            clear();
+            throw;
+        }
+    }
+
+    void clear() override {
+        for (Entry& e : entries_) world_.removeCollisionObject(e.body.get());
+        entries_.clear();
+        bodies_.clear();
+        touching_.clear();
+        scanned_ = 0;
+        scene_ = nullptr;
+    }
+
+    std::optional<RaycastHit> raycast(const Ray& ray) override {
+        if (!scene_) return std::nullopt;
+        Vec3 dir = normalized(ray.direction);
+        if (length(dir) == 0) return std::nullopt;
+        sync();
+        struct TapRay : btCollisionWorld::ClosestRayResultCallback {
+            using ClosestRayResultCallback::ClosestRayResultCallback;
+            const std::vector<Entry>* entries = nullptr;
+            bool needsCollision(btBroadphaseProxy* proxy) const override {
+                auto* co = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+                const Entry& e = (*entries)[size_t(co->getUserIndex())];
+                // Tap rays pass through trigger volumes, and never hit what is switched off.
+                return !e.collider->isTrigger && e.live();
+            }
+        };
+        btVector3 from = bt(ray.origin), to = bt(ray.origin + dir * kRayLength);
+        TapRay cb(from, to);
+        cb.entries = &entries_;
+        world_.rayTest(from, to, cb);
+        if (!cb.hasHit()) return std::nullopt;
+        const Entry& e = entries_[size_t(cb.m_collisionObject->getUserIndex())];
+        RaycastHit hit;
+        hit.collider = e.collider;
+        hit.object = &e.collider->object();
+        hit.point = fromBt(cb.m_hitPointWorld);
+        hit.distance = float(cb.m_closestHitFraction) * kRayLength;
+        return hit;
+    }
+
+    void step(double dt, std::vector<TriggerEvent>& out) override {
+        if (!scene_) return;
+        scan();
+        // Kinematic bodies move by their velocity (bullets, enemies).
+        for (RigidBody* b : bodies_) {
+            if (b->velocity == Vec3{} || !b->object().visible()) continue;
+            Transform& t = b->object().transform();
+            t.setPosition(t.position() + b->velocity * float(dt));
+        }
+        sync();
+        std::vector<Contact> now = contacts();
+        // Leavings first, then enterings, each in scene order of the trigger, then the other.
+        std::vector<Contact> changed;
+        std::set_difference(touching_.begin(), touching_.end(), now.begin(), now.end(),
+                            std::back_inserter(changed));
+        for (const Contact& c : changed) out.push_back({c.trigger, c.other, false});
+        changed.clear();
+        std::set_difference(now.begin(), now.end(), touching_.begin(), touching_.end(),
+                            std::back_inserter(changed));
+        for (const Contact& c : changed) out.push_back({c.trigger, c.other, true});
+        touching_ = std::move(now);
+    }
+
+private:
+    /// Adds the colliders and bodies of objects not seen yet (all of them at load).
+    void scan() {
+        const auto& objs = scene_->objects();
+        for (size_t i = scanned_; i < objs.size(); ++i) {
+            GameObject& o = *objs[i];
+            const auto& comps = o.components();
+            for (size_t ci = 0; ci < comps.size(); ++ci) {
+                if (auto* b = dynamic_cast<RigidBody*>(comps[ci].get())) bodies_.push_back(b);
+                auto* c = dynamic_cast<Collider*>(comps[ci].get());
+                if (!c) continue;
+                checkCollider(*scene_, *c);
+                add(*c, int(ci));
+            }
+        }
+        scanned_ = objs.size();
+    }
+
+    void add(Collider& c, int componentIndex) {
+        Entry e;
+        e.collider = &c;
+        e.objectIndex = c.object().index();
+        e.componentIndex = componentIndex;
+        e.key = keyOf(c);
+        e.shape = makeShape(e.key);
+        e.body = std::make_unique<btCollisionObject>();
+        e.body->setCollisionShape(e.shape.get());
+        e.body->setWorldTransform(poseOf(c));
+        e.body->setUserIndex(int(entries_.size()));
+        int group = c.isTrigger ? kTrigger : movesItself(c.object()) ? kMoving : kStatic;
+        int mask = group == kTrigger ? kMoving : group == kMoving ? kTrigger : 0;
+        if (group == kMoving) e.body->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
+        world_.addCollisionObject(e.body.get(), group, mask);
+        entries_.push_back(std::move(e));
+    }
+
+    static btTransform poseOf(const Collider& c) {
+        const Transform& t = c.object().transform();
+        Quat q = t.rotation();
+        Vec3 s = worldScale(c.object());
+        Vec3 offset{c.center.x * s.x, c.center.y * s.y, c.center.z * s.z};
+        return btTransform(btQuaternion(q.x, q.y, q.z, q.w), bt(t.position() + q.rotate(offset)));
+    }
+
+    /// Brings every Bullet object to its collider's current pose and size. Only the objects
+    /// that changed get their bounding boxes refreshed.
+    void sync() {
+        scan();
+        for (Entry& e : entries_) {
+            bool changed = false;
+            ShapeKey k = keyOf(*e.collider);
+            if (!(k == e.key)) {
+                checkCollider(*scene_, *e.collider);
+                e.key = k;
+                e.shape = makeShape(k);
+                e.body->setCollisionShape(e.shape.get());
+                changed = true;
+            }
+            btTransform pose = poseOf(*e.collider);
+            if (!(pose == e.body->getWorldTransform())) {
+                e.body->setWorldTransform(pose);
+                changed = true;
+            }
+            if (changed) world_.updateSingleAabb(e.body.get());
+        }
+    }
+
+    /// Which triggers touch which moving colliders now, sorted.
+    std::vector<Contact> contacts() {
+        struct Touch : btCollisionWorld::ContactResultCallback {
+            bool touching = false;
+            btScalar addSingleResult(btManifoldPoint& p, const btCollisionObjectWrapper*, int, int,
+                                     const btCollisionObjectWrapper*, int, int) override {
+                if (p.getDistance() <= 0) touching = true;
+                return 0;
+            }
+        };
+        broadphase_.calculateOverlappingPairs(&dispatcher_);
+        btBroadphasePairArray& pairs = broadphase_.getOverlappingPairCache()->getOverlappingPairArray();
+        std::vector<Contact> now;
+        for (int i = 0; i < pairs.size(); ++i) {
+            auto* a = static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
+            auto* b = static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
+            const Entry* ea = &entries_[size_t(a->getUserIndex())];
+            const Entry* eb = &entries_[size_t(b->getUserIndex())];
+            if (!ea->collider->isTrigger) std::swap(ea, eb);
+            // A pair counts only while both colliders are enabled and both objects are active.
+            if (!ea->collider->isTrigger || eb->collider->isTrigger || !ea->live() || !eb->live()) continue;
+            Touch t;
+            world_.contactPairTest(ea->body.get(), eb->body.get(), t);
+            if (!t.touching) continue;
+            now.push_back({ea->objectIndex, ea->componentIndex, eb->objectIndex, eb->componentIndex,
+                           ea->collider, eb->collider});
+        }
+        std::sort(now.begin(), now.end());
+        now.erase(std::unique(now.begin(), now.end()), now.end());
+        return now;
+    }
+
+    btDefaultCollisionConfiguration config_;
+    btCollisionDispatcher dispatcher_;
+    btDbvtBroadphase broadphase_;
+    btCollisionWorld world_;
+
+    Scene* scene_ = nullptr;
+    std::vector<Entry> entries_;
+    std::vector<RigidBody*> bodies_;
+    std::vector<Contact> touching_;  ///< the pairs touching at the last step, sorted
+    size_t scanned_ = 0;             ///< objects of the scene seen so far
+};
+
+}  // namespace
+
+std::unique_ptr<Physics> makeBulletPhysics() { return std::make_unique<BulletPhysics>(); }
+
 }  // namespace engine

@@ -1,0 +1,39 @@
+#include "characters/walkers.h"
+
+#include "engine/log.h"
+
+namespace game {
+
+void fa::describe(engine::Registrar<fa>& r) {
+    r.field("points", &fa::points);
+    r.field("currentPointIndex", &fa::currentPointIndex);
+    r.field("agent", &fa::agent);
+    r.operation("SetDestination", &fa::SetDestination);
+}
+
+void fa::started() {
+    agent = object().get<engine::NavAgent>();
+    if (!agent) {
+        log().error("fa: no navigation agent found on '" + object().name() + "'; the walker stays idle");
+        return;
+    }
+    SetDestination();
+}
+
+void fa::SetDestination() {
+    if (!agent || points.empty()) return;
+    size_t i = size_t(currentPointIndex);
+    if (currentPointIndex < 0 || i >= points.size() || !points[i]) return;  // a point the scene never wired
+    agent->setDestination(points[i]->transform().position());
+}
+
+void fa::update() {
+    if (!agent || points.empty()) return;
+    if (agent->remainingDistance() < 0.1f) {
+        int32_t last = int32_t(points.size()) - 1;
+        currentPointIndex = currentPointIndex == last ? 0 : (currentPointIndex + 1) % int32_t(points.size());
+        SetDestination();
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,290 @@
+#include "engine/desktop/desktop_backend.h"
+
+#include <SDL.h>
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+#include <imgui_impl_sdl.h>
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+
+#include <cmath>
+#include <ctime>
+#include <filesystem>
+
+#include "engine/desktop/gl_world.h"
+#include "engine/desktop/scene_view.h"
+#include "engine/desktop/screenshot.h"
+#include "engine/desktop/step_pacer.h"
+#include "engine/desktop/ui_painter.h"
+#include "engine/engine.h"
+
+namespace engine::desktop {
+
+namespace {
+
+double cpuSeconds(clockid_t clock) {
+    timespec ts{};
+    clock_gettime(clock, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+double msSince(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+}
+
+/// A font that reads well scaled up and down: the system's DejaVu Sans when it is there (Debian's
+/// fonts-dejavu-core), else ImGui's own small pixel font.
+ImFont* loadFont() {
+    ImGuiIO& io = ImGui::GetIO();
+    static const ImWchar ranges[] = {0x0020, 0x024F,   // Latin and its extensions
+                                     0x2000, 0x206F,   // punctuation: dashes, quotes, ellipsis
+                                     0x25A0, 0x25FF,   // geometric shapes: the play and stop marks
+                                     0};
+    for (const char* path : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                             "/usr/share/fonts/TTF/DejaVuSans.ttf"}) {
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec)) continue;
+        ImFontConfig cfg;
+        cfg.OversampleH = 2;
+        if (ImFont* f = io.Fonts->AddFontFromFileTTF(path, 32.0f, &cfg, ranges)) return f;
+    }
+    return io.Fonts->AddFontDefault();
+}
+
+}  // namespace
+
+void DesktopPlatform::onOpenUrl(const std::string& url) {
+    // The base class has already refused anything but a plain http or https address.
+    if (SDL_OpenURL(url.c_str()) != 0 && onOpenFailed) onOpenFailed(url + " (" + SDL_GetError() + ")");
+}
+
+DesktopBackend::DesktopBackend(const DesktopOptions& options) : options_(options), audio_(options.soundDir) {
+    platform_.onQuitRequested = [this] { running_ = false; };
+}
+
+std::unique_ptr<DesktopBackend> DesktopBackend::open(const DesktopOptions& options, std::string& error) {
+    std::unique_ptr<DesktopBackend> b(new DesktopBackend(options));
+    if (!b->init(error)) return nullptr;
+    return b;
+}
+
+bool DesktopBackend::init(std::string& error) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        error = SDL_GetError();
+        return false;
+    }
+    sdlUp_ = true;
+    // Without a screen SDL falls back to drivers that show nothing; only someone who asks for
+    // one by name (SDL_VIDEODRIVER) gets it.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
+        !(asked && SDL_strcasecmp(asked, driver) == 0)) {
+        error = std::string("no X11 or Wayland display; SDL found only its ") + driver + " driver";
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    window_ = SDL_CreateWindow("Seven Pieces", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
+                               options_.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        error = SDL_GetError();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window_, 320, 180);
+    gl_ = SDL_GL_CreateContext(window_);
+    if (!gl_) {
+        error = std::string("no OpenGL 3.3 context: ") + SDL_GetError();
+        return false;
+    }
+    SDL_GL_MakeCurrent(window_, gl_);
+    if (options_.vsync && SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
+    if (!options_.vsync) SDL_GL_SetSwapInterval(0);
+
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    // Drawing only: ImGui neither takes the pointer nor changes the cursor, and writes no files.
+    io.ConfigFlags |= ImGuiConfigFlags_NoMouse | ImGuiConfigFlags_NoMouseCursorChange;
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    font_ = loadFont();
+    if (!ImGui_ImplSDL2_InitForOpenGL(window_, gl_) || !ImGui_ImplOpenGL3_Init("#version 330 core")) {
+        error = "the on-screen controls could not be set up";
+        return false;
+    }
+    imguiUp_ = true;
+    world_ = std::make_unique<GlWorld>();
+    if (!world_->init(error)) return false;
+    lastFrame_ = std::chrono::steady_clock::now();
+    return true;
+}
+
+DesktopBackend::~DesktopBackend() {
+    if (gl_) SDL_GL_MakeCurrent(window_, gl_);
+    world_.reset();
+    if (imguiUp_) {
+        ImGui_ImplOpenGL3_Shutdown();
+        ImGui_ImplSDL2_Shutdown();
+    }
+    if (ImGui::GetCurrentContext()) ImGui::DestroyContext();
+    if (gl_) SDL_GL_DeleteContext(gl_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (sdlUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+}
+
+void DesktopBackend::attach(Engine& engine) {
+    engine_ = &engine;
+    audio_.open(engine.log());
+    platform_.onOpenFailed = [this](const std::string& what) {
+        if (engine_) engine_->log().error("seven-pieces: could not open " + what);
+    };
+}
+
+void DesktopBackend::toggleFullscreen() {
+    bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void DesktopBackend::pressPause() {
+    Scene* scene = engine_ ? engine_->scene() : nullptr;
+    if (!scene) return;
+    const auto& objs = scene->objects();
+    for (auto it = objs.rbegin(); it != objs.rend(); ++it) {
+        GameObject& o = **it;
+        auto* b = o.get<Button>();
+        if (!b || b->handler != "BTNopenPauseMenu" || !o.visible()) continue;
+        // As a finger would: a pause button under a cover (a fade, a panel) cannot be pressed.
+        if (auto* r = o.get<UiRect>(); r && engine_->controlAt(r->x + r->w / 2, r->y + r->h / 2) != &o) return;
+        b->press();
+        if (!b->releaseHandler.empty()) b->release();
+        return;
+    }
+}
+
+void DesktopBackend::pumpEvents(bool playerInput) {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    Letterbox box = Letterbox::fit(float(ww), float(wh));
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT ||
+            (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
+            closed_ = true;
+            running_ = false;
+            continue;
+        }
+        if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+            if (e.key.keysym.sym == SDLK_F11) toggleFullscreen();
+            if (e.key.keysym.sym == SDLK_ESCAPE && playerInput) pressPause();
+            continue;
+        }
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            SDL_GetWindowSize(window_, &ww, &wh);
+            box = Letterbox::fit(float(ww), float(wh));
+        }
+        if (!playerInput || !engine_) continue;
+        if (auto p = router_.route(e, box, ww, wh)) engine_->input().push(*p);
+    }
+}
+
+void DesktopBackend::play(long maxSteps) {
+    if (!engine_) return;
+    StepPacer pacer(options_.stepsPerSecond);
+    auto last = std::chrono::steady_clock::now();
+    running_ = true;
+    long ran = 0;
+    while (running_ && !engine_->platform().quitRequested()) {
+        pumpEvents(true);
+        if (!running_) break;
+        auto now = std::chrono::steady_clock::now();
+        int due = pacer.advance(std::chrono::duration<double>(now - last).count());
+        last = now;
+        if (maxSteps > 0) due = int(std::min<long>(due, maxSteps - ran));
+        for (int i = 0; i < due && !engine_->platform().quitRequested(); ++i) {
+            engine_->runFrame();
+            ++ran;
+        }
+        if (maxSteps > 0 && ran >= maxSteps) break;
+        if (engine_->platform().quitRequested()) break;
+        present();
+    }
+    running_ = false;
+}
+
+void DesktopBackend::frameDone() {
+    if (!scenarioMode_) return;
+    pumpEvents(false);
+    if (closed_) throw WindowClosed();
+    present();
+}
+
+bool DesktopBackend::present(const std::string& screenshot, std::string& error) {
+    auto drawStart = std::chrono::steady_clock::now();
+    SDL_GL_MakeCurrent(window_, gl_);
+    int dw = 0, dh = 0, ww = 0, wh = 0;
+    SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    SDL_GetWindowSize(window_, &ww, &wh);
+    Scene* scene = engine_ ? engine_->scene() : nullptr;
+
+    if (Platform& p = platform_; (p.screenSleep() == ScreenSleep::Never) != screenSleepOff_) {
+        screenSleepOff_ = p.screenSleep() == ScreenSleep::Never;
+        if (screenSleepOff_)
+            SDL_DisableScreenSaver();
+        else
+            SDL_EnableScreenSaver();
+    }
+
+    // Bars (where the window is not 16:9) are black; the game area is the scaled reference screen.
+    glViewport(0, 0, dw, dh);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    SceneView view = scene ? buildView(*scene, kReferenceWidth, kReferenceHeight) : SceneView{};
+    Letterbox pix = Letterbox::fit(float(dw), float(dh));
+    int vx = int(std::lround(pix.x)), vw = int(std::lround(pix.width()));
+    int vh = int(std::lround(pix.height()));
+    int vy = dh - int(std::lround(pix.y)) - vh;  // OpenGL counts rows from the bottom
+    world_->draw(view, vx, vy, vw, vh);
+    glViewport(0, 0, dw, dh);
+
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    paintView(*ImGui::GetBackgroundDrawList(), *font_, view, Letterbox::fit(float(ww), float(wh)));
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+
+    bool ok = true;
+    if (!screenshot.empty()) ok = writePng(screenshot, readFramebuffer(dw, dh), dw, dh, error);
+    SDL_GL_SwapWindow(window_);
+
+    // Figures: the frame's real time is from the last frame's end to this one's.
+    auto now = std::chrono::steady_clock::now();
+    double cpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID), mainCpu = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    double draw = std::chrono::duration<double>(now - drawStart).count();
+    if (stats_.framesDrawn++ == 0) {
+        stats_.firstFrameMs = msSince(options_.started);
+    } else {
+        double wall = std::chrono::duration<double>(now - lastFrame_).count();
+        for (DesktopStats::Span* s : {&stats_.all, &stats_.fromScene1}) {
+            if (s == &stats_.fromScene1 && stats_.firstScene1Ms < 0) continue;
+            s->wall += wall;
+            s->cpu += cpu - lastCpu_;
+            s->mainCpu += mainCpu - lastMainCpu_;
+            s->drawWall += draw;
+            ++s->frames;
+        }
+    }
+    if (scene && scene->index() == 1 && stats_.firstScene1Ms < 0) stats_.firstScene1Ms = msSince(options_.started);
+    stats_.steps = engine_ ? long(engine_->clock().frame) : 0;
+    lastFrame_ = now;
+    lastCpu_ = cpu;
+    lastMainCpu_ = mainCpu;
+    return ok;
+}
+
+}  // namespace engine::desktop

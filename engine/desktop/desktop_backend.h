@@ -1,0 +1,139 @@
+// The desktop backend: the game in a resizable window (SDL2, OpenGL 3.3 core), on-screen
+// controls painted with Dear ImGui, sound through SDL2_mixer.
+//
+// Frame order is the headless one: every displayed frame runs whole fixed steps of
+// Engine::runFrame() (as many as real time asks for, at most five after a stall), then draws.
+// Mouse and touch presses go into the engine's input queue in reference-screen pixels; the
+// engine's own hit test routes them, so a run depends on its inputs and seed only.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "engine/backend.h"
+#include "engine/desktop/mixer_audio.h"
+#include "engine/desktop/pointer_router.h"
+
+struct SDL_Window;
+struct ImFont;
+
+namespace engine {
+class Engine;
+}
+
+namespace engine::desktop {
+
+class GlWorld;
+
+/// Opens web addresses with the system's handler (never through a shell) and ends the loop on quit.
+class DesktopPlatform final : public Platform {
+public:
+    std::function<void()> onQuitRequested;
+    std::function<void(const std::string&)> onOpenFailed;
+
+protected:
+    void onOpenUrl(const std::string& url) override;
+    void onQuit() override {
+        if (onQuitRequested) onQuitRequested();
+    }
+};
+
+struct DesktopOptions {
+    int stepsPerSecond = 60;
+    std::string soundDir;  ///< folder of the clips' sound files
+    int width = 1280, height = 720;
+    bool vsync = true;
+    /// When the program started, for the start-up figures.
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+};
+
+/// Measured while running: frames drawn, real and CPU time.
+struct DesktopStats {
+    /// Figures summed over the frames of a stretch of play (each frame from the end of the one
+    /// before it to its own end).
+    struct Span {
+        long frames = 0;
+        double wall = 0;      ///< seconds
+        double cpu = 0;       ///< seconds of the whole process (the software renderer's threads too)
+        double mainCpu = 0;   ///< seconds of the main thread
+        double drawWall = 0;  ///< seconds spent drawing and showing frames
+    };
+    Span all;            ///< since the first frame
+    Span fromScene1;     ///< since the first frame that showed scene 1 (the menu, then the town)
+    long framesDrawn = 0;
+    double firstFrameMs = -1;   ///< after program start
+    double firstScene1Ms = -1;  ///< after program start
+    long steps = 0;
+};
+
+/// The window was closed while a scenario was running.
+class WindowClosed : public std::runtime_error {
+public:
+    WindowClosed() : std::runtime_error("the window was closed") {}
+};
+
+class DesktopBackend final : public Backend {
+public:
+    /// Opens the window; null with the reason in `error` when no display (or no OpenGL 3.3) can be had.
+    static std::unique_ptr<DesktopBackend> open(const DesktopOptions& options, std::string& error);
+    ~DesktopBackend() override;
+    DesktopBackend(const DesktopBackend&) = delete;
+    DesktopBackend& operator=(const DesktopBackend&) = delete;
+
+    const char* name() const override { return "desktop"; }
+    /// The game always sees the reference screen; the window scales it.
+    int screenWidth() const override { return kReferenceWidth; }
+    int screenHeight() const override { return kReferenceHeight; }
+    int stepsPerSecond() const override { return options_.stepsPerSecond; }
+    AudioOut& audio() override { return audio_; }
+    Platform& platform() override { return platform_; }
+    void frameDone() override;
+
+    /// Binds the engine that runs in this window and opens the sound device (a missing one is
+    /// said once in the engine's log).
+    void attach(Engine& engine);
+
+    /// Plays in real time until the window is closed, the game quits, or `maxSteps` fixed steps
+    /// have run (0: no limit).
+    void play(long maxSteps = 0);
+    /// While a scenario drives the frames, each step is drawn as it finishes and the player's
+    /// pointer is ignored (the scenario is the only input).
+    void setScenarioMode(bool on) { scenarioMode_ = on; }
+    /// Draws the current state and shows it; writes the picture first when `screenshot` names a
+    /// file. False with a reason when the picture cannot be written.
+    bool present(const std::string& screenshot, std::string& error);
+    void present() {
+        std::string ignored;
+        present({}, ignored);
+    }
+    bool closed() const { return closed_; }
+    const DesktopStats& stats() const { return stats_; }
+
+private:
+    explicit DesktopBackend(const DesktopOptions& options);
+    bool init(std::string& error);
+    void pumpEvents(bool playerInput);
+    void pressPause();
+    void toggleFullscreen();
+
+    DesktopOptions options_;
+    MixerAudio audio_;
+    DesktopPlatform platform_;
+    PointerRouter router_;
+    Engine* engine_ = nullptr;
+    SDL_Window* window_ = nullptr;
+    void* gl_ = nullptr;
+    bool sdlUp_ = false, imguiUp_ = false;
+    std::unique_ptr<GlWorld> world_;
+    ImFont* font_ = nullptr;
+    bool running_ = false, closed_ = false, scenarioMode_ = false;
+    bool screenSleepOff_ = false;
+    DesktopStats stats_;
+    std::chrono::steady_clock::time_point lastFrame_;
+    double lastCpu_ = 0, lastMainCpu_ = 0;
+};
+
+}  // namespace engine::desktop

@@ -1,0 +1,159 @@
+#include "engine/desktop/scene_view.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/scene.h"
+
+namespace engine::desktop {
+
+namespace {
+
+Vec3 mul(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+
+MeshDraw meshAt(Mesh mesh, Vec3 centre, Quat rot, Vec3 scale, Color color, int object) {
+    MeshDraw d;
+    d.mesh = mesh;
+    d.model = modelMatrix(centre, rot, scale);
+    d.normal = normalMatrix(rot, scale);
+    d.color = color;
+    d.object = object;
+    return d;
+}
+
+/// The shapes of one renderer. Boxes, spheres and planes are centred on their object; a capsule
+/// stands on its object's origin (characters have their origin at their feet, as their capsule
+/// colliders and navigation agents do) and is drawn as a cylinder between two round ends.
+void addShapes(const Renderer& r, const GameObject& o, Color color, std::vector<MeshDraw>& out) {
+    const Transform& t = o.transform();
+    Vec3 p = t.position();
+    Quat q = t.rotation();
+    Vec3 s = t.localScale;
+    auto at = [&](Vec3 local) { return p + q.rotate(mul(s, local)); };
+    switch (r.shape) {
+        case Shape::Box: out.push_back(meshAt(Mesh::Box, p, q, mul(s, r.size), color, o.index())); break;
+        case Shape::Sphere: out.push_back(meshAt(Mesh::Sphere, p, q, mul(s, r.size), color, o.index())); break;
+        case Shape::Plane:
+            out.push_back(meshAt(Mesh::Quad, p, q, mul(s, {r.size.x, 1, r.size.z}), color, o.index()));
+            break;
+        case Shape::Capsule: {
+            float d = std::min(r.size.x, r.size.z);
+            float body = std::max(r.size.y - d, 0.0f);
+            out.push_back(meshAt(Mesh::Cylinder, at({0, r.size.y * 0.5f, 0}), q, mul(s, {r.size.x, body, r.size.z}),
+                                 color, o.index()));
+            for (float y : {d * 0.5f, r.size.y - d * 0.5f})
+                out.push_back(meshAt(Mesh::Sphere, at({0, y, 0}), q, mul(s, {r.size.x, d, r.size.z}), color,
+                                     o.index()));
+            break;
+        }
+    }
+}
+
+std::optional<ScreenPoint> project(const Camera& cam, Vec3 p, int w, int h) {
+    auto sp = worldToScreen(cam, p, w, h);
+    if (!sp || !sp->onScreen) return std::nullopt;
+    return sp;
+}
+
+}  // namespace
+
+FaceFrame faceFrameOf(const std::string& name) {
+    auto us = name.rfind('_');
+    if (us == std::string::npos) return FaceFrame::None;
+    std::string suffix = name.substr(us + 1);
+    if (suffix == "rest") return FaceFrame::Rest;
+    if (suffix == "talk") return FaceFrame::Talk;
+    if (suffix == "talk2") return FaceFrame::Talk2;
+    if (suffix == "blink") return FaceFrame::Blink;
+    return FaceFrame::None;
+}
+
+std::vector<std::string> playingCaptions(const Scene& scene) {
+    std::vector<const AudioSource*> lines;
+    for (const auto& o : scene.objects())
+        for (const auto& c : o->components())
+            if (auto* a = dynamic_cast<const AudioSource*>(c.get());
+                a && a->clip.kind == "voice" && !a->clip.caption.empty() && a->isPlaying())
+                lines.push_back(a);
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const AudioSource* a, const AudioSource* b) { return a->startTicks() > b->startTicks(); });
+    std::vector<std::string> out;
+    for (const AudioSource* a : lines) out.push_back(a->clip.caption);
+    return out;
+}
+
+SceneView buildView(const Scene& scene, int width, int height) {
+    SceneView v;
+    const Camera* cam = scene.shownCamera();
+    if (cam) {
+        const Transform& ct = cam->object().transform();
+        v.hasCamera = true;
+        v.view = viewMatrix(ct.position(), ct.rotation());
+        v.viewProjection =
+            projectionMatrix(cam->fov, float(width) / float(height), cam->nearClip, cam->farClip) * v.view;
+        v.farClip = cam->farClip;
+    }
+    for (const auto& op : scene.objects()) {
+        const GameObject& o = *op;
+        if (!o.visible()) continue;
+        if (auto* rect = o.get<UiRect>()) {
+            UiItem item;
+            item.x = rect->x;
+            item.y = rect->y;
+            item.w = rect->w;
+            item.h = rect->h;
+            item.fill = rect->color;
+            item.image = rect->image;
+            item.object = o.index();
+            if (auto* t = o.get<TextLabel>()) {
+                item.text = t->text;
+                item.fontSize = t->fontSize;
+                item.textColor = t->color;
+            }
+            if (auto* b = o.get<Button>()) {
+                item.button = true;
+                if (item.text.empty()) item.text = b->label;
+            }
+            if (auto* s = o.get<Slider>()) {
+                item.slider = true;
+                float span = s->max - s->min;
+                item.sliderPosition = span > 0 ? std::clamp((s->value - s->min) / span, 0.0f, 1.0f) : 0.0f;
+            }
+            v.ui.push_back(std::move(item));
+        }
+        if (!cam) continue;
+        const Transform& t = o.transform();
+        if (auto* r = o.get<Renderer>(); r && r->enabled) {
+            Material* m = r->sharedMaterial();
+            Color color = m ? m->color : Color{0.6f, 0.6f, 0.6f, 1};
+            addShapes(*r, o, color, v.meshes);
+            if (!r->label.empty()) {
+                // Over the top of the shape, clear of a head sitting on it.
+                float top = r->shape == Shape::Capsule ? r->size.y : r->size.y * 0.5f;
+                Vec3 anchor = t.toWorld({0, top, 0}) + Vec3{0, 0.35f, 0};
+                if (auto sp = project(*cam, anchor, width, height)) v.labels.push_back({sp->x, sp->y, r->label});
+            }
+            if (r->shape == Shape::Sphere && m) {
+                FaceFrame f = faceFrameOf(m->name);
+                auto centre = project(*cam, t.position(), width, height);
+                if (f != FaceFrame::None && centre) {
+                    float radius = 0.5f * std::max(r->size.x * t.localScale.x, r->size.y * t.localScale.y);
+                    Vec3 up = cam->object().transform().up();
+                    auto rim = worldToScreen(*cam, t.position() + up * radius, width, height);
+                    float px = rim ? std::hypot(rim->x - centre->x, rim->y - centre->y) : 0;
+                    v.faces.push_back({centre->x, centre->y, px, f, m->color});
+                }
+            }
+        }
+        if (auto* vp = o.get<VideoPlayer>())
+            if (auto sp = project(*cam, t.position(), width, height))
+                v.plays.push_back({sp->x, sp->y, vp->isPlaying(), true, vp->clipName});
+        if (auto* pe = o.get<ParticleEffect>())
+            if (auto sp = project(*cam, t.position(), width, height))
+                v.plays.push_back({sp->x, sp->y, pe->isPlaying(), false, o.name()});
+    }
+    v.captions = playingCaptions(scene);
+    return v;
+}
+
+}  // namespace engine::desktop

@@ -1,0 +1,89 @@
+// What one displayed frame shows, read from the scene without touching it: the world's shapes
+// as seen through the shown camera, the marks drawn over the world (names, faces, video and
+// effect states), the on-screen controls in scene order, and the captions of the voice lines
+// playing. Building it needs no window, so tests can read it; the window only paints it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/components.h"
+#include "engine/desktop/view_math.h"
+
+namespace engine {
+class Scene;
+}
+
+namespace engine::desktop {
+
+/// The unit meshes the world is drawn with: box and quad of side 1, sphere and cylinder of
+/// diameter 1 (cylinder height 1), all centred on their origin; the quad lies in x-z.
+enum class Mesh { Box, Sphere, Cylinder, Quad };
+
+struct MeshDraw {
+    Mesh mesh = Mesh::Box;
+    Mat4 model;
+    Mat3 normal;
+    Color color;
+    int object = -1;  ///< scene index of the object drawn
+};
+
+/// A name over a townsperson or a door, anchored (bottom centre) at a reference-screen point.
+struct WorldLabel {
+    float x = 0, y = 0;
+    std::string text;
+};
+
+/// Which frame of a face is on, from its material's name (lbig_rest, att_talk2, ...).
+enum class FaceFrame { None, Rest, Talk, Talk2, Blink };
+FaceFrame faceFrameOf(const std::string& materialName);
+
+/// A face's current frame drawn as eyes and mouth over its sphere (reference pixels).
+struct FaceMark {
+    float x = 0, y = 0, radius = 0;
+    FaceFrame frame = FaceFrame::None;
+    Color color;  ///< the face material's colour
+};
+
+/// Play or stop state of a video player or a particle effect, at its object.
+struct PlayMark {
+    float x = 0, y = 0;
+    bool playing = false;
+    bool video = false;
+    std::string name;  ///< the video's clip, or the effect's object
+};
+
+/// One on-screen control or panel, in reference pixels.
+struct UiItem {
+    float x = 0, y = 0, w = 0, h = 0;
+    Color fill{0, 0, 0, 0};
+    std::string image;
+    std::string text;  ///< the text label, else a button's own label
+    float fontSize = 20;
+    Color textColor{1, 1, 1, 1};
+    bool button = false;
+    bool slider = false;
+    float sliderPosition = 0;  ///< 0..1 along the slider
+    int object = -1;
+};
+
+struct SceneView {
+    bool hasCamera = false;
+    Mat4 viewProjection;
+    Mat4 view;
+    float farClip = 500;
+    std::vector<MeshDraw> meshes;
+    std::vector<WorldLabel> labels;
+    std::vector<FaceMark> faces;
+    std::vector<PlayMark> plays;
+    std::vector<UiItem> ui;
+    std::vector<std::string> captions;  ///< newest first
+};
+
+/// Reads what the scene shows now, for a reference screen of width x height.
+SceneView buildView(const Scene& scene, int width = 1280, int height = 720);
+
+/// The captions of the voice lines playing now, newest first (a tie keeps scene order).
+std::vector<std::string> playingCaptions(const Scene& scene);
+
+}  // namespace engine::desktop

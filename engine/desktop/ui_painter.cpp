@@ -1,0 +1,176 @@
+#include "engine/desktop/ui_painter.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <string>
+
+namespace engine::desktop {
+
+namespace {
+
+ImU32 rgba(Color c, float alpha = 1) {
+    return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a * alpha));
+}
+ImU32 rgba(float r, float g, float b, float a) { return ImGui::ColorConvertFloat4ToU32(ImVec4(r, g, b, a)); }
+
+class Painter {
+public:
+    Painter(ImDrawList& l, ImFont& f, const Letterbox& b) : list_(l), font_(f), box_(b) {}
+
+    ImVec2 at(float rx, float ry) const { return {box_.toWindowX(rx), box_.toWindowY(ry)}; }
+    float px(float ref) const { return ref * box_.scale; }
+
+    ImVec2 measure(float size, const std::string& text, float wrap = 0) const {
+        return font_.CalcTextSizeA(size, FLT_MAX, wrap, text.c_str(), text.c_str() + text.size());
+    }
+
+    /// Text centred in a reference rectangle, wrapped to its width and made smaller until it
+    /// fits (greybox names are often longer than their buttons).
+    void textIn(float x, float y, float w, float h, const std::string& text, float sizeRef, ImU32 color) {
+        if (text.empty()) return;
+        float pad = std::min(6.0f, w * 0.1f);
+        float wrap = px(std::max(w - 2 * pad, 1.0f));
+        float size = px(sizeRef);
+        const float smallest = std::max(px(9), 6.0f);
+        ImVec2 sz = measure(size, text, wrap);
+        while ((sz.y > px(h) || sz.x > wrap + 0.5f) && size > smallest) {
+            size = std::max(size * 0.88f, smallest);
+            sz = measure(size, text, wrap);
+        }
+        ImVec2 tl = at(x + w * 0.5f, y + h * 0.5f);
+        tl.x -= sz.x * 0.5f;
+        tl.y -= sz.y * 0.5f;
+        list_.AddText(&font_, size, tl, color, text.c_str(), text.c_str() + text.size(), wrap);
+    }
+
+    void label(const WorldLabel& l) {
+        float size = px(17);
+        ImVec2 sz = measure(size, l.text);
+        ImVec2 base = at(l.x, l.y);
+        ImVec2 tl{base.x - sz.x * 0.5f, base.y - sz.y - px(4)};
+        float pad = px(5);
+        list_.AddRectFilled({tl.x - pad, tl.y - pad * 0.5f}, {tl.x + sz.x + pad, tl.y + sz.y + pad * 0.5f},
+                            rgba(0, 0, 0, 0.55f), px(4));
+        list_.AddText(&font_, size, tl, rgba(1, 1, 1, 1), l.text.c_str(), l.text.c_str() + l.text.size());
+    }
+
+    void face(const FaceMark& f) {
+        ImVec2 c = at(f.x, f.y);
+        // Far faces are a few pixels wide: they get a disc of their own colour big enough to see.
+        float r = px(std::max(f.radius, 9.0f));
+        if (f.radius < 9.0f) {
+            list_.AddCircleFilled(c, r, rgba(f.color), 20);
+            list_.AddCircle(c, r, rgba(0.1f, 0.1f, 0.1f, 0.8f), 20, std::max(1.0f, r * 0.08f));
+        }
+        ImU32 ink = rgba(0.08f, 0.06f, 0.06f, 1);
+        float eyeY = c.y - r * 0.22f, dx = r * 0.36f;
+        for (float side : {-1.0f, 1.0f}) {
+            ImVec2 e{c.x + side * dx, eyeY};
+            if (f.frame == FaceFrame::Blink)
+                list_.AddLine({e.x - r * 0.16f, e.y}, {e.x + r * 0.16f, e.y}, ink, std::max(1.0f, r * 0.09f));
+            else
+                list_.AddCircleFilled(e, std::max(1.0f, r * 0.12f), ink, 10);
+        }
+        float mouthY = c.y + r * 0.38f;
+        switch (f.frame) {
+            case FaceFrame::Rest:
+            case FaceFrame::Blink:
+                list_.AddLine({c.x - r * 0.28f, mouthY}, {c.x + r * 0.28f, mouthY}, ink, std::max(1.0f, r * 0.09f));
+                break;
+            case FaceFrame::Talk:
+                list_.AddRectFilled({c.x - r * 0.18f, mouthY - r * 0.12f}, {c.x + r * 0.18f, mouthY + r * 0.12f}, ink,
+                                    r * 0.1f);
+                break;
+            case FaceFrame::Talk2:
+                list_.AddRectFilled({c.x - r * 0.26f, mouthY - r * 0.2f}, {c.x + r * 0.26f, mouthY + r * 0.2f}, ink,
+                                    r * 0.18f);
+                break;
+            case FaceFrame::None: break;
+        }
+    }
+
+    void play(const PlayMark& p) {
+        ImVec2 c = at(p.x, p.y);
+        float r = px(11);
+        std::string name = p.video ? "video " + p.name : p.name;
+        float size = px(14);
+        ImVec2 sz = measure(size, name);
+        ImVec2 tl{c.x - r, c.y - r}, br{c.x + r + px(6) + sz.x + px(6), c.y + r};
+        list_.AddRectFilled(tl, br, rgba(0, 0, 0, 0.6f), px(4));
+        ImVec2 icon{c.x, c.y};
+        if (p.playing)
+            list_.AddTriangleFilled({icon.x - r * 0.45f, icon.y - r * 0.55f}, {icon.x - r * 0.45f, icon.y + r * 0.55f},
+                                    {icon.x + r * 0.6f, icon.y}, rgba(0.3f, 0.9f, 0.35f, 1));
+        else
+            list_.AddRectFilled({icon.x - r * 0.45f, icon.y - r * 0.45f}, {icon.x + r * 0.45f, icon.y + r * 0.45f},
+                                rgba(0.95f, 0.3f, 0.25f, 1));
+        list_.AddText(&font_, size, {c.x + r + px(6), c.y - sz.y * 0.5f}, rgba(1, 1, 1, 1), name.c_str(),
+                      name.c_str() + name.size());
+    }
+
+    void control(const UiItem& u) {
+        ImVec2 tl = at(u.x, u.y), br = at(u.x + u.w, u.y + u.h);
+        if (u.fill.a > 0) list_.AddRectFilled(tl, br, rgba(u.fill));
+        if (u.button) {
+            // Buttons read as buttons even where their panel colour is clear.
+            if (u.fill.a <= 0) list_.AddRectFilled(tl, br, rgba(1, 1, 1, 0.12f), px(6));
+            list_.AddRect(tl, br, rgba(1, 1, 1, 0.55f), px(6), 0, std::max(1.0f, px(1.5f)));
+        }
+        if (!u.image.empty()) {
+            // Placeholder art: the picture's frame and its name.
+            list_.AddRect(tl, br, rgba(1, 1, 1, 0.35f), 0, 0, std::max(1.0f, px(1)));
+            float size = u.text.empty() ? 24 : 14;
+            float y = u.text.empty() ? u.y : u.y + 4;
+            float h = u.text.empty() ? u.h : 24;
+            textIn(u.x, y, u.w, h, "[" + u.image + "]", size, rgba(1, 1, 1, 0.8f));
+        }
+        if (u.slider) {
+            float midY = u.y + u.h * 0.5f;
+            float knobX = u.x + u.w * u.sliderPosition;
+            list_.AddRectFilled(at(u.x, midY - 3), at(u.x + u.w, midY + 3), rgba(1, 1, 1, 0.25f), px(3));
+            list_.AddRectFilled(at(u.x, midY - 3), at(knobX, midY + 3), rgba(0.45f, 0.75f, 1, 0.9f), px(3));
+            list_.AddCircleFilled(at(knobX, midY), px(std::min(u.h * 0.4f, 14.0f)), rgba(1, 1, 1, 0.95f), 20);
+        }
+        textIn(u.x, u.y, u.w, u.h, u.text, u.fontSize, rgba(u.textColor));
+    }
+
+    void captions(const std::vector<std::string>& lines) {
+        if (lines.empty()) return;
+        const float sizeRef = 26, padRef = 8, gapRef = 6, maxW = 1000;
+        float size = px(sizeRef);
+        // From the bottom up, so the newest line (first) ends up on top.
+        float bottom = 700;
+        for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+            ImVec2 sz = measure(size, *it, px(maxW));
+            float hRef = sz.y / box_.scale + 2 * padRef, wRef = sz.x / box_.scale + 2 * padRef;
+            float top = bottom - hRef;
+            float left = (kReferenceWidth - wRef) * 0.5f;
+            list_.AddRectFilled(at(left, top), at(left + wRef, bottom), rgba(0, 0, 0, 0.7f), px(6));
+            list_.AddText(&font_, size, at(left + padRef, top + padRef), rgba(1, 1, 0.85f, 1), it->c_str(),
+                          it->c_str() + it->size(), px(maxW));
+            bottom = top - gapRef;
+        }
+    }
+
+private:
+    ImDrawList& list_;
+    ImFont& font_;
+    const Letterbox& box_;
+};
+
+}  // namespace
+
+void paintView(ImDrawList& list, ImFont& font, const SceneView& view, const Letterbox& box) {
+    Painter p(list, font, box);
+    list.PushClipRect(p.at(0, 0), p.at(kReferenceWidth, kReferenceHeight));
+    for (const FaceMark& f : view.faces) p.face(f);
+    for (const PlayMark& m : view.plays) p.play(m);
+    for (const WorldLabel& l : view.labels) p.label(l);
+    for (const UiItem& u : view.ui) p.control(u);
+    p.captions(view.captions);
+    list.PopClipRect();
+}
+
+}  // namespace engine::desktop

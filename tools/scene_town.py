@@ -1,0 +1,238 @@
+"""The town's layout: streets and rooms, the world cameras over them, every trigger volume, the
+arrival points of the passages, the townspeople with their stand and look points, the two sound
+emitters and the walkers.
+
+The streets are one open plaza of 10 x 10 blocks, each covered by one camera zone; the rooms are
+separate floors (passages carry the character between them, nobody walks there). Every table
+below is a row per thing, so that the town is extended by adding rows.
+"""
+
+BLOCK = 10.0
+
+# The plaza: rows of blocks (z grows to the north), each cell the camera zone that covers it and
+# the world camera it switches on.
+PLAZA = [
+    [("col3", 2), ("col2", 1), ("col4", 1), ("col1", 3), ("col11", 8), ("col12", 9)],
+    [("col13", 4), ("col9", 1), ("col14", 1), ("col17", 6), ("col19", 17), ("col21", 16)],
+    [("col16", 4), ("col15", 5), ("col18", 5), ("col5", 10), ("col7", 10), ("col24", 19)],
+    [("col26", 20), ("col28", 23), ("col6", 11), ("col8", 11), ("col29", 25), ("col32", 27)],
+    [("col33", 30), ("col20", 35), ("col36", 36), ("col37", 38), ("col39", 39), None],
+]
+PLAZA_X0 = -25.0  # centre of the first column
+PLAZA_Z0 = -20.0  # centre of the first row
+
+# The rooms: world camera index, and the camera zones inside it (a room may have none).
+ROOMS = [
+    (0, []), (7, ["col10"]), (12, []), (13, []), (14, ["col35"]), (15, ["col22"]),
+    (18, ["col23"]), (21, ["col25"]), (22, ["col27"]), (24, ["col30", "col38"]), (26, ["col31"]),
+    (28, []), (29, ["col34"]), (31, []), (32, []), (33, []), (34, []), (40, []),
+]
+ROOM_SIZE = 10.0
+ROOM_ROW_Z = 60.0
+
+# Where each door zone stands: the zone's name, the block (a camera zone's name) or room (a
+# camera index) it stands in, and the slot along the north edge of that place (0, 1, 2).
+DOOR_ZONES = [
+    ("colD1", "col2", 0), ("colD2", 0, 0), ("colD3", "col6", 2), ("colD4", 13, 0), ("colD5", "col4", 0),
+    ("colD6", 7, 0), ("colD7", 7, 2), ("colD8", 14, 0), ("colD9", "col9", 0), ("colD10", 15, 0),
+    ("colD11", 18, 0), ("colD12", "col15", 0), ("colD13", "col15", 2), ("colD14", 21, 0),
+    ("colD15", 22, 0), ("colD16", "col1", 0), ("colD17", "col5", 0), ("colD18", 24, 0),
+    ("colD19", "col6", 0), ("colD20", 26, 0), ("colD21", "col6", 1), ("colD22", 28, 0),
+    ("colD23", "col8", 0), ("colD24", 29, 0), ("colD25", "col8", 1), ("colD26", 31, 0),
+    ("colD27", 31, 2), ("colD28", 32, 0), ("colD29", 32, 2), ("colD30", 33, 0), ("colD31", 34, 0),
+    ("colD32", "col8", 2), ("colD33", "col12", 0), ("colD34", "col19", 0), ("colD35", "col24", 0),
+    ("colD36", "col39", 0), ("colD37", "col18", 0), ("colD38", 40, 0),
+]
+
+# Arrival points of the passages: the index into `points`, and the door zone it faces (the point
+# lies in front of that zone, outside it) or, for a place with no door back, a place and a spot.
+ARRIVALS = {
+    0: "colD1", 1: "colD2", 2: "colD6", 3: (12, (0, 0)), 4: (7, (0, -2)), 5: "colD4", 6: "colD7",
+    7: "colD8", 8: "colD9", 9: "colD10", 10: "colD11", 11: "colD12", 12: "colD14", 13: "colD13",
+    14: "colD15", 15: "colD16", 16: "colD17", 17: "colD18", 18: "colD19", 19: "colD20",
+    20: "colD21", 21: "colD22", 22: "colD24", 23: "colD23", 24: "colD25", 25: "colD26",
+    26: "colD27", 27: "colD28", 28: "colD29", 29: "colD30", 30: "colD32", 31: "colD31",
+    32: "colD37", 33: "colD38", 34: ("col7", (0, -2)),
+}
+
+# Info, check and pickup zones: name, place, spot (x, z offset from the place's centre).
+SPOT_ZONES = [
+    ("colinfo1", "col2", (-3, -3)), ("colinfo2", "col14", (3, -3)), ("colinfo3", "col17", (-3, -3)),
+    ("colinfo4", "col21", (3, -3)), ("colinfo5", "col28", (-3, -3)), ("colinfo6", "col33", (3, -3)),
+    ("colCh1", "col26", (3, 3)), ("colCh2", 33, (-3, -2)), ("colCh3", 31, (-3, -2)), ("colCh4", 32, (3, -2)),
+    ("colCh5", 15, (-3, -2)), ("colCh6", 29, (3, -2)), ("colCh7", 34, (-3, -2)), ("colCh8", "col36", (3, 3)),
+    ("colCh9", 18, (3, -2)), ("colCh10", 28, (-3, -2)),
+    ("colTake0", "col11", (-3, -3)), ("colTake1", "col12", (3, -3)), ("colTake2", "col16", (-3, 3)),
+    ("colTake3", "col24", (3, 3)), ("colTake4", 22, (3, -2)), ("colTake5", 21, (3, -2)),
+    ("colTake6", 33, (3, -2)), ("colTake7", 40, (3, -2)), ("colTake8", 13, (3, -2)),
+]
+
+# The townspeople and the other tappable objects: tap name, place, spot, stand point, look point.
+TAPPABLE = [
+    ("Lbig", "col2", (2, 2), 0, 0), ("Pman", "col15", (-2, -2), 1, 1), ("vadi", "col1", (2, -2), 4, 2),
+    ("ham", 14, (2, 1), 5, 3), ("nazm", "col17", (2, 2), 7, 4), ("fre", 26, (2, 1), 9, 5),
+    ("dudi", 21, (-2, 1), 10, 6), ("sim", 34, (2, 1), 11, 7), ("doc", 22, (-2, 1), 13, 8),
+    ("naser", 13, (-2, 1), 14, 9), ("DKLPK", 28, (2, 1), 16, 10), ("hotelM", 40, (-2, 1), 18, 11),
+]
+# Stand points of the inspection views, beside their check zones.
+INSPECTION_STANDS = {2: "colCh1", 3: "colCh2", 6: "colCh4", 8: "colCh5", 12: "colCh6", 15: "colCh7",
+                     17: "colCh8", 19: "colCh9"}
+
+# Where the sound emitters stand: trans[0] beside ef[1] (the room behind door 8), trans[1].
+EMITTERS = [(15, (3, 3)), ("col5", (3, 3))]
+
+# Walkers: name, circuit of (place, spot), index of the first point.
+WALKERS = [
+    ("walker1", [("col33", (0, 0)), ("col20", (0, 0)), ("col36", (0, 0))], 0),
+    ("walker2", [("col19", (0, 0)), ("col21", (0, 0)), ("col24", (0, 0))], 2),
+]
+
+
+class Town:
+    """Positions of places, door slots and spots."""
+
+    def __init__(self):
+        self.blocks = {}   # camera zone name -> (x, z) centre
+        self.block_camera = {}
+        for r, row in enumerate(PLAZA):
+            for c, cell in enumerate(row):
+                if cell:
+                    self.blocks[cell[0]] = (PLAZA_X0 + c * BLOCK, PLAZA_Z0 + r * BLOCK)
+                    self.block_camera[cell[0]] = cell[1]
+        self.rooms = {}
+        for i, (cam, _) in enumerate(ROOMS):
+            self.rooms[cam] = (-45.0 + (i % 6) * 18.0, ROOM_ROW_Z + (i // 6) * 18.0)
+        self.doors = {}
+        for name, place, slot in DOOR_ZONES:
+            x, z = self.centre(place)
+            self.doors[name] = (x - 3.5 + 3.5 * slot, z + 4.0)
+
+    def centre(self, place):
+        return self.rooms[place] if isinstance(place, int) else self.blocks[place]
+
+    def spot(self, place, offset):
+        x, z = self.centre(place)
+        return (x + offset[0], z + offset[1])
+
+    def in_front_of_door(self, zone):
+        x, z = self.doors[zone]
+        return (x, z - 3.0)
+
+
+def build(s, obj, comp, camera):
+    """Adds the town to scene `s`; returns the names and positions the rest of the scene wires."""
+    t = Town()
+    s.material("street", [0.5, 0.52, 0.48])
+    s.material("floor", [0.55, 0.45, 0.35])
+    s.material("wall", [0.7, 0.68, 0.62])
+    s.material("door", [0.45, 0.3, 0.2])
+    s.material("zone", [0.3, 0.6, 0.9, 0.25])
+    s.material("item", [0.9, 0.9, 0.2])
+    s.material("body", [0.35, 0.35, 0.45])
+
+    town = s.add(obj("town"))
+    width = BLOCK * len(PLAZA[0])
+    depth = BLOCK * len(PLAZA)
+    cx = PLAZA_X0 + (len(PLAZA[0]) - 1) * BLOCK / 2
+    cz = PLAZA_Z0 + (len(PLAZA) - 1) * BLOCK / 2
+    s.add(obj("ground", comp("Renderer", shape="box", size=[width, 0.2, depth], materials=["street"]),
+              comp("BoxCollider", size=[width, 0.2, depth]), comp("Walkable"), position=[cx, -0.1, cz]), town)
+
+    zones = s.add(obj("zones"))
+    for name, (x, z) in t.blocks.items():
+        s.add(obj(name, comp("BoxCollider", size=[BLOCK, 4, BLOCK], trigger=True), position=[x, 2, z]), zones)
+
+    for cam, inner in ROOMS:
+        x, z = t.rooms[cam]
+        room = s.add(obj(f"room{cam}", position=[x, 0, z]), town)
+        s.add(obj(f"room{cam}Floor", comp("Renderer", shape="box", size=[ROOM_SIZE, 0.2, ROOM_SIZE], materials=["floor"]),
+                  comp("BoxCollider", size=[ROOM_SIZE, 0.2, ROOM_SIZE]), comp("Walkable"), position=[0, -0.1, 0]), room)
+        half = ROOM_SIZE / 2
+        for i, (wx, wz, sx, sz) in enumerate([(0, half, ROOM_SIZE, 0.3), (0, -half, ROOM_SIZE, 0.3),
+                                               (half, 0, 0.3, ROOM_SIZE), (-half, 0, 0.3, ROOM_SIZE)]):
+            s.add(obj(f"room{cam}Wall{i}", comp("Renderer", shape="box", size=[sx, 1.0, sz], materials=["wall"]),
+                      comp("BoxCollider", size=[sx, 1.0, sz]), position=[wx, 0.5, wz]), room)
+        # Camera zones inside a room: one covers it all, two share it front and back.
+        for i, name in enumerate(inner):
+            if len(inner) == 1:
+                pos, size = [x, 2, z], [ROOM_SIZE, 4, ROOM_SIZE]
+            else:
+                pos, size = [x, 2, z - half / 2 + i * half], [ROOM_SIZE, 4, half]
+            s.add(obj(name, comp("BoxCollider", size=size, trigger=True), position=pos), zones)
+
+    # Door zones, each with its door standing at the back of the zone.
+    for name, _, _ in DOOR_ZONES:
+        x, z = t.doors[name]
+        door = s.add(obj(name, comp("BoxCollider", size=[2, 2.2, 1.6], trigger=True), position=[x, 1.1, z]), zones)
+        s.add(obj(f"{name}Door", comp("Renderer", shape="box", size=[1.4, 2.2, 0.15], materials=["door"],
+                                      label=name[3:].replace("D", "door ")),
+                  position=[0, 0, 0.8]), door)
+    for name, place, offset in SPOT_ZONES:
+        x, z = t.spot(place, offset)
+        s.add(obj(name, comp("BoxCollider", size=[2, 2.2, 2], trigger=True), position=[x, 1.1, z]), zones)
+
+    # World cameras over their places: a block's camera over its blocks, a room's inside it.
+    cams = []
+    world = s.add(obj("worldCameras"))
+    for i in range(41):
+        places = [n for n, c in t.block_camera.items() if c == i]
+        if places:
+            xs = [t.blocks[n][0] for n in places]
+            zs = [t.blocks[n][1] for n in places]
+            x, z, h, back = sum(xs) / len(xs), sum(zs) / len(zs), 11.0, 11.0
+        elif i in t.rooms:
+            (x, z), h, back = t.rooms[i], 7.0, 6.0
+        else:
+            x, z, h, back = cx, cz, 30.0, 30.0  # named by no place: a view over the whole town
+        s.add(obj(f"cam{i}", camera(), position=[x, h, z - back], rotation=[40, 0, 0], active=(i == 0)), world)
+        cams.append(f"cam{i}")
+
+    marks = s.add(obj("markers"))
+    arrivals = []
+    for i in range(35):
+        spec = ARRIVALS[i]
+        if isinstance(spec, str):
+            x, z = t.in_front_of_door(spec)
+        else:
+            x, z = t.spot(*spec)
+        arrivals.append(s.add(obj(f"point{i}", position=[x, 0, z]), marks)["name"])
+
+    stands = [None] * 20
+    looks = [None] * 13
+    people = {}
+    for name, place, offset, stand, look in TAPPABLE:
+        x, z = t.spot(place, offset)
+        people[name] = (x, 0, z)
+        stands[stand] = (x, z - 1.6)
+        looks[look] = (x, 1.6, z)
+    for stand, zone in INSPECTION_STANDS.items():
+        place, offset = next((p, o) for n, p, o in SPOT_ZONES if n == zone)
+        x, z = t.spot(place, offset)
+        stands[stand] = (x, z - 1.5)
+    looks[12] = t.spot("col7", (0, 2))  # what the character faces after the restore placement
+    stand_names = []
+    for i, (x, z) in enumerate(stands):
+        stand_names.append(s.add(obj(f"stand{i}", position=[x, 0, z]), marks)["name"])
+    look_names = []
+    for i, p in enumerate(looks):
+        x, y, z = (p[0], 1.6, p[1]) if len(p) == 2 else p
+        look_names.append(s.add(obj(f"look{i}", position=[x, y, z]), marks)["name"])
+    emitters = []
+    for i, (place, offset) in enumerate(EMITTERS):
+        x, z = t.spot(place, offset)
+        emitters.append(s.add(obj(f"emitter{i}", position=[x, 1, z]), marks)["name"])
+
+    walkers = s.add(obj("walkers"))
+    for name, circuit, first in WALKERS:
+        names = []
+        for j, (place, offset) in enumerate(circuit):
+            x, z = t.spot(place, offset)
+            names.append(s.add(obj(f"{name}Point{j}", position=[x, 0, z]), marks)["name"])
+        x, z = t.spot(*circuit[first])
+        s.add(obj(name, comp("Renderer", shape="capsule", size=[0.7, 1.7, 0.7], materials=["body"], label="walker"),
+                  comp("NavAgent", speed=1.5), comp("fa", points=names, currentPointIndex=first),
+                  position=[x, 0, z]), walkers)
+
+    home = t.rooms[0]
+    return dict(cams=cams, arrivals=arrivals, stands=stand_names, looks=look_names, emitters=emitters,
+                people=people, start=[home[0], 0, home[1] - 2], spots=t)
