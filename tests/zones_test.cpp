@@ -87,7 +87,7 @@ TEST_F(Zones, CheckAndPickupZonesOfferOnlyAtTheRightStage) {
         {"colCh7", [&](int v) { stage(p._sim, v); }, 1, 7, false},
         {"colCh8", nullptr, -1, 8, false},
         {"colCh9", nullptr, -1, 9, false},
-        {"colCh10", [&](int v) { p.onceCellDemo = v == 0; }, 1, 10, false},
+        {"colCh10", [&](int v) { p.onceCellDemo = v != 0; }, 0, 10, false},
         {"colTake0", [&](int v) { stage(p._pman, v); }, 1, 3, true},
         {"colTake1", [&](int v) { stage(p._pman, v); }, 1, 32, true},
         {"colTake2", [&](int v) { stage(p._pman, v); }, 1, 2, true},

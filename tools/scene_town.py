@@ -105,7 +105,12 @@ class Town:
         self.doors = {}
         for name, place, slot in DOOR_ZONES:
             x, z = self.centre(place)
-            self.doors[name] = (x - 3.5 + 3.5 * slot, z + 4.0)
+            # In a room the door stands against the north wall. On the plaza it stands well
+            # inside its block: a character coming from the next block must have left that
+            # block's zone before it enters the door's, or the leaving would hide the button.
+            room = isinstance(place, int)
+            inset, spread = (4.0, 3.5) if room else (2.5, 2.5)
+            self.doors[name] = (x + spread * (slot - 1), z + inset)
 
     def centre(self, place):
         return self.rooms[place] if isinstance(place, int) else self.blocks[place]

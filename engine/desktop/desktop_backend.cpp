@@ -70,8 +70,19 @@ std::unique_ptr<DesktopBackend> DesktopBackend::open(const DesktopOptions& optio
 }
 
 bool DesktopBackend::init(std::string& error) {
+    // Try only the kinds of display this session has (SDL's own order), so that a machine
+    // without one gets one clear line instead of every driver's complaint.
+    if (!SDL_getenv("SDL_VIDEODRIVER")) {
+        std::string drivers;
+        if (SDL_getenv("DISPLAY")) drivers += "x11,";
+        if (SDL_getenv("WAYLAND_DISPLAY")) drivers += "wayland,";
+        drivers += "KMSDRM";
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         error = SDL_GetError();
+        if (!SDL_getenv("SDL_VIDEODRIVER") && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY"))
+            error = "DISPLAY and WAYLAND_DISPLAY are not set; " + error;
         return false;
     }
     sdlUp_ = true;

@@ -131,7 +131,8 @@ SceneView buildView(const Scene& scene, int width, int height) {
                 // Over the top of the shape, clear of a head sitting on it.
                 float top = r->shape == Shape::Capsule ? r->size.y : r->size.y * 0.5f;
                 Vec3 anchor = t.toWorld({0, top, 0}) + Vec3{0, 0.35f, 0};
-                if (auto sp = project(*cam, anchor, width, height)) v.labels.push_back({sp->x, sp->y, r->label});
+                if (auto sp = project(*cam, anchor, width, height))
+                    v.labels.push_back({sp->x, sp->y, r->label, distance(anchor, cam->object().transform().position())});
             }
             if (r->shape == Shape::Sphere && m) {
                 FaceFrame f = faceFrameOf(m->name);

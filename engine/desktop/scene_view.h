@@ -32,6 +32,7 @@ struct MeshDraw {
 struct WorldLabel {
     float x = 0, y = 0;
     std::string text;
+    float distance = 0;  ///< from the camera, world units (far names are drawn smaller)
 };
 
 /// Which frame of a face is on, from its material's name (lbig_rest, att_talk2, ...).

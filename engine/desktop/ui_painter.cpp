@@ -46,14 +46,16 @@ public:
     }
 
     void label(const WorldLabel& l) {
-        float size = px(17);
+        // Near names full size; far ones smaller and fainter, so a crowd of doors stays readable.
+        float near = std::clamp((l.distance - 15.0f) / 45.0f, 0.0f, 1.0f);
+        float size = px(17 - 6 * near), alpha = 1 - 0.45f * near;
         ImVec2 sz = measure(size, l.text);
         ImVec2 base = at(l.x, l.y);
         ImVec2 tl{base.x - sz.x * 0.5f, base.y - sz.y - px(4)};
-        float pad = px(5);
+        float pad = px(5 - 2 * near);
         list_.AddRectFilled({tl.x - pad, tl.y - pad * 0.5f}, {tl.x + sz.x + pad, tl.y + sz.y + pad * 0.5f},
-                            rgba(0, 0, 0, 0.55f), px(4));
-        list_.AddText(&font_, size, tl, rgba(1, 1, 1, 1), l.text.c_str(), l.text.c_str() + l.text.size());
+                            rgba(0, 0, 0, 0.55f * alpha), px(4));
+        list_.AddText(&font_, size, tl, rgba(1, 1, 1, alpha), l.text.c_str(), l.text.c_str() + l.text.size());
     }
 
     void face(const FaceMark& f) {
@@ -167,7 +169,13 @@ void paintView(ImDrawList& list, ImFont& font, const SceneView& view, const Lett
     list.PushClipRect(p.at(0, 0), p.at(kReferenceWidth, kReferenceHeight));
     for (const FaceMark& f : view.faces) p.face(f);
     for (const PlayMark& m : view.plays) p.play(m);
-    for (const WorldLabel& l : view.labels) p.label(l);
+    // Names beyond the town's far side are left out; nearer names are drawn over farther ones.
+    std::vector<const WorldLabel*> labels;
+    for (const WorldLabel& l : view.labels)
+        if (l.distance <= 90) labels.push_back(&l);
+    std::stable_sort(labels.begin(), labels.end(),
+                     [](const WorldLabel* a, const WorldLabel* b) { return a->distance > b->distance; });
+    for (const WorldLabel* l : labels) p.label(*l);
     for (const UiItem& u : view.ui) p.control(u);
     p.captions(view.captions);
     list.PopClipRect();

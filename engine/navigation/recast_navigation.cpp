@@ -44,7 +44,6 @@ struct HeightfieldDeleter { void operator()(rcHeightfield* p) const { rcFreeHeig
 struct CompactDeleter { void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); } };
 struct ContoursDeleter { void operator()(rcContourSet* p) const { rcFreeContourSet(p); } };
 struct PolyMeshDeleter { void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); } };
-struct DetailDeleter { void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); } };
 struct NavMeshDeleter { void operator()(dtNavMesh* p) const { dtFreeNavMesh(p); } };
 struct QueryDeleter { void operator()(dtNavMeshQuery* p) const { dtFreeNavMeshQuery(p); } };
 
@@ -288,8 +287,6 @@ private:
         cfg.minRegionArea = 4 * 4;
         cfg.mergeRegionArea = 20 * 20;
         cfg.maxVertsPerPoly = 6;
-        cfg.detailSampleDist = 0;  // boxes are flat: the polygons' own corners give the heights
-        cfg.detailSampleMaxError = cfg.ch;
         rcCalcBounds(ground.data(), nverts, cfg.bmin, cfg.bmax);
         // Heights sit on whole cells counted from a bottom that is itself a whole number of
         // cells, so the ground's height survives the grid exactly.
@@ -308,18 +305,20 @@ private:
         rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, ground.data(), nverts, tris.data(), ntris, areas.data());
         if (!rcRasterizeTriangles(&ctx, ground.data(), nverts, tris.data(), areas.data(), ntris, *solid, cfg.walkableClimb))
             throw std::runtime_error("cannot rasterize the walkable surfaces");
+        // No ledge filter: only box tops are in the height field, so every drop is an edge of
+        // the walkable area already, which the erosion below keeps the walker's radius from.
         rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
-        rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
         rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
 
         std::unique_ptr<rcCompactHeightfield, CompactDeleter> chf(rcAllocCompactHeightfield());
         if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
             throw std::runtime_error("cannot build the compact height field");
         solid.reset();
-        // Obstacles: the ground inside them, or too close under them for the walker, goes.
+        // Obstacles: ground inside them, or less than the walker's height under them, goes.
+        // Floors sit one cell above their surface in the height field, hence the extra cell.
         for (const Obstacle& ob : obstacles)
-            rcMarkConvexPolyArea(&ctx, ob.outline.data(), int(ob.outline.size() / 3), ob.bottom - kAgentHeight,
-                                 ob.top, RC_NULL_AREA, *chf);
+            rcMarkConvexPolyArea(&ctx, ob.outline.data(), int(ob.outline.size() / 3),
+                                 ob.bottom - kAgentHeight + cfg.ch, ob.top, RC_NULL_AREA, *chf);
         if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf))
             throw std::runtime_error("cannot keep the walker's radius clear of edges");
         if (!rcBuildDistanceField(&ctx, *chf) ||
@@ -335,9 +334,6 @@ private:
         if (pmesh->npolys == 0)
             throw std::runtime_error("no walkable area is left (too small for a walker of radius 0.4 and "
                                      "height 1.8, too steep, or covered by obstacles)");
-        std::unique_ptr<rcPolyMeshDetail, DetailDeleter> dmesh(rcAllocPolyMeshDetail());
-        if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh))
-            throw std::runtime_error("cannot build the height detail");
         chf.reset();
         cset.reset();
 
@@ -350,11 +346,8 @@ private:
         params.polyFlags = flags.data();
         params.polyCount = pmesh->npolys;
         params.nvp = pmesh->nvp;
-        params.detailMeshes = dmesh->meshes;
-        params.detailVerts = dmesh->verts;
-        params.detailVertsCount = dmesh->nverts;
-        params.detailTris = dmesh->tris;
-        params.detailTriCount = dmesh->ntris;
+        // No height detail: boxes are flat, so the polygons' own corners give every height
+        // (Detour triangulates the polygons itself).
         params.walkableHeight = kAgentHeight;
         params.walkableRadius = kAgentRadius;
         params.walkableClimb = kAgentClimb;

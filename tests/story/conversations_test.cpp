@@ -185,6 +185,8 @@ const Visit kVisits[] = {
     {"Hotel_NothingAfterSimsFollowUp", &kHotel, {.sim = 2}, kSilent, 0, 0, false},
 };
 
+void PrintTo(const Visit& v, std::ostream* os) { *os << v.label; }
+
 /// Every voice line of the scene, the player's and the partners'.
 std::vector<engine::AudioSource*> voices(const player& p) {
     std::vector<engine::AudioSource*> all;
@@ -230,9 +232,194 @@ TEST_P(Visits, RunTheBlockTheStoryAsksFor) {
     EXPECT_EQ(talkCamsOn(*g.pl), 0) << "both cameras of the pair go off at the end";
     EXPECT_EQ(g.pl->dontMove, v.heldAfter);
     EXPECT_EQ(g.pl->nowTalking, !v.claims && v.story.nowTalking);
+    EXPECT_EQ(g.eng->scheduler().count(*g.pl->_att, "faceCheckTalk"), 0u) << "the head stops talking";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryConversation, Visits, ::testing::ValuesIn(kVisits),
                          [](const ::testing::TestParamInfo<Visit>& info) { return std::string(info.param.label); });
+
+
+// --- Piece awards -------------------------------------------------------------------------------
+
+/// A follow-up that awards a piece: its closing step (seconds after the first), the map mark
+/// it shows and the story key its save writes.
+struct Award {
+    const char* label;
+    const Who* who;
+    Story story;
+    double closing;
+    size_t mark;
+    const char* key;
+};
+void PrintTo(const Award& a, std::ostream* os) { *os << a.label; }
+
+const Award kAwards[] = {
+    {"Pman", &kPman, {.pman = 1, .fixSaba = true}, 25.47, 0, "dv_pman"},
+    {"Ham", &kHam, {.ham = 1, .fixedHeater = 1}, 6, 2, "dv_lham"},
+    {"Nazm", &kNazm, {.nazm = 1, .cinemaFinds = 3}, 34.2, 5, "dv_nazm"},
+    {"Sim", &kSim, {.sim = 1, .oil = true, .goz = true}, 11, 6, "dv_sim"},
+    {"Doc", &kDoc, {.doc = 1, .phone = true}, 8, 4, "dv_doc"},
+};
+
+class Awards : public ::testing::TestWithParam<Award> {};
+
+TEST_P(Awards, CountSaveMarkThenNoticeOneSecondLater) {
+    const Award& a = GetParam();
+    GameScene g;
+    g.play();
+    a.story.applyTo(*g.pl);
+    g.start(a.who->routine);
+    g.run(a.closing - 0.5);
+    EXPECT_EQ(g.pl->lohCount, 0);
+    EXPECT_FALSE(g.store().has(a.key));
+    g.run(0.5);
+    // The closing step: one piece more, saved at once with the new stage 2, the map mark.
+    EXPECT_EQ(g.pl->lohCount, 1);
+    EXPECT_EQ(g.store().get(a.key), 2);
+    EXPECT_EQ(g.store().get("dv_lbig"), 1);
+    EXPECT_TRUE(g.pl->daveLog->activeSelf());
+    EXPECT_TRUE(g.pl->tikmap[a.mark]->activeSelf());
+    EXPECT_FALSE(g.pl->icoLog[1]->activeSelf());
+    EXPECT_TRUE(g.pl->nowTalking);
+    EXPECT_FALSE(g.pl->dontMove);
+    g.run(1.0);
+    EXPECT_TRUE(g.pl->icoLog[1]->activeSelf());
+    EXPECT_TRUE(g.pl->ef[38]->isPlaying());
+    EXPECT_FALSE(g.pl->nowTalking);
+    g.run(2.0);
+    EXPECT_FALSE(g.pl->icoLog[1]->activeSelf()) << "the notice goes 2 s after it came";
+    for (size_t i = 0; i < g.pl->tikmap.size(); ++i)
+        EXPECT_EQ(g.pl->tikmap[i]->activeSelf(), i == a.mark) << "tikmap[" << i << "]";
+}
+
+INSTANTIATE_TEST_SUITE_P(FollowUps, Awards, ::testing::ValuesIn(kAwards),
+                         [](const ::testing::TestParamInfo<Award>& info) { return std::string(info.param.label); });
+
+// --- Blocks with steps of their own ---------------------------------------------------------------
+
+TEST(Conversations, NazmTakesTheCinemaFindsWhetherShownOrNot) {
+    for (bool shown : {true, false}) {
+        GameScene g;
+        g.play();
+        Story{.nazm = 1, .cinemaFinds = 3}.applyTo(*g.pl);
+        for (auto* icon : {g.pl->icoCloth, g.pl->icoButton, g.pl->icoKnife}) icon->setActive(shown);
+        g.start(&player::talk_nazm);
+        g.run(34.2);
+        for (auto* icon : {g.pl->icoCloth, g.pl->icoButton, g.pl->icoKnife})
+            EXPECT_FALSE(icon->activeSelf()) << icon->name() << (shown ? " shown" : " hidden") << " before";
+    }
+}
+
+TEST(Conversations, DocTakesThePhoneAndShowsItsProp) {
+    GameScene g;
+    g.play();
+    Story{.doc = 1, .phone = true}.applyTo(*g.pl);
+    g.start(&player::talk_doc);
+    g.run(7.9);
+    EXPECT_TRUE(g.pl->icoGushi->activeSelf());
+    EXPECT_FALSE(g.pl->objs[22]->activeSelf());
+    g.run(0.1);
+    EXPECT_FALSE(g.pl->icoGushi->activeSelf());
+    EXPECT_TRUE(g.pl->objs[22]->activeSelf());
+}
+
+TEST(Conversations, NaserSwapsTheCarForThePhoneBehindBlack) {
+    GameScene g;
+    g.play();
+    Story{.doc = 1, .naser = 1, .car = true}.applyTo(*g.pl);
+    auto& p = *g.pl;
+    g.start(&player::talk_naser);
+    EXPECT_TRUE(p.talkCams[20]->isOn());
+    EXPECT_TRUE(p.auT[39]->isPlaying());
+    g.run(4);
+    EXPECT_FALSE(p.talkCams[20]->isOn());
+    EXPECT_TRUE(p.blackUI->activeSelf());
+    EXPECT_TRUE(p.objs[20]->activeSelf() == false && p.objs[21]->activeSelf() == false);
+    g.run(1.5);
+    EXPECT_FALSE(p.blackUI->activeSelf());
+    EXPECT_TRUE(p.talkCams[19]->isOn());
+    EXPECT_TRUE(p.auN[3]->isPlaying());
+    EXPECT_TRUE(p.objs[21]->activeSelf());
+    EXPECT_TRUE(p.icoCar->activeSelf()) << "the icons change only at the end";
+    EXPECT_FALSE(p.icoGushi->activeSelf());
+    g.run(3);
+    EXPECT_FALSE(p.talkCams[19]->isOn());
+    EXPECT_FALSE(p.icoCar->activeSelf());
+    EXPECT_TRUE(p.icoGushi->activeSelf());
+    EXPECT_TRUE(p.ef[36]->isPlaying());
+    EXPECT_EQ(p.naserTalk, 2);
+    EXPECT_FALSE(p.dontMove);
+}
+
+TEST(Conversations, DudiOutOfSightKeepsTheZoneCameraForThePlayersLines) {
+    GameScene g;
+    g.play();
+    Story{.fre = 1}.applyTo(*g.pl);
+    auto& p = *g.pl;
+    const int idleLoops = int(g.eng->scheduler().count(*p._att, "faceCheckIdle"));
+    // Each row: seconds after the start, the line that plays (or none), whether camera 14 is on.
+    struct Moment {
+        double t;
+        engine::AudioSource* line;
+        bool cam14;
+    };
+    const Moment timeline[] = {
+        {0, nullptr, false}, {1.5, p.auT[45], false}, {5.5, p.auLd[1], true},
+        {9.5, p.auT[46], false}, {13, p.auLd[2], true}, {17, nullptr, false},
+    };
+    g.start(&player::talk_dudi);
+    EXPECT_TRUE(p.wcTalk);
+    EXPECT_EQ(p._dudi->talk, 1);
+    double at = 0;
+    for (const Moment& m : timeline) {
+        g.run(m.t - at);
+        at = m.t;
+        if (m.line) {
+            EXPECT_TRUE(m.line->isPlaying()) << "at " << m.t;
+        }
+        EXPECT_EQ(p.talkCams[14]->isOn(), m.cam14) << "at " << m.t;
+        EXPECT_EQ(talkCamsOn(p), m.cam14 ? 1 : 0) << "at " << m.t;
+        EXPECT_EQ(p._dudi->face, 1) << "dudi is out of sight: no face";
+        EXPECT_EQ(int(g.eng->scheduler().count(*p._att, "faceCheckIdle")), idleLoops);
+    }
+    EXPECT_FALSE(p.dontMove);
+}
+
+TEST(Conversations, FreStopsHerSmokeAtEachOfHerLinesInTheCafe) {
+    GameScene g;
+    g.play();
+    Story{}.applyTo(*g.pl);
+    auto& p = *g.pl;
+    p._fre->playerIsInKafe = true;
+    p._fre->smookPa->play();
+    g.start(&player::talk_fre);
+    g.run(3.2);
+    EXPECT_TRUE(p.auMa[1]->isPlaying());
+    EXPECT_TRUE(p.ef[45]->isPlaying());
+    EXPECT_FALSE(p._fre->smookPa->isPlaying());
+    EXPECT_EQ(p._fre->Anim->triggerCount("talk"), 1);
+    p._fre->smookPa->play();
+    g.run(7.1);
+    EXPECT_TRUE(p.auMa[0]->isPlaying());
+    EXPECT_FALSE(p._fre->smookPa->isPlaying());
+    EXPECT_EQ(p._fre->Anim->triggerCount("talk"), 2);
+    EXPECT_EQ(p._fre->Anim->triggerCount("idle"), 1);
+    g.run(3.2);
+    // Her last words are the player's: they start as the character is let go, and play on.
+    EXPECT_TRUE(p.auT[44]->isPlaying());
+    EXPECT_FALSE(p.dontMove);
+    EXPECT_EQ(talkCamsOn(p), 0);
+    EXPECT_EQ(p._fre->Anim->triggerCount("idle"), 2);
+}
+
+TEST(Conversations, TheHotelRemarkPlaysOncePerSceneLoad) {
+    GameScene g;
+    g.play();
+    Story{.sim = 1}.applyTo(*g.pl);
+    EXPECT_NEAR(g.runUntilDone(g.start(&player::talk_hotel)), 13.3, kFrame);
+    EXPECT_TRUE(g.pl->onceTalkmm);
+    EXPECT_FALSE(g.eng->scheduler().isRunning(g.start(&player::talk_hotel)));
+    EXPECT_EQ(talkCamsOn(*g.pl), 0);
+}
 
 }  // namespace

@@ -30,6 +30,11 @@ public:
         config.store = std::move(store);
         eng = std::make_unique<engine::Engine>(backend, types, std::move(config));
         eng->log().quiet = true;
+        reload();
+    }
+
+    /// A fresh load of the game scene; only the store is kept.
+    void reload() {
         eng->loadSceneNow(1);
         pl = &script<game::player>();
         menu = &script<game::main>();

@@ -1,0 +1,113 @@
+// The world services on the town (scenes/scene1.json as it is in the source tree): building
+// the navigation mesh and the physics world at load, a walk order across the town, and a tap
+// ray through the main camera. Run: build/release/bench/world_bench
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <stdexcept>
+
+#include "engine/components.h"
+#include "engine/engine.h"
+#include "engine/headless/headless_backend.h"
+#include "engine/scene.h"
+#include "engine/scene_loader.h"
+#include "flow/game.h"
+
+namespace {
+
+/// The town loaded as a scene load reads it (scripts created, none run), with both services.
+struct Town {
+    Town() {
+        game::registerScripts(types);
+        engine::EngineConfig config;
+        config.sceneDir = SP_SCENE_DIR;
+        config.physics = engine::makeBulletPhysics();
+        config.navigation = engine::makeRecastNavigation();
+        eng = std::make_unique<engine::Engine>(backend, types, std::move(config));
+        eng->log().quiet = true;
+        scene = engine::SceneLoader::load(*eng, types, 1, eng->sceneFile(1));
+    }
+    ~Town() {
+        eng->physics().clear();
+        eng->navigation().clear();
+    }
+    engine::NavAgent& player() {
+        auto* o = scene->findAny("player");
+        auto* a = o ? o->get<engine::NavAgent>() : nullptr;
+        if (!a) throw std::runtime_error("the town has no player agent");
+        return *a;
+    }
+
+    engine::ScriptTypes types;
+    engine::HeadlessBackend backend;
+    std::unique_ptr<engine::Engine> eng;
+    std::unique_ptr<engine::Scene> scene;
+};
+
+void BM_TownNavMeshBuild(benchmark::State& state) {
+    Town town;
+    for (auto _ : state) {
+        town.eng->navigation().build(*town.scene);
+        benchmark::DoNotOptimize(town.eng->navigation().available());
+        town.eng->navigation().clear();
+    }
+}
+BENCHMARK(BM_TownNavMeshBuild)->Unit(benchmark::kMillisecond);
+
+void BM_TownPhysicsBuild(benchmark::State& state) {
+    Town town;
+    for (auto _ : state) {
+        town.eng->physics().build(*town.scene);
+        town.eng->physics().clear();
+    }
+}
+BENCHMARK(BM_TownPhysicsBuild)->Unit(benchmark::kMicrosecond);
+
+/// A walk order from one corner of the town to the opposite one (nearest points, the path and
+/// its corners), as a tap gives.
+void BM_TownPathAcross(benchmark::State& state) {
+    Town town;
+    town.eng->navigation().build(*town.scene);
+    engine::NavAgent& player = town.player();
+    town.eng->navigation().warp(player, {-55, 0, -55});
+    for (auto _ : state) {
+        bool ok = town.eng->navigation().setDestination(player, {55, 0, 55});
+        benchmark::DoNotOptimize(ok);
+    }
+    state.counters["remaining"] = player.remainingDistance();
+}
+BENCHMARK(BM_TownPathAcross)->Unit(benchmark::kMicrosecond);
+
+/// A tap in the middle of the screen, through the main camera, onto the town (the colliders'
+/// poses are brought up to date first, as for every tap).
+void BM_TownTapRay(benchmark::State& state) {
+    Town town;
+    town.eng->physics().build(*town.scene);
+    engine::Camera* cam = town.scene->mainCamera();
+    if (!cam) throw std::runtime_error("the town has no main camera");
+    engine::Ray ray = engine::screenRay(*cam, 640, 400, 1280, 720);
+    if (!town.eng->physics().raycast(ray)) throw std::runtime_error("the tap ray hits nothing");
+    for (auto _ : state) {
+        auto hit = town.eng->physics().raycast(ray);
+        benchmark::DoNotOptimize(hit);
+    }
+}
+BENCHMARK(BM_TownTapRay)->Unit(benchmark::kMicrosecond);
+
+/// One physics step of the town: the character in a pickup volume, triggers compared.
+void BM_TownPhysicsStep(benchmark::State& state) {
+    Town town;
+    town.eng->physics().build(*town.scene);
+    town.player().object().transform().setPosition({-30, 0, 30});
+    std::vector<engine::TriggerEvent> events;
+    for (auto _ : state) {
+        events.clear();
+        town.eng->physics().step(1.0 / 60, events);
+        benchmark::DoNotOptimize(events.data());
+    }
+}
+BENCHMARK(BM_TownPhysicsStep)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

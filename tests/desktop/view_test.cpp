@@ -1,0 +1,281 @@
+// What the window shows, read from scenes without a window: the world projection agrees with the
+// engine's tap projection, shapes sit where their objects are, and the marks, controls and
+// captions follow the scene's state.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/desktop/scene_view.h"
+#include "engine/desktop/view_math.h"
+#include "engine/registry.h"
+#include "engine/scene.h"
+#include "support/fixture.h"
+
+namespace {
+
+using namespace engine;
+using namespace engine::desktop;
+
+/// Where the drawn world shows a point, in reference pixels (what the GPU does with the matrix).
+std::optional<ScreenPoint> drawnAt(const Mat4& viewProjection, Vec3 p) {
+    Vec4 c = viewProjection * Vec4{p.x, p.y, p.z, 1};
+    if (c.w <= 0) return std::nullopt;
+    return ScreenPoint{(c.x / c.w + 1) * 0.5f * 1280, (1 - c.y / c.w) * 0.5f * 720, true};
+}
+
+Vec3 apply(const Mat4& m, Vec3 p) {
+    Vec4 r = m * Vec4{p.x, p.y, p.z, 1};
+    return {r.x, r.y, r.z};
+}
+
+class View : public ::testing::Test {
+protected:
+    View() : world(types) {}
+    void load(const std::string& objects, const std::string& materials = "[]") {
+        world.scene(0, R"({"materials": )" + materials + R"(, "objects": )" + objects + "}");
+        world.load(0);
+    }
+    Scene& scene() { return *world.engine->scene(); }
+    GameObject& obj(const char* name) { return *scene().findAny(name); }
+
+    ScriptTypes types;
+    test::World world;
+};
+
+TEST_F(View, WorldIsDrawnWhereTapsAreAimed) {
+    // A camera turned on all three axes, as the town's cameras and close-ups are.
+    load(R"([{"name": "cam", "position": [3, 7, -12], "rotation": [28, -35, 6],
+              "components": [{"type": "Camera", "fov": 47, "near": 0.3, "far": 300}]}])");
+    SceneView v = buildView(scene());
+    ASSERT_TRUE(v.hasCamera);
+    const Camera& cam = *obj("cam").get<Camera>();
+    int checked = 0;
+    for (Vec3 p : {Vec3{0, 0, 0}, Vec3{-6, 1, 4}, Vec3{5, -2, 20}, Vec3{-20, 3, 40}, Vec3{1, 12, 2}}) {
+        auto tap = worldToScreen(cam, p, 1280, 720);
+        auto drawn = drawnAt(v.viewProjection, p);
+        ASSERT_EQ(tap.has_value(), drawn.has_value());
+        if (!tap) continue;
+        EXPECT_NEAR(drawn->x, tap->x, 0.05) << p.x << "," << p.y << "," << p.z;
+        EXPECT_NEAR(drawn->y, tap->y, 0.05) << p.x << "," << p.y << "," << p.z;
+        ++checked;
+    }
+    EXPECT_GE(checked, 3);
+    // And back: the tap ray through a drawn point passes through the world point.
+    Vec3 p{-6, 1, 4};
+    auto drawn = drawnAt(v.viewProjection, p);
+    Ray r = screenRay(cam, drawn->x, drawn->y, 1280, 720);
+    Vec3 toP = normalized(p - r.origin);
+    EXPECT_GT(dot(toP, r.direction), 0.99999f);
+}
+
+TEST_F(View, PointsBehindTheCameraAreNotDrawnInFront) {
+    load(R"([{"name": "cam", "position": [0, 0, 0], "components": [{"type": "Camera"}]}])");
+    SceneView v = buildView(scene());
+    EXPECT_FALSE(drawnAt(v.viewProjection, {0, 0, -5}));
+    EXPECT_TRUE(drawnAt(v.viewProjection, {0, 0, 5}));
+}
+
+TEST_F(View, DepthSpansNearToFar) {
+    Mat4 p = projectionMatrix(60, 16.0f / 9, 0.5f, 200);
+    Vec4 n = p * Vec4{0, 0, 0.5f, 1}, f = p * Vec4{0, 0, 200, 1};
+    EXPECT_NEAR(n.z / n.w, -1, 1e-5);
+    EXPECT_NEAR(f.z / f.w, 1, 1e-4);
+}
+
+TEST_F(View, ShapesFollowParentsLikeTransformsDo) {
+    // A child of a turned, scaled parent: the drawn box's corners are the transform's own points.
+    load(R"([{"name": "cam", "components": [{"type": "Camera"}]},
+             {"name": "parent", "position": [4, 1, 9], "rotation": [0, 40, 0], "scale": [2, 2, 2],
+              "children": [{"name": "box", "position": [1, 0.5, 0], "rotation": [10, 0, 30],
+                            "scale": [1, 3, 1],
+                            "components": [{"type": "Renderer", "shape": "box", "size": [0.5, 1, 2]}]}]}])");
+    SceneView v = buildView(scene());
+    ASSERT_EQ(v.meshes.size(), 1u);
+    const Transform& t = obj("box").transform();
+    for (Vec3 corner : {Vec3{0.5f, 0.5f, 0.5f}, Vec3{-0.5f, 0.5f, -0.5f}, Vec3{0.5f, -0.5f, -0.5f}}) {
+        Vec3 drawn = apply(v.meshes[0].model, corner);
+        Vec3 expected = t.toWorld({corner.x * 0.5f, corner.y * 1, corner.z * 2});
+        EXPECT_NEAR(drawn.x, expected.x, 1e-4);
+        EXPECT_NEAR(drawn.y, expected.y, 1e-4);
+        EXPECT_NEAR(drawn.z, expected.z, 1e-4);
+    }
+}
+
+TEST_F(View, CapsuleStandsOnItsObject) {
+    load(R"([{"name": "cam", "components": [{"type": "Camera"}]},
+             {"name": "walker", "position": [2, 0.5, 10],
+              "components": [{"type": "Renderer", "shape": "capsule", "size": [0.8, 1.8, 0.8]}]}])");
+    SceneView v = buildView(scene());
+    ASSERT_EQ(v.meshes.size(), 3u);  // body and two round ends
+    float low = 1e9f, high = -1e9f;
+    for (const MeshDraw& d : v.meshes) {
+        float a = apply(d.model, {0, -0.5f, 0}).y, b = apply(d.model, {0, 0.5f, 0}).y;
+        low = std::min({low, a, b});
+        high = std::max({high, a, b});
+    }
+    EXPECT_NEAR(low, 0.5f, 1e-5);
+    EXPECT_NEAR(high, 0.5f + 1.8f, 1e-5);
+}
+
+TEST_F(View, OnlyActiveEnabledRenderersAreDrawnInTheirCurrentMaterial) {
+    load(R"([{"name": "cam", "components": [{"type": "Camera"}]},
+             {"name": "shown", "position": [0, 0, 5],
+              "components": [{"type": "Renderer", "shape": "sphere", "materials": ["a", "b"]}]},
+             {"name": "off", "position": [0, 0, 5],
+              "components": [{"type": "Renderer", "enabled": false}]},
+             {"name": "hidden", "active": false, "children": [
+                 {"name": "child", "components": [{"type": "Renderer"}]}]}])",
+         R"([{"name": "a", "color": [1, 0, 0, 1]}, {"name": "b", "color": [0, 0, 1, 1]}])");
+    SceneView v = buildView(scene());
+    ASSERT_EQ(v.meshes.size(), 1u);
+    EXPECT_EQ(v.meshes[0].object, obj("shown").index());
+    EXPECT_FLOAT_EQ(v.meshes[0].color.r, 1);
+    // The face swaps its shared material: the next frame shows the new colour.
+    auto* r = obj("shown").get<Renderer>();
+    r->setSharedMaterial(r->materials[1]);
+    v = buildView(scene());
+    EXPECT_FLOAT_EQ(v.meshes[0].color.r, 0);
+    EXPECT_FLOAT_EQ(v.meshes[0].color.b, 1);
+}
+
+TEST_F(View, TheShownCameraIsTheDeepestOn) {
+    load(R"([{"name": "world", "position": [0, 0, -10], "components": [{"type": "Camera", "depth": 0}]},
+             {"name": "closeUp", "position": [0, 0, -2], "components": [{"type": "Camera", "depth": 2, "main": false}]},
+             {"name": "thing", "components": [{"type": "Renderer"}]}])");
+    auto viaCloseUp = worldToScreen(*obj("closeUp").get<Camera>(), {1, 0, 0}, 1280, 720);
+    auto drawn = drawnAt(buildView(scene()).viewProjection, {1, 0, 0});
+    EXPECT_NEAR(drawn->x, viaCloseUp->x, 0.05);
+    obj("closeUp").setActive(false);
+    auto viaWorld = worldToScreen(*obj("world").get<Camera>(), {1, 0, 0}, 1280, 720);
+    drawn = drawnAt(buildView(scene()).viewProjection, {1, 0, 0});
+    EXPECT_NEAR(drawn->x, viaWorld->x, 0.05);
+}
+
+TEST_F(View, WithoutACameraOnlyTheControlsShow) {
+    load(R"([{"name": "cam", "active": false, "components": [{"type": "Camera"}]},
+             {"name": "thing", "components": [{"type": "Renderer", "label": "door"}]},
+             {"name": "panel", "components": [{"type": "UiRect", "rect": [10, 20, 30, 40]}]}])");
+    SceneView v = buildView(scene());
+    EXPECT_FALSE(v.hasCamera);
+    EXPECT_TRUE(v.meshes.empty());
+    EXPECT_TRUE(v.labels.empty());
+    ASSERT_EQ(v.ui.size(), 1u);
+}
+
+TEST_F(View, LabelsSitOverTheirObjectOnScreenOnly) {
+    load(R"([{"name": "cam", "position": [0, 1, -10], "components": [{"type": "Camera"}]},
+             {"name": "Lbig", "position": [2, 0, 5],
+              "components": [{"type": "Renderer", "shape": "capsule", "size": [0.8, 1.8, 0.8], "label": "Lbig"}]},
+             {"name": "behind", "position": [0, 0, -20],
+              "components": [{"type": "Renderer", "label": "behind"}]},
+             {"name": "farLeft", "position": [-500, 0, 5],
+              "components": [{"type": "Renderer", "label": "farLeft"}]}])");
+    SceneView v = buildView(scene());
+    ASSERT_EQ(v.labels.size(), 1u);
+    EXPECT_EQ(v.labels[0].text, "Lbig");
+    auto base = worldToScreen(*obj("cam").get<Camera>(), {2, 0, 5}, 1280, 720);
+    EXPECT_NEAR(v.labels[0].x, base->x, 0.5);
+    EXPECT_LT(v.labels[0].y, base->y - 50);  // above the head, not at the feet
+}
+
+TEST(FaceFrames, ComeFromTheMaterialNameSuffix) {
+    EXPECT_EQ(faceFrameOf("lbig_rest"), FaceFrame::Rest);
+    EXPECT_EQ(faceFrameOf("att_talk"), FaceFrame::Talk);
+    EXPECT_EQ(faceFrameOf("att_talk2"), FaceFrame::Talk2);  // not mistaken for "talk"
+    EXPECT_EQ(faceFrameOf("some_name_blink"), FaceFrame::Blink);
+    EXPECT_EQ(faceFrameOf("player_face"), FaceFrame::None);
+    EXPECT_EQ(faceFrameOf("rest"), FaceFrame::None);
+    EXPECT_EQ(faceFrameOf("att_rest_"), FaceFrame::None);
+}
+
+TEST_F(View, FacesShowTheirCurrentFrame) {
+    load(R"([{"name": "cam", "position": [0, 1.7, -3], "components": [{"type": "Camera"}]},
+             {"name": "head", "position": [0, 1.7, 0],
+              "components": [{"type": "Renderer", "shape": "sphere", "size": [0.5, 0.5, 0.5],
+                              "materials": ["att_rest", "att_talk2", "att_blink"]}]}])",
+         R"([{"name": "att_rest", "color": [1, 0.8, 0.6, 1]}, {"name": "att_talk2", "color": [0.7, 0.5, 0.4, 1]},
+             {"name": "att_blink", "color": [0.5, 0.4, 0.3, 1]}])");
+    SceneView v = buildView(scene());
+    ASSERT_EQ(v.faces.size(), 1u);
+    EXPECT_EQ(v.faces[0].frame, FaceFrame::Rest);
+    EXPECT_NEAR(v.faces[0].x, 640, 0.5);
+    // 0.25 units at 3 units' distance, 60 degrees over 720 pixels: about 52 pixels.
+    EXPECT_NEAR(v.faces[0].radius, 0.25f / (3 * std::tan(0.5236f)) * 360, 1.0);
+    auto* r = obj("head").get<Renderer>();
+    r->setSharedMaterial(r->materials[1]);
+    EXPECT_EQ(buildView(scene()).faces[0].frame, FaceFrame::Talk2);
+    r->setSharedMaterial(r->materials[2]);
+    EXPECT_EQ(buildView(scene()).faces[0].frame, FaceFrame::Blink);
+}
+
+TEST_F(View, VideosAndEffectsShowWhetherTheyPlay) {
+    load(R"([{"name": "cam", "position": [0, 0, -5], "components": [{"type": "Camera"}]},
+             {"name": "screen", "components": [{"type": "VideoPlayer", "clip": "club"}]},
+             {"name": "smoke", "position": [1, 0, 0], "components": [{"type": "ParticleEffect"}]}])");
+    SceneView v = buildView(scene());
+    ASSERT_EQ(v.plays.size(), 2u);
+    EXPECT_TRUE(v.plays[0].video);
+    EXPECT_EQ(v.plays[0].name, "club");
+    EXPECT_FALSE(v.plays[0].playing);
+    EXPECT_FALSE(v.plays[1].playing);
+    obj("screen").get<VideoPlayer>()->play();
+    obj("smoke").get<ParticleEffect>()->play();
+    v = buildView(scene());
+    EXPECT_TRUE(v.plays[0].playing);
+    EXPECT_TRUE(v.plays[1].playing);
+}
+
+TEST_F(View, ControlsInSceneOrderWithTheirState) {
+    load(R"([{"name": "back", "components": [{"type": "UiRect", "rect": [0, 0, 1280, 720], "color": [0, 0, 0, 1]}]},
+             {"name": "menu", "active": false, "children": [{"name": "hiddenButton", "components": [{"type": "UiRect"}]}]},
+             {"name": "ok", "components": [{"type": "UiRect", "rect": [100, 200, 110, 56]}]},
+             {"name": "named", "components": [{"type": "UiRect"}, {"type": "Text", "text": "Look", "size": 30}]},
+             {"name": "volume", "components": [{"type": "UiRect", "rect": [0, 0, 200, 20]}]},
+             {"name": "picture", "components": [{"type": "UiRect", "image": "logo picture 2"}]}])");
+    // Controls made here: a scene file's controls must name a script to call.
+    auto slider = std::make_unique<Slider>();
+    slider->value = 5, slider->min = 0, slider->max = 20;
+    obj("volume").add(std::move(slider));
+    for (auto [name, label] : {std::pair{"hiddenButton", "x"}, {"ok", "OK"}, {"named", "ignored"}}) {
+        auto b = std::make_unique<Button>();
+        b->label = label;
+        obj(name).add(std::move(b));
+    }
+    SceneView v = buildView(scene());
+    ASSERT_EQ(v.ui.size(), 5u);
+    EXPECT_EQ(v.ui[0].object, obj("back").index());
+    EXPECT_FALSE(v.ui[0].button);
+    EXPECT_EQ(v.ui[1].text, "OK");
+    EXPECT_TRUE(v.ui[1].button);
+    EXPECT_FLOAT_EQ(v.ui[1].x, 100);
+    EXPECT_FLOAT_EQ(v.ui[1].h, 56);
+    EXPECT_EQ(v.ui[2].text, "Look");  // the text label on a button wins over its own label
+    EXPECT_FLOAT_EQ(v.ui[2].fontSize, 30);
+    EXPECT_TRUE(v.ui[3].slider);
+    EXPECT_FLOAT_EQ(v.ui[3].sliderPosition, 0.25f);
+    EXPECT_EQ(v.ui[4].image, "logo picture 2");
+    obj("menu").setActive(true);
+    EXPECT_EQ(buildView(scene()).ui.size(), 6u);
+}
+
+TEST_F(View, CaptionsOfPlayingVoiceLinesNewestFirst) {
+    load(R"([{"name": "cam", "components": [{"type": "Camera"}]},
+             {"name": "first", "components": [{"type": "AudioSource", "kind": "voice", "length": 2, "caption": "You: hello"}]},
+             {"name": "second", "components": [{"type": "AudioSource", "kind": "voice", "length": 2, "caption": "Lbig: hi"}]},
+             {"name": "bang", "components": [{"type": "AudioSource", "kind": "effect", "length": 2, "caption": "bang"}]},
+             {"name": "silent", "components": [{"type": "AudioSource", "kind": "voice", "length": 2}]}])");
+    auto src = [&](const char* n) { return obj(n).get<AudioSource>(); };
+    EXPECT_TRUE(playingCaptions(scene()).empty());
+    src("second")->play();
+    world.run(0.5);
+    src("first")->play();
+    src("bang")->play();
+    src("silent")->play();
+    EXPECT_EQ(playingCaptions(scene()), (std::vector<std::string>{"You: hello", "Lbig: hi"}));
+    world.run(1.6);  // the second line has run out, the first has not
+    EXPECT_EQ(playingCaptions(scene()), (std::vector<std::string>{"You: hello"}));
+    src("first")->stop();
+    EXPECT_TRUE(playingCaptions(scene()).empty());
+}
+
+}  // namespace

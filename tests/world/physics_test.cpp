@@ -1,0 +1,265 @@
+// The Bullet physics of a scene: tap rays, trigger volumes and kinematic bodies.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/error.h"
+#include "tests/support/fixture.h"
+#include "world_fixture.h"
+
+namespace {
+
+using engine::Collider;
+using engine::GameObject;
+using engine::Ray;
+using engine::Vec3;
+
+/// Trigger events as text: "-zoneA:mover" for a leaving, "+zoneA:mover" for an entering.
+std::string describe(const std::vector<engine::TriggerEvent>& events) {
+    std::string s;
+    for (const auto& e : events) {
+        if (!s.empty()) s += ' ';
+        s += (e.enter ? "+" : "-") + e.trigger->object().name() + ":" + e.other->object().name();
+    }
+    return s;
+}
+
+std::string step(test::WorldScene& w, double dt = 1.0 / 60) {
+    std::vector<engine::TriggerEvent> events;
+    w.physics().step(dt, events);
+    return describe(events);
+}
+
+/// A moving thing: a sphere of radius 0.5 on a kinematic body.
+GameObject& mover(test::WorldScene& w, const std::string& name, Vec3 at) {
+    GameObject& o = w.object(name, at);
+    w.sphere(o, 0.5f);
+    o.add(std::make_unique<engine::RigidBody>());
+    return o;
+}
+
+/// A trigger volume of 2 x 2 x 2.
+GameObject& zone(test::WorldScene& w, const std::string& name, Vec3 at) {
+    GameObject& o = w.object(name, at);
+    w.box(o, {2, 2, 2}, true);
+    return o;
+}
+
+struct Physics : ::testing::Test {
+    test::WorldScene w;
+};
+
+// --- Tap rays ------------------------------------------------------------------------------
+
+TEST_F(Physics, RayStopsAtTheNearestSolidColliderOnly) {
+    // A wall at z = 10 behind one thing at z = 4; the ray starts at z = 0 looking along +z.
+    struct Case {
+        const char* what;
+        std::function<void(test::WorldScene&, GameObject&)> make;
+        const char* hit;
+        float distance;
+    };
+    const Case cases[] = {
+        {"box", [](auto& w, auto& o) { w.box(o, {2, 2, 2}); }, "thing", 3},
+        {"scaled box", [](auto& w, auto& o) { w.box(o, {1, 1, 1}); o.transform().localScale = {2, 2, 2}; }, "thing", 3},
+        {"sphere", [](auto& w, auto& o) { w.sphere(o, 1.5f); }, "thing", 2.5f},
+        {"box off its center",
+         [](auto& w, auto& o) { w.box(o, {2, 2, 2}).center = {0, 0, -1}; }, "thing", 2},
+        {"capsule lying along z",
+         [](auto& w, auto& o) {
+             auto& c = w.sphere(o, 0.5f);
+             c.shape = engine::ColliderShape::Capsule;
+             c.height = 4;
+             o.transform().localRotation = engine::Quat::euler(90, 0, 0);
+         },
+         "thing", 2},
+        {"child of a moved parent",
+         [](auto& w, auto& o) {
+             GameObject& parent = w.object("parent", {0, 0, -2});
+             o.setParent(&parent);
+             o.transform().localPosition = {0, 0, 4};
+             w.box(o, {2, 2, 2});
+         },
+         "thing", 1},
+        {"trigger", [](auto& w, auto& o) { w.box(o, {2, 2, 2}, true); }, "wall", 9.5f},
+        {"disabled collider", [](auto& w, auto& o) { w.box(o, {2, 2, 2}).enabled = false; }, "wall", 9.5f},
+        {"inactive object", [](auto& w, auto& o) { w.box(o, {2, 2, 2}); o.setActive(false); }, "wall", 9.5f},
+        {"inactive parent",
+         [](auto& w, auto& o) {
+             GameObject& parent = w.object("parent");
+             o.setParent(&parent);
+             w.box(o, {2, 2, 2});
+             parent.setActive(false);
+         },
+         "wall", 9.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::WorldScene w;
+        w.box(w.object("wall", {0, 0, 10}), {20, 20, 1});
+        c.make(w, w.object("thing", {0, 0, 4}));
+        w.build();
+        auto hit = w.physics().raycast(Ray{{0, 0, 0}, {0, 0, 1}});
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->object->name(), c.hit);
+        EXPECT_EQ(hit->collider, hit->object->get<Collider>());
+        EXPECT_NEAR(hit->distance, c.distance, 1e-2);
+        EXPECT_NEAR(hit->point.z, c.distance, 1e-2);
+    }
+}
+
+TEST_F(Physics, RayMissesWhenNothingSolidIsAhead) {
+    w.box(w.object("wall", {0, 0, 10}), {2, 2, 1});
+    w.build();
+    EXPECT_FALSE(w.physics().raycast(Ray{{0, 0, 0}, {0, 0, -1}}));
+    EXPECT_FALSE(w.physics().raycast(Ray{{0, 5, 0}, {0, 0, 1}}));
+    // Far away is still hit: a ray has no length limit that a town could reach.
+    EXPECT_TRUE(w.physics().raycast(Ray{{0, 0, -3000}, {0, 0, 1}}));
+}
+
+TEST_F(Physics, RayFollowsWhatMovedOrWasSwitchedAfterTheLoad) {
+    GameObject& wall = w.object("wall", {0, 0, 10});
+    Collider& c = w.box(wall, {2, 2, 1});
+    w.build();
+    const Ray ahead{{0, 0, 0}, {0, 0, 1}};
+    wall.transform().setPosition({0, 0, 20});
+    ASSERT_TRUE(w.physics().raycast(ahead));
+    EXPECT_NEAR(w.physics().raycast(ahead)->distance, 19.5f, 1e-2);
+    c.size = {2, 2, 5};  // resized by a script
+    EXPECT_NEAR(w.physics().raycast(ahead)->distance, 17.5f, 1e-2);
+    c.enabled = false;
+    EXPECT_FALSE(w.physics().raycast(ahead));
+    c.enabled = true;
+    EXPECT_TRUE(w.physics().raycast(ahead));
+    // An object added while the scene runs is hit from then on.
+    w.box(w.object("late", {0, 0, 5}), {2, 2, 2});
+    EXPECT_EQ(w.physics().raycast(ahead)->object->name(), "late");
+}
+
+// --- Trigger volumes -------------------------------------------------------------------------
+
+TEST_F(Physics, LeavingsComeBeforeEnteringsEachInSceneOrder) {
+    GameObject& a = zone(w, "zoneA", {0, 0, 0});
+    zone(w, "zoneB", {10, 0, 0});
+    GameObject& m1 = mover(w, "m1", {0, 0, 0});
+    GameObject& m2 = mover(w, "m2", {10, 0, 0});
+    mover(w, "m3", {50, 0, 0});
+    w.build();
+    EXPECT_EQ(step(w), "+zoneA:m1 +zoneB:m2");
+    EXPECT_EQ(step(w), "");
+    // The two swap places in one step; the order is the scene order, not the order of moving.
+    m2.transform().setPosition({0, 0, 0.5f});
+    m1.transform().setPosition({10, 0, 0});
+    EXPECT_EQ(step(w), "-zoneA:m1 -zoneB:m2 +zoneA:m2 +zoneB:m1");
+    // A zone moved by a script: it loses one mover and gains the other, which is now in both.
+    a.transform().setPosition({9, 0, 0});
+    EXPECT_EQ(step(w), "-zoneA:m2 +zoneA:m1");
+    EXPECT_EQ(step(w), "");
+}
+
+TEST_F(Physics, BodiesMoveByTheirVelocityIntoZones) {
+    zone(w, "zone", {5, 0, 0});
+    GameObject& m = mover(w, "bullet", {0, 0, 0});
+    m.get<engine::RigidBody>()->velocity = {10, 0, 0};
+    w.build();
+    EXPECT_EQ(step(w, 0.1), "");
+    EXPECT_NEAR(m.transform().position().x, 1.0f, 1e-5);
+    // The sphere (radius 0.5) touches the zone (from x = 4) once its center passes 3.5.
+    std::string events;
+    for (int i = 0; i < 3; ++i) events += step(w, 0.1);
+    EXPECT_EQ(events, "+zone:bullet");
+    EXPECT_NEAR(m.transform().position().x, 4.0f, 1e-4);
+}
+
+TEST_F(Physics, OnlyThingsThatMoveThemselvesAreReported) {
+    zone(w, "zone", {0, 0, 0});
+    w.box(w.object("groundUnder", {0, -1, 0}), {20, 0.2f, 20});      // static: the ground
+    w.box(w.object("anotherZone", {0.5f, 0, 0}), {2, 2, 2}, true);   // trigger vs trigger
+    GameObject& carried = w.object("carried", {0, 0, 0}, &w.object("cart", {0, 0, 0}));
+    w.sphere(carried, 0.5f);
+    carried.parent()->add(std::make_unique<engine::RigidBody>());    // moved by its parent's body
+    w.build();
+    EXPECT_EQ(step(w), "+zone:carried +anotherZone:carried");
+}
+
+TEST(PhysicsTriggers, SwitchingOffEitherSideIsALeaving) {
+    struct Case {
+        const char* what;
+        std::function<void(GameObject& zone, GameObject& mover, bool on)> set;
+    };
+    const Case cases[] = {
+        {"mover's collider", [](auto&, auto& m, bool on) { m.template get<Collider>()->enabled = on; }},
+        {"zone's collider", [](auto& z, auto&, bool on) { z.template get<Collider>()->enabled = on; }},
+        {"mover's object", [](auto&, auto& m, bool on) { m.setActive(on); }},
+        {"zone's parent", [](auto& z, auto&, bool on) { z.parent()->setActive(on); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::WorldScene w;
+        GameObject& z = zone(w, "zone", {0, 0, 0});
+        z.setParent(&w.object("zones"));
+        GameObject& m = mover(w, "mover", {0.5f, 0, 0});
+        w.build();
+        EXPECT_EQ(step(w), "+zone:mover");
+        c.set(z, m, false);
+        EXPECT_EQ(step(w), "-zone:mover");
+        EXPECT_EQ(step(w), "");
+        c.set(z, m, true);
+        EXPECT_EQ(step(w), "+zone:mover");
+    }
+}
+
+TEST_F(Physics, ADirectMoveLeavesTheOldZoneAndEntersTheNewOne) {
+    w.ground("ground", 0, 0, 40, 40);
+    zone(w, "zoneA", {-8, 1, 0});
+    zone(w, "zoneB", {8, 1, 0});
+    engine::NavAgent& player = w.walker("player", {-8, 0, 0});
+    w.build();
+    EXPECT_EQ(step(w), "+zoneA:player");
+    // As the game puts the character down elsewhere: agent off, move, agent on.
+    player.setEnabled(false);
+    player.object().transform().setPosition({8, 0, 0});
+    player.setEnabled(true);
+    EXPECT_EQ(step(w), "-zoneA:player +zoneB:player");
+}
+
+// --- Bad colliders ---------------------------------------------------------------------------
+
+TEST(PhysicsSceneFile, NegativeSizesNameTheFileObjectAndField) {
+    struct Case {
+        const char* collider;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"type": "BoxCollider", "size": [1, -2, 1]})",
+         "scene0.json: object 'bad', component 'BoxCollider', field 'size': sizes must not be negative"},
+        {R"({"type": "SphereCollider", "radius": -0.5})",
+         "scene0.json: object 'bad', component 'SphereCollider', field 'radius': the radius must not be negative"},
+        {R"({"type": "CapsuleCollider", "height": -1})",
+         "scene0.json: object 'bad', component 'CapsuleCollider', field 'height': the height must not be negative"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.collider);
+        test::TempDir dir;
+        dir.write("scene0.json", std::string(R"({"objects": [{"name": "fine", "components": [{"type": "BoxCollider"}]},
+            {"name": "bad", "components": [)") + c.collider + "]}]}");
+        engine::HeadlessBackend backend;
+        engine::ScriptTypes types;
+        engine::EngineConfig config;
+        config.sceneDir = dir.path().string();
+        config.physics = engine::makeBulletPhysics();
+        engine::Engine e(backend, types, std::move(config));
+        try {
+            e.loadSceneNow(0);
+            ADD_FAILURE() << "no error";
+        } catch (const engine::SceneError& err) {
+            std::string m = err.what();
+            EXPECT_EQ(m.substr(m.find("scene0.json")), c.message);
+            EXPECT_EQ(m.find(dir.path().string()), 0u);
+        }
+    }
+}
+
+}  // namespace
