@@ -1,6 +1,6 @@
 // The world services on the town (scenes/scene1.json as it is in the source tree): building
-// the navigation mesh and the physics world at load, a walk order across the town, and a tap
-// ray through the main camera. Run: build/release/bench/world_bench
+// the navigation mesh and the physics world at load, a walk order across the town, a tap ray
+// through the main camera, and a physics step. Run: build/release/bench/world_bench
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -44,7 +44,21 @@ struct Town {
     std::unique_ptr<engine::Scene> scene;
 };
 
+/// The mesh built from nothing, as at the first load of the town.
 void BM_TownNavMeshBuild(benchmark::State& state) {
+    Town town;
+    for (auto _ : state) {
+        auto nav = engine::makeRecastNavigation();
+        nav->build(*town.scene);
+        benchmark::DoNotOptimize(nav->available());
+        nav->clear();
+    }
+}
+BENCHMARK(BM_TownNavMeshBuild)->Unit(benchmark::kMillisecond);
+
+/// The town loaded again (after the start-up check of every scene, or from the menu): the
+/// surfaces are the same, so the mesh is too.
+void BM_TownNavMeshReload(benchmark::State& state) {
     Town town;
     for (auto _ : state) {
         town.eng->navigation().build(*town.scene);
@@ -52,7 +66,7 @@ void BM_TownNavMeshBuild(benchmark::State& state) {
         town.eng->navigation().clear();
     }
 }
-BENCHMARK(BM_TownNavMeshBuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TownNavMeshReload)->Unit(benchmark::kMillisecond);
 
 void BM_TownPhysicsBuild(benchmark::State& state) {
     Town town;

@@ -75,13 +75,6 @@ def control(name, x, y, w, h, target, script, handler, label):
     ]}
 
 
-def label(name, x, y, w, h, words, active=True):
-    o = {"name": name, "components": [{"type": "UiRect", "rect": [x, y, w, h]}, {"type": "Text", "text": words}]}
-    if not active:
-        o["active"] = False
-    return o
-
-
 def set_text(scene, name, words):
     scene.component(name, "Text")["text"] = words
 

@@ -225,6 +225,7 @@ void DesktopBackend::play(long maxSteps) {
         present();
     }
     running_ = false;
+    stats_.steps = long(engine_->clock().frame);
 }
 
 void DesktopBackend::frameDone() {

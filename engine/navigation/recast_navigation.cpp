@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include <recastnavigation/DetourAlloc.h>
 #include <recastnavigation/DetourNavMesh.h>
 #include <recastnavigation/DetourNavMeshBuilder.h>
 #include <recastnavigation/DetourNavMeshQuery.h>
@@ -199,7 +200,19 @@ public:
         }
         if (walkables.empty()) return;  // a scene without ground to walk on (the logo)
         try {
-            makeMesh(ground, obstacles);
+            // The same surfaces give the same mesh: a scene loaded again (the town after the
+            // start-up check of every scene, or after the menu) reuses the last one built.
+            std::vector<float> key = ground;
+            for (const Obstacle& ob : obstacles) {
+                key.insert(key.end(), {float(ob.outline.size()), ob.bottom, ob.top});
+                key.insert(key.end(), ob.outline.begin(), ob.outline.end());
+            }
+            if (tile_.empty() || key != tileKey_) {
+                tile_.clear();
+                tile_ = makeTile(ground, obstacles);
+                tileKey_ = std::move(key);
+            }
+            open(tile_);
         } catch (const std::exception& e) {
             clear();
             std::string names;
@@ -272,7 +285,8 @@ private:
         float gap = 0;    ///< from the end of the path to the destination (unreachable part)
     };
 
-    void makeMesh(const std::vector<float>& ground, const std::vector<Obstacle>& obstacles) {
+    /// Builds the mesh data (one Detour tile) of walkable triangles and obstacles.
+    static std::vector<unsigned char> makeTile(const std::vector<float>& ground, const std::vector<Obstacle>& obstacles) {
         if (ground.empty()) throw std::runtime_error("none of them has a box (a BoxCollider or a Renderer)");
         const int nverts = int(ground.size() / 3), ntris = nverts / 3;
         rcConfig cfg{};
@@ -363,24 +377,32 @@ private:
         unsigned char* data = nullptr;
         int size = 0;
         if (!dtCreateNavMeshData(&params, &data, &size)) throw std::runtime_error("cannot create the mesh data");
+        std::vector<unsigned char> tile(data, data + size);
+        dtFree(data);
+        return tile;
+    }
+
+    /// Opens a mesh over a copy of the tile data, and the path search over it.
+    void open(const std::vector<unsigned char>& tile) {
+        auto* data = static_cast<unsigned char*>(dtAlloc(tile.size(), DT_ALLOC_PERM));
         std::unique_ptr<dtNavMesh, NavMeshDeleter> mesh(dtAllocNavMesh());
-        if (!mesh) {
+        if (!data || !mesh) {
             dtFree(data);
             throw std::runtime_error("out of memory for the mesh");
         }
-        if (dtStatusFailed(mesh->init(data, size, DT_TILE_FREE_DATA))) {
+        std::copy(tile.begin(), tile.end(), data);
+        if (dtStatusFailed(mesh->init(data, int(tile.size()), DT_TILE_FREE_DATA))) {
             dtFree(data);
             throw std::runtime_error("cannot initialise the mesh");
         }
         std::unique_ptr<dtNavMeshQuery, QueryDeleter> query(dtAllocNavMeshQuery());
         if (!query || dtStatusFailed(query->init(mesh.get(), 2048)))
             throw std::runtime_error("cannot initialise the path search");
+        const dtMeshHeader* header = static_cast<const dtNavMesh*>(mesh.get())->getTile(0)->header;
+        std::copy(header->bmin, header->bmin + 3, boundsMin_);
+        std::copy(header->bmax, header->bmax + 3, boundsMax_);
         mesh_ = std::move(mesh);
         query_ = std::move(query);
-        for (int i = 0; i < 3; ++i) {
-            boundsMin_[i] = params.bmin[i];
-            boundsMax_[i] = params.bmax[i];
-        }
     }
 
     void enroll(NavAgent& a) {
@@ -542,6 +564,8 @@ private:
     dtQueryFilter filter_;
     float boundsMin_[3] = {};
     float boundsMax_[3] = {};
+    std::vector<unsigned char> tile_;  ///< the last mesh built, kept over clear()
+    std::vector<float> tileKey_;       ///< the surfaces and obstacles it was built from
     std::vector<State> agents_;
 };
 

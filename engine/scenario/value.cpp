@@ -1,5 +1,6 @@
 #include "engine/scenario/value.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -192,6 +193,13 @@ public:
         if (p == "x") return Value::of(double(obj().transform().position().x));
         if (p == "y") return Value::of(double(obj().transform().position().y));
         if (p == "z") return Value::of(double(obj().transform().position().z));
+        if (p == "yaw" || p == "tilt") {
+            // Where the object faces: yaw about +y from +z, tilt above the horizontal; degrees.
+            Vec3 f = obj().transform().forward();
+            constexpr double kDeg = 180.0 / 3.14159265358979;
+            if (p == "yaw") return Value::of(std::atan2(double(f.x), double(f.z)) * kDeg);
+            return Value::of(std::asin(std::clamp(double(f.y), -1.0, 1.0)) * kDeg);
+        }
         if (p == "playing") {
             if (auto* a = component<AudioSource>()) return Value::of(a->isPlaying());
             if (auto* v = component<VideoPlayer>()) return Value::of(v->isPlaying());

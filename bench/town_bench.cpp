@@ -1,0 +1,51 @@
+// One frame of the town, headless: the character walking back and forth across the plaza,
+// the walkers patrolling, the zones reporting, the status tick and the faces running.
+// Run: build/release/bench/town_bench
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/headless/headless_backend.h"
+#include "flow/game.h"
+#include "world/player.h"
+
+namespace {
+
+void BM_TownFrame(benchmark::State& state) {
+    engine::ScriptTypes types;
+    game::registerScripts(types);
+    engine::HeadlessBackend backend;
+    engine::EngineConfig config;
+    config.sceneDir = SP_SCENE_DIR;
+    config.physics = engine::makeBulletPhysics();
+    config.navigation = engine::makeRecastNavigation();
+    engine::Engine eng(backend, types, std::move(config));
+    eng.log().quiet = true;
+    eng.loadSceneNow(1);
+    game::player* pl = nullptr;
+    for (auto* s : eng.scene()->scripts())
+        if ((pl = dynamic_cast<game::player*>(s))) break;
+    pl->moveDirect(eng.scene()->findAny("point0"));
+    const engine::Vec3 ends[] = {eng.scene()->findAny("point34")->transform().position(),
+                                 eng.scene()->findAny("point0")->transform().position()};
+    int leg = 0;
+    std::vector<double> frames;
+    for (auto _ : state) {
+        if (pl->agent->remainingDistance() == 0) pl->agent->setDestination(ends[leg++ % 2]);
+        auto t0 = std::chrono::steady_clock::now();
+        eng.runFrame();
+        frames.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+    }
+    std::sort(frames.begin(), frames.end());
+    state.counters["median_us"] = frames[frames.size() / 2];
+    state.counters["p99_us"] = frames[std::min(frames.size() - 1, frames.size() * 99 / 100)];
+    state.counters["legs"] = leg;
+}
+BENCHMARK(BM_TownFrame)->Iterations(20000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,185 @@
+// The desktop backend in a real window (run under Xvfb by with_display.sh): presses made as
+// window events reach the engine's own hit test, Esc presses the pause button, the loop runs
+// exactly the fixed steps asked for, and pictures of the window are written.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/desktop/desktop_backend.h"
+#include "engine/engine.h"
+#include "engine/registry.h"
+#include "engine/scene.h"
+#include "support/fixture.h"
+
+namespace {
+
+using namespace engine;
+using namespace engine::desktop;
+
+/// Counts presses and records what the world saw of the pointer.
+class probe : public Script {
+public:
+    static constexpr const char* kClassName = "probe";
+    static void describe(Registrar<probe>& r) {
+        r.field("quitAt", &probe::quitAt);
+        r.operation("Press", &probe::Press);
+        r.operation("BTNopenPauseMenu", &probe::BTNopenPauseMenu);
+    }
+    int32_t quitAt = 0;
+    int presses = 0, pauses = 0, worldTaps = 0;
+    PointerEvent lastTap;
+    void Press() { ++presses; }
+    void BTNopenPauseMenu() { ++pauses; }
+    void update() override {
+        if (input().pointerDown()) {
+            ++worldTaps;
+            lastTap = input().pointer();
+        }
+        if (quitAt > 0 && engine().clock().frame == quitAt) platform().quit();
+    }
+};
+
+const char* kScene = R"({"objects": [
+  {"name": "cam", "position": [0, 2, -8], "components": [{"type": "Camera"}]},
+  {"name": "floor", "components": [{"type": "Renderer", "shape": "plane", "size": [20, 1, 20]}]},
+  {"name": "probe", "components": [{"type": "probe", "quitAt": 0}]},
+  {"name": "ok", "components": [{"type": "UiRect", "rect": [100, 100, 200, 80], "color": [0.2, 0.2, 0.2, 1]},
+                                {"type": "Button", "target": "probe", "handler": "Press"}]},
+  {"name": "pause", "components": [{"type": "UiRect", "rect": [1140, 40, 110, 56]},
+                                   {"type": "Button", "target": "probe", "handler": "BTNopenPauseMenu"}]},
+  {"name": "cover", "active": false,
+   "components": [{"type": "UiRect", "rect": [0, 0, 1280, 720], "color": [0, 0, 0, 0.5], "blocks": true}]}
+]})";
+
+class Window : public ::testing::Test {
+protected:
+    void SetUp() override {
+        types.add<probe>();
+        dir.write("scene0.json", kScene);
+        std::string error;
+        DesktopOptions options;
+        options.vsync = false;
+        backend = DesktopBackend::open(options, error);
+        if (!backend) GTEST_SKIP() << "no window: " << error;
+        EngineConfig config;
+        config.sceneDir = dir.path().string();
+        eng = std::make_unique<Engine>(*backend, types, std::move(config));
+        eng->log().quiet = true;
+        backend->attach(*eng);
+        eng->loadSceneNow(0);
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    void TearDown() override {
+        eng.reset();
+        backend.reset();
+    }
+    probe& p() { return *dynamic_cast<probe*>(eng->scene()->scripts()[0]); }
+    GameObject& obj(const char* n) { return *eng->scene()->findAny(n); }
+    static void click(int x, int y) {
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.x = x;
+            e.button.y = y;
+            e.button.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+            SDL_PushEvent(&e);
+        }
+    }
+    static void key(SDL_Keycode k) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = k;
+        e.key.state = SDL_PRESSED;
+        SDL_PushEvent(&e);
+    }
+    /// Plays until `steps` more fixed steps have run.
+    void steps(long n) { backend->play(long(eng->clock().frame) + n); }
+
+    ScriptTypes types;
+    test::TempDir dir;
+    std::unique_ptr<DesktopBackend> backend;
+    std::unique_ptr<Engine> eng;
+};
+
+TEST_F(Window, AClickOnAButtonPressesItAndNeverReachesTheWorld) {
+    click(200, 140);
+    steps(3);
+    EXPECT_EQ(p().presses, 1);
+    EXPECT_EQ(p().worldTaps, 0);
+}
+
+TEST_F(Window, AClickElsewhereIsATapOnTheWorldInReferencePixels) {
+    click(640, 500);
+    steps(3);
+    EXPECT_EQ(p().presses, 0);
+    ASSERT_EQ(p().worldTaps, 1);
+    EXPECT_FLOAT_EQ(p().lastTap.x, 640);
+    EXPECT_FLOAT_EQ(p().lastTap.y, 500);
+}
+
+TEST_F(Window, ACoverTakesTheTapFromTheWorldAndTheButtons) {
+    obj("cover").setActive(true);
+    click(200, 140);
+    click(640, 500);
+    steps(5);
+    EXPECT_EQ(p().presses, 0);
+    EXPECT_EQ(p().worldTaps, 0);
+}
+
+TEST_F(Window, EscPressesTheVisiblePauseButtonUnlessItIsCovered) {
+    key(SDLK_ESCAPE);
+    steps(2);
+    EXPECT_EQ(p().pauses, 1);
+    obj("cover").setActive(true);
+    key(SDLK_ESCAPE);
+    steps(2);
+    EXPECT_EQ(p().pauses, 1);
+    obj("cover").setActive(false);
+    obj("pause").setActive(false);
+    key(SDLK_ESCAPE);
+    steps(2);
+    EXPECT_EQ(p().pauses, 1);
+}
+
+TEST_F(Window, PlayRunsExactlyTheStepsAskedFor) {
+    backend->play(37);
+    EXPECT_EQ(eng->clock().frame, 37);
+    EXPECT_EQ(backend->stats().steps, 37);
+}
+
+TEST_F(Window, QuittingEndsTheLoopAtTheEndOfThatStep) {
+    p().quitAt = 12;
+    backend->play(0);  // no step limit: only the quit ends it
+    EXPECT_TRUE(eng->platform().quitRequested());
+    EXPECT_EQ(eng->clock().frame, 12);
+}
+
+TEST_F(Window, AScenarioStepIsDrawnAsItFinishes) {
+    long before = backend->stats().framesDrawn;
+    backend->setScenarioMode(true);
+    for (int i = 0; i < 4; ++i) eng->runFrame();
+    backend->setScenarioMode(false);
+    EXPECT_EQ(backend->stats().framesDrawn, before + 4);
+    eng->runFrame();  // outside a scenario the loop draws, not the step
+    EXPECT_EQ(backend->stats().framesDrawn, before + 4);
+}
+
+TEST_F(Window, APictureOfTheWindowIsWritten) {
+    auto file = dir.path() / "shot.png";
+    std::string error;
+    ASSERT_TRUE(backend->present(file.string(), error)) << error;
+    std::ifstream in(file, std::ios::binary);
+    char sig[8] = {};
+    in.read(sig, 8);
+    EXPECT_EQ(std::string(sig + 1, 3), "PNG");
+    EXPECT_FALSE(backend->present((dir.path() / "no" / "such" / "dir.png").string(), error));
+    EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
