@@ -77,18 +77,22 @@ void BM_TownPhysicsBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_TownPhysicsBuild)->Unit(benchmark::kMicrosecond);
 
-/// A walk order from one corner of the town to the opposite one (nearest points, the path and
-/// its corners), as a tap gives.
+/// A walk order from one corner of the town's plaza to the opposite one (nearest points, the
+/// path and its corners), as a tap gives.
 void BM_TownPathAcross(benchmark::State& state) {
     Town town;
     town.eng->navigation().build(*town.scene);
     engine::NavAgent& player = town.player();
-    town.eng->navigation().warp(player, {-55, 0, -55});
+    town.eng->navigation().warp(player, {-28, 0, -23});
+    const engine::Vec3 target{28, 0, 23};
     for (auto _ : state) {
-        bool ok = town.eng->navigation().setDestination(player, {55, 0, 55});
+        bool ok = town.eng->navigation().setDestination(player, target);
         benchmark::DoNotOptimize(ok);
     }
-    state.counters["remaining"] = player.remainingDistance();
+    if (player.remainingDistance() <= 0 || player.destination() != target)
+        throw std::runtime_error("the plaza is not walkable from corner to corner");
+    state.counters["length"] = player.remainingDistance();
+    state.counters["corners"] = double(player.corners_.size());
 }
 BENCHMARK(BM_TownPathAcross)->Unit(benchmark::kMicrosecond);
 
