@@ -54,7 +54,8 @@ void printStats(const engine::desktop::DesktopStats& s) {
                     what, p.frames, n / p.wall, 1e3 * p.wall / n, 1e3 * p.cpu / n, 1e3 * p.mainCpu / n,
                     1e3 * p.drawWall / n);
     };
-    std::printf("seven-pieces: stats: %ld frames drawn, %ld fixed steps run\n", s.framesDrawn, s.steps);
+    std::printf("seven-pieces: stats: %ld frames drawn, %ld fixed steps run, OpenGL renderer %s\n", s.framesDrawn,
+                s.steps, s.renderer.c_str());
     span("all frames", s.all);
     span("from scene 1 on", s.fromScene1);
     std::printf("seven-pieces: stats: first frame %.0f ms after start; scene 1 first shown %.0f ms after start\n",

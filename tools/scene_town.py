@@ -10,20 +10,21 @@ below is a row per thing, so that the town is extended by adding rows.
 BLOCK = 10.0
 
 # The plaza: rows of blocks (z grows to the north), each cell the camera zone that covers it and
-# the world camera it switches on.
+# the world camera it switches on. Camera 7's street lies at the plaza's corner: door 4 leads
+# there from the next street, and its two doors lead into the rooms of cameras 13 and 14.
 PLAZA = [
     [("col3", 2), ("col2", 1), ("col4", 1), ("col1", 3), ("col11", 8), ("col12", 9)],
     [("col13", 4), ("col9", 1), ("col14", 1), ("col17", 6), ("col19", 17), ("col21", 16)],
     [("col16", 4), ("col15", 5), ("col18", 5), ("col5", 10), ("col7", 10), ("col24", 19)],
     [("col26", 20), ("col28", 23), ("col6", 11), ("col8", 11), ("col29", 25), ("col32", 27)],
-    [("col33", 30), ("col20", 35), ("col36", 36), ("col37", 38), ("col39", 39), None],
+    [("col33", 30), ("col20", 35), ("col36", 36), ("col37", 38), ("col39", 39), ("col10", 7)],
 ]
 PLAZA_X0 = -25.0  # centre of the first column
 PLAZA_Z0 = -20.0  # centre of the first row
 
 # The rooms: world camera index, and the camera zones inside it (a room may have none).
 ROOMS = [
-    (0, []), (7, ["col10"]), (12, []), (13, []), (14, ["col35"]), (15, ["col22"]),
+    (0, []), (12, []), (13, []), (14, ["col35"]), (15, ["col22"]),
     (18, ["col23"]), (21, ["col25"]), (22, ["col27"]), (24, ["col30", "col38"]), (26, ["col31"]),
     (28, []), (29, ["col34"]), (31, []), (32, []), (33, []), (34, []), (40, []),
 ]
@@ -34,7 +35,7 @@ ROOM_ROW_Z = 60.0
 # camera index) it stands in, and the slot along the north edge of that place (0, 1, 2).
 DOOR_ZONES = [
     ("colD1", "col2", 0), ("colD2", 0, 0), ("colD3", "col6", 2), ("colD4", 13, 0), ("colD5", "col4", 0),
-    ("colD6", 7, 0), ("colD7", 7, 2), ("colD8", 14, 0), ("colD9", "col9", 0), ("colD10", 15, 0),
+    ("colD6", "col10", 0), ("colD7", "col10", 2), ("colD8", 14, 0), ("colD9", "col9", 0), ("colD10", 15, 0),
     ("colD11", 18, 0), ("colD12", "col15", 0), ("colD13", "col15", 2), ("colD14", 21, 0),
     ("colD15", 22, 0), ("colD16", "col1", 0), ("colD17", "col5", 0), ("colD18", 24, 0),
     ("colD19", "col6", 0), ("colD20", 26, 0), ("colD21", "col6", 1), ("colD22", 28, 0),
@@ -47,7 +48,7 @@ DOOR_ZONES = [
 # Arrival points of the passages: the index into `points`, and the door zone it faces (the point
 # lies in front of that zone, outside it) or, for a place with no door back, a place and a spot.
 ARRIVALS = {
-    0: "colD1", 1: "colD2", 2: "colD6", 3: (12, (0, 0)), 4: (7, (0, -2)), 5: "colD4", 6: "colD7",
+    0: "colD1", 1: "colD2", 2: "colD6", 3: (12, (0, 0)), 4: ("col10", (0, -2)), 5: "colD4", 6: "colD7",
     7: "colD8", 8: "colD9", 9: "colD10", 10: "colD11", 11: "colD12", 12: "colD14", 13: "colD13",
     14: "colD15", 15: "colD16", 16: "colD17", 17: "colD18", 18: "colD19", 19: "colD20",
     20: "colD21", 21: "colD22", 22: "colD24", 23: "colD23", 24: "colD25", 25: "colD26",

@@ -115,6 +115,7 @@ bool DesktopBackend::init(std::string& error) {
     SDL_GL_MakeCurrent(window_, gl_);
     if (options_.vsync && SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
     if (!options_.vsync) SDL_GL_SetSwapInterval(0);
+    if (auto* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) stats_.renderer = r;
 
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();

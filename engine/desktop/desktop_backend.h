@@ -63,6 +63,7 @@ struct DesktopStats {
     };
     Span all;            ///< since the first frame
     Span fromScene1;     ///< since the first frame that showed scene 1 (the menu, then the town)
+    std::string renderer;  ///< the OpenGL renderer drawing the window
     long framesDrawn = 0;
     double firstFrameMs = -1;   ///< after program start
     double firstScene1Ms = -1;  ///< after program start

@@ -101,6 +101,7 @@ struct Entry {
     int objectIndex = 0;
     int componentIndex = 0;  ///< position among the object's components (several colliders)
     ShapeKey key;
+    bool trigger = false;  ///< what the collider was when it joined its filter group
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> body;
     bool live() const { return collider->enabled && collider->object().visible(); }
@@ -170,7 +171,7 @@ public:
         if (!scene_) return std::nullopt;
         Vec3 dir = normalized(ray.direction);
         if (length(dir) == 0) return std::nullopt;
-        sync();
+        sync(false);
         struct TapRay : btCollisionWorld::ClosestRayResultCallback {
             using ClosestRayResultCallback::ClosestRayResultCallback;
             const std::vector<Entry>* entries = nullptr;
@@ -204,7 +205,7 @@ public:
             Transform& t = b->object().transform();
             t.setPosition(t.position() + b->velocity * float(dt));
         }
-        sync();
+        sync(true);
         std::vector<Contact> now = contacts();
         // Leavings first, then enterings, each in scene order of the trigger, then the other.
         std::vector<Contact> changed;
@@ -247,11 +248,19 @@ private:
         e.body->setCollisionShape(e.shape.get());
         e.body->setWorldTransform(poseOf(c));
         e.body->setUserIndex(int(entries_.size()));
+        e.trigger = c.isTrigger;
+        join(e);
+        entries_.push_back(std::move(e));
+    }
+
+    /// Puts the Bullet object into the world in the filter group of what its collider is.
+    void join(Entry& e) {
+        const Collider& c = *e.collider;
         int group = c.isTrigger ? kTrigger : movesItself(c.object()) ? kMoving : kStatic;
         int mask = group == kTrigger ? kMoving : group == kMoving ? kTrigger : 0;
-        if (group == kMoving) e.body->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
+        e.body->setCollisionFlags(group == kMoving ? btCollisionObject::CF_KINEMATIC_OBJECT
+                                                   : btCollisionObject::CF_STATIC_OBJECT);
         world_.addCollisionObject(e.body.get(), group, mask);
-        entries_.push_back(std::move(e));
     }
 
     static btTransform poseOf(const Collider& c) {
@@ -262,11 +271,18 @@ private:
         return btTransform(btQuaternion(q.x, q.y, q.z, q.w), bt(t.position() + q.rotate(offset)));
     }
 
-    /// Brings every Bullet object to its collider's current pose and size. Only the objects
-    /// that changed get their bounding boxes refreshed.
-    void sync() {
+    /// Brings the Bullet objects to their colliders' current poses and sizes (trigger volumes
+    /// too, or only the solid colliders that rays can hit). Only the objects that changed get
+    /// their bounding boxes refreshed.
+    void sync(bool triggers) {
         scan();
         for (Entry& e : entries_) {
+            if (e.trigger && e.collider->isTrigger && !triggers) continue;
+            if (e.trigger != e.collider->isTrigger) {  // a script made a trigger solid, or back
+                world_.removeCollisionObject(e.body.get());
+                e.trigger = e.collider->isTrigger;
+                join(e);
+            }
             bool changed = false;
             ShapeKey k = keyOf(*e.collider);
             if (!(k == e.key)) {
