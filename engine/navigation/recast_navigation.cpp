@@ -458,7 +458,8 @@ private:
             if (dtStatusFailed(query_->closestPointOnPoly(polys[npolys - 1], endP, pt, nullptr))) return false;
             reach = toVec(pt);
         }
-        std::vector<float> pts(size_t(kMaxCorners) * 3);
+        std::vector<float>& pts = straight_;
+        pts.resize(size_t(kMaxCorners) * 3);
         int npts = 0;
         const float reachP[3] = {reach.x, reach.y, reach.z};
         st = query_->findStraightPath(startP, reachP, polys, npolys, pts.data(), nullptr, nullptr, &npts,
@@ -528,7 +529,7 @@ private:
         } else {
             speed = top;
         }
-        // Standing on the end already (or it is closer than a step): the walk is over.
+        // Standing on the end of the path already: the walk is over at once.
         float move = left <= 0 ? 1.0f : speed * dt;
         Vec3 dir;
         while (move > 0 && !a.corners_.empty()) {
@@ -567,6 +568,7 @@ private:
     std::vector<unsigned char> tile_;  ///< the last mesh built, kept over clear()
     std::vector<float> tileKey_;       ///< the surfaces and obstacles it was built from
     std::vector<State> agents_;
+    std::vector<float> straight_;  ///< room for the corners of a path being planned
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <stb_image.h>
 
 #include <filesystem>
 #include <fstream>
@@ -121,6 +122,49 @@ TEST_F(Window, AClickElsewhereIsATapOnTheWorldInReferencePixels) {
     ASSERT_EQ(p().worldTaps, 1);
     EXPECT_FLOAT_EQ(p().lastTap.x, 640);
     EXPECT_FLOAT_EQ(p().lastTap.y, 500);
+}
+
+TEST_F(Window, InAResizedWindowAClickLandsOnTheSameReferencePoint) {
+    SDL_Window* w = SDL_GL_GetCurrentWindow();
+    SDL_SetWindowSize(w, 1000, 1000);  // square: the game area has bars above and below
+    for (int i = 0; i < 50; ++i) {
+        SDL_PumpEvents();
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(w, &ww, &wh);
+        if (ww == 1000 && wh == 1000) break;
+        SDL_Delay(10);
+    }
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(w, &ww, &wh);
+    if (ww != 1000 || wh != 1000) GTEST_SKIP() << "the display kept the window at " << ww << "x" << wh;
+    steps(1);
+    click(500, 500);       // the centre: reference 640, 360
+    click(500, 50);        // on the bar above: nothing
+    click(156, 328);       // reference (199.7, 139.8): on the button
+    steps(6);
+    ASSERT_EQ(p().worldTaps, 1);
+    EXPECT_NEAR(p().lastTap.x, 640, 0.01);
+    EXPECT_NEAR(p().lastTap.y, 360, 0.01);
+    EXPECT_EQ(p().presses, 1);
+
+    // The picture: black bars above and below, the game area between them.
+    auto file = dir.path() / "square.png";
+    std::string error;
+    ASSERT_TRUE(backend->present(file.string(), error)) << error;
+    int w2 = 0, h2 = 0, n = 0;
+    std::unique_ptr<unsigned char, void (*)(void*)> px(stbi_load(file.string().c_str(), &w2, &h2, &n, 3),
+                                                       stbi_image_free);
+    ASSERT_TRUE(px);
+    ASSERT_EQ(w2, 1000);
+    ASSERT_EQ(h2, 1000);
+    auto brightness = [&](int x, int y) {
+        const unsigned char* q = px.get() + (size_t(y) * 1000 + size_t(x)) * 3;
+        return q[0] + q[1] + q[2];
+    };
+    EXPECT_EQ(brightness(500, 100), 0);
+    EXPECT_EQ(brightness(500, 900), 0);
+    EXPECT_GT(brightness(500, 230), 100);  // sky just under the top bar
+    EXPECT_GT(brightness(900, 770), 100);  // floor just over the bottom bar
 }
 
 TEST_F(Window, ACoverTakesTheTapFromTheWorldAndTheButtons) {

@@ -45,7 +45,7 @@ TEST_F(Navigation, GroundGivesAMeshAtItsExactHeight) {
     EXPECT_NEAR(edge->x, -9.6f, 0.05f);
 }
 
-TEST_F(Navigation, WhichBoxesAreObstacles) {
+TEST(NavigationMesh, WhichBoxesAreObstacles) {
     // A 2 x 2 x 2 box standing on the ground at the origin, in some form.
     struct Case {
         const char* what;

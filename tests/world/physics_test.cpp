@@ -53,7 +53,7 @@ struct Physics : ::testing::Test {
 
 // --- Tap rays ------------------------------------------------------------------------------
 
-TEST_F(Physics, RayStopsAtTheNearestSolidColliderOnly) {
+TEST(PhysicsRays, StopAtTheNearestSolidColliderOnly) {
     // A wall at z = 10 behind one thing at z = 4; the ray starts at z = 0 looking along +z.
     struct Case {
         const char* what;

@@ -1,0 +1,50 @@
+// What a displayed frame costs the CPU before any drawing: reading the game scene into the
+// shapes, marks, controls and captions the window paints.
+#include <benchmark/benchmark.h>
+
+#include "engine/desktop/scene_view.h"
+#include "engine/engine.h"
+#include "engine/headless/headless_backend.h"
+#include "engine/scene.h"
+#include "flow/game.h"
+
+namespace {
+
+struct GameScene {
+    GameScene() {
+        game::registerScripts(types);
+        engine::EngineConfig config;
+        config.sceneDir = SP_SCENE_DIR;
+        config.physics = engine::makeBulletPhysics();
+        config.navigation = engine::makeRecastNavigation();
+        eng = std::make_unique<engine::Engine>(backend, types, std::move(config));
+        eng->log().quiet = true;
+        eng->loadSceneNow(1);
+        for (int i = 0; i < 30; ++i) eng->runFrame();
+    }
+    engine::ScriptTypes types;
+    engine::HeadlessBackend backend;
+    std::unique_ptr<engine::Engine> eng;
+};
+
+void BM_BuildViewOfTheTown(benchmark::State& state) {
+    GameScene g;
+    // The menu put away and the widest world camera on, as in the town's busiest view.
+    engine::Scene& s = *g.eng->scene();
+    for (const char* off : {"mainMenu", "menuElement", "cam0"})
+        if (auto* o = s.findAny(off)) o->setActive(false);
+    if (auto* o = s.findAny("cam10")) o->setActive(true);
+    size_t meshes = 0;
+    for (auto _ : state) {
+        auto view = engine::desktop::buildView(s);
+        meshes = view.meshes.size();
+        benchmark::DoNotOptimize(view);
+    }
+    state.counters["meshes"] = double(meshes);
+    state.counters["objects"] = double(s.objects().size());
+}
+BENCHMARK(BM_BuildViewOfTheTown)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
