@@ -49,4 +49,18 @@ out=$("$game" --headless --scenario "$work/check.scn" --data-dir "$work/store" 2
 aside=$(ls "$work/store" | grep damaged | head -n 1)
 [ -n "$aside" ] || fail "corrupt store: nothing set aside: $(ls "$work/store")"
 cmp -s "$work/store/$aside" "$work/original" || fail "corrupt store: the set-aside file differs from the original"
+# Scenario lines: a failing line exits 1 naming file and line; a bad line exits 2 before anything
+# runs; a passing scenario prints its summary.
+printf 'wait 1\nexpect scene == 1\n' > "$work/fails.scn"
+out=$("$game" --headless --scenario "$work/fails.scn" --data-dir "$work/d1" 2>&1); status=$?
+[ $status -eq 1 ] || fail "failing line: status $status"
+echo "$out" | grep -qx "$work/fails.scn:2: expected scene == 1, found 0" || fail "failing line: $out"
+printf 'wait 1\nexpect scene == 0\nwait-until scene == 1 timeout soon\n' > "$work/bad.scn"
+out=$("$game" --headless --scenario "$work/bad.scn" --data-dir "$work/d2" 2>&1); status=$?
+[ $status -eq 2 ] || fail "bad line: status $status"
+echo "$out" | grep -q "$work/bad.scn:3: " || fail "bad line: $out"
+printf '# a comment\n\nwait 0.5 # and another\nexpect time == 0.5\n' > "$work/ok.scn"
+out=$("$game" --headless --scenario "$work/ok.scn" --data-dir "$work/d3" 2>&1); status=$?
+[ $status -eq 0 ] || fail "passing scenario: status $status: $out"
+echo "$out" | grep -Eq "^scenario passed: 2 lines, 0.50 s game time, [0-9]+ ms wall$" || fail "summary: $out"
 echo "bad input handled"

@@ -173,6 +173,49 @@ Expr parseExpr(const std::vector<Token>& t, size_t from, size_t to) {
     return e;
 }
 
+/// Checks a line's form without running it: the command, its number of arguments, its numbers,
+/// operators and values. Paths are checked when they are read, against the running game.
+void checkLine(const std::vector<Token>& t) {
+    const std::string& cmd = t[0].text;
+    if (t[0].quoted) throw ScenarioSyntaxError("a line starts with a command");
+    auto args = t.size() - 1;
+    auto trailingTimeout = [&](size_t& end) {
+        end = t.size();
+        if (t.size() >= 2 && !t[t.size() - 2].quoted && t[t.size() - 2].text == "timeout") {
+            seconds(t.back());
+            end = t.size() - 2;
+        }
+    };
+    size_t end;
+    if (cmd == "wait") {
+        if (args != 1) throw ScenarioSyntaxError("expected wait SECONDS");
+        seconds(t[1]);
+    } else if (cmd == "wait-until") {
+        trailingTimeout(end);
+        parseExpr(t, 1, end);
+    } else if (cmd == "expect") {
+        parseExpr(t, 1, t.size());
+    } else if (cmd == "print") {
+        if (args < 1) throw ScenarioSyntaxError("expected print EXPR");
+    } else if (cmd == "press" || cmd == "call") {
+        if (args != 1 && args != 2) throw ScenarioSyntaxError("expected " + cmd + " SCRIPT.NAME [ARG]");
+    } else if (cmd == "set") {
+        if (args != 2) throw ScenarioSyntaxError("expected set PATH VALUE");
+        literal(t[2]);
+    } else if (cmd == "place" || cmd == "tap") {
+        if (args != 1) throw ScenarioSyntaxError("expected " + cmd + " OBJECT");
+    } else if (cmd == "tap-screen") {
+        if (args != 2) throw ScenarioSyntaxError("expected tap-screen X Y");
+        number(t[1]);
+        number(t[2]);
+    } else if (cmd == "walk-to") {
+        trailingTimeout(end);
+        if (end != 2) throw ScenarioSyntaxError("expected walk-to OBJECT [timeout SECONDS]");
+    } else {
+        throw ScenarioSyntaxError("unknown command '" + cmd + "'");
+    }
+}
+
 class Runner {
 public:
     Runner(Engine& engine, const ScenarioHooks& hooks, std::string file, std::ostream& out)
@@ -476,13 +519,15 @@ ScenarioOutcome runScenario(Engine& engine, const ScenarioHooks& hooks, const st
         outcome.exitCode = 2;
         return outcome;
     }
-    // Read every line first so that a syntax error anywhere stops the run before it starts.
+    // Read and check every line first, so that a bad line anywhere stops the run before it starts.
     std::vector<std::pair<int, std::vector<Token>>> lines;
     std::string line;
     for (int n = 1; std::getline(in, line); ++n) {
         try {
             auto tokens = tokenize(line);
-            if (!tokens.empty()) lines.emplace_back(n, std::move(tokens));
+            if (tokens.empty()) continue;
+            checkLine(tokens);
+            lines.emplace_back(n, std::move(tokens));
         } catch (const ScenarioSyntaxError& e) {
             err << file << ":" << n << ": " << e.what() << "\n";
             outcome.exitCode = 2;
