@@ -299,8 +299,9 @@ def game_scene():
                     ui)["name"] for i in range(SIZES["tikmap"])]
     text_ico = [s.add(obj(f"textIco{i}", rect(20 + i * 90, 20, 80, 40), text("0")), ui)["name"]
                 for i in range(SIZES["textIco"])]
-    s.add(obj("displayText", rect(500, 200, 280, 60), text("")), ui)
-    s.add(obj("heatText", rect(500, 280, 280, 60), text("")), ui)
+    # The keypad's display and the heater's value belong to their panels.
+    s.add(obj("displayText", rect(500, 200, 280, 60), text("")), s.find("safeboxUI"))
+    s.add(obj("heatText", rect(500, 280, 280, 60), text("")), s.find("heaterUI"))
 
     # The menu's panel table.
     menu_root = s.add(obj("menu"))
@@ -310,7 +311,10 @@ def game_scene():
         full = i in (0, 1, 13)
         r = rect(0, 0, 1280, 720, color=[0.05, 0.05, 0.1, 0.95], blocks=True) if full else \
             rect(390, 200, 500, 320, color=[0.1, 0.1, 0.2, 0.9])
-        s.add(obj(name, r, text(name), active=shown), menu_root)
+        label = name
+        if i == 2:  # the game's title over the menu, hidden when play begins
+            r, label = rect(390, 90, 500, 90, color=[0.1, 0.1, 0.2, 0.0]), "Seven Pieces"
+        s.add(obj(name, r, text(label, size=40 if i == 2 else None), active=shown), menu_root)
         panels.append(name)
 
     # The player character and its head.

@@ -148,8 +148,9 @@ def add_cameras(scene, ctx):
         face_t = [t[0], t[1] + HEAD, t[2]]
         face_s = [s[0], s[1] + HEAD, s[2]]
         # Over the character's shoulder at the townsperson; over the townsperson's at the character.
-        place(scene, cams[partner_cam], at(s, d, side, 0.9, 0.45, s[1] + EYE), face_t)
-        place(scene, cams[player_cam], at(t, (-d[0], -d[1]), (-side[0], -side[1]), 0.9, 0.45, t[1] + EYE), face_s)
+        # Far enough back and aside that the near shoulder stays at the edge of the picture.
+        place(scene, cams[partner_cam], at(s, d, side, 2.0, 1.8, s[1] + EYE + 0.3), face_t)
+        place(scene, cams[player_cam], at(t, (-d[0], -d[1]), (-side[0], -side[1]), 2.0, 1.8, t[1] + EYE + 0.3), face_s)
         if person == "dudi":
             # dudi alone, seen from the front: the talk at door 12 happens out of the character's sight.
             place(scene, cams[DUDI_OUT_OF_SIGHT_CAMERA], at(t, (-d[0], -d[1]), side, 1.4, 0.0, t[1] + EYE), face_t)

@@ -45,6 +45,16 @@ DOOR_ZONES = [
     ("colD36", "col39", 0), ("colD37", "col18", 0), ("colD38", 40, 0),
 ]
 
+# The number written on each door (the door table's number, which is not the zone's).
+DOOR_NUMBERS = {
+    "colD1": 1, "colD2": 2, "colD3": 34, "colD4": 3, "colD5": 4, "colD6": 5, "colD7": 6, "colD8": 7,
+    "colD9": 8, "colD10": 9, "colD11": 10, "colD12": 11, "colD13": 12, "colD14": 13, "colD15": 14,
+    "colD16": 15, "colD17": 17, "colD18": 16, "colD19": 18, "colD20": 19, "colD21": 21, "colD22": 20,
+    "colD23": 22, "colD24": 23, "colD25": 25, "colD26": 24, "colD27": 27, "colD28": 26, "colD29": 28,
+    "colD30": 29, "colD31": 31, "colD32": 30, "colD33": 32, "colD34": 33, "colD35": 36, "colD36": 35,
+    "colD37": 38, "colD38": 37,
+}
+
 # Arrival points of the passages: the index into `points`, and the door zone it faces (the point
 # lies in front of that zone, outside it) or, for a place with no door back, a place and a spot.
 ARRIVALS = {
@@ -171,7 +181,7 @@ def build(s, obj, comp, camera):
         x, z = t.doors[name]
         door = s.add(obj(name, comp("BoxCollider", size=[2, 2.2, 1.6], trigger=True), position=[x, 1.1, z]), zones)
         s.add(obj(f"{name}Door", comp("Renderer", shape="box", size=[1.4, 2.2, 0.15], materials=["door"],
-                                      label=name[3:].replace("D", "door ")),
+                                      label=f"door {DOOR_NUMBERS[name]}"),
                   position=[0, 0, 0.8]), door)
     for name, place, offset in SPOT_ZONES:
         x, z = t.spot(place, offset)

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Writes the pictures of docs/screenshots from the game in a window (under Xvfb when there is no
+# display): tools/screenshots.sh [GAME]   (default build/release/app/seven-pieces)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+game=${1:-build/release/app/seven-pieces}
+out=docs/screenshots
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+run() {
+  if [ -n "${DISPLAY:-}" ]; then "$game" "$@"; else xvfb-run -a -s "-screen 0 1280x720x24" "$game" "$@"; fi
+}
+cat > "$work/menu.scn" <<'SCN'
+wait-until scene == 1 timeout 10
+wait 0.5
+SCN
+cat > "$work/town.scn" <<'SCN'
+# New game, the opening story skipped, out of the house into the street where lbig stands.
+wait-until scene == 1 timeout 10
+press main.BTNallarmNewGame
+wait 1
+press main.BtnSkipstv
+wait 6
+walk-to colD2
+press player.BTN_Dor
+wait 1.5
+SCN
+cat > "$work/talk.scn" <<'SCN'
+wait-until scene == 1 timeout 10
+press main.BTNallarmNewGame
+wait 1
+press main.BtnSkipstv
+wait 6
+walk-to colD2
+press player.BTN_Dor
+wait 1.5
+tap Lbig
+wait-until player.talkCams[1].active == true timeout 30
+wait 4
+SCN
+run --screenshot "$out/logo.png" --frames 345 --data-dir "$work/d0"
+run --scenario "$work/menu.scn" --screenshot "$out/menu.png" --data-dir "$work/d1" >/dev/null
+run --scenario "$work/town.scn" --screenshot "$out/town.png" --data-dir "$work/d2" >/dev/null
+run --scenario "$work/talk.scn" --screenshot "$out/conversation.png" --data-dir "$work/d3" >/dev/null
+echo "wrote $(ls "$out")"
