@@ -264,3 +264,25 @@ TEST_F(Doors, OtherNumbersDoNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+class Holding : public test::GameScene {};
+
+TEST_F(Holding, TheTwoHoldingButtons) {
+    auto& p = pl();
+    p.dontMove = false;
+    p.Btn_dontMovetrue();
+    EXPECT_TRUE(p.dontMove);
+    runFor(5);
+    EXPECT_TRUE(p.dontMove);  // nothing here lets go
+    p.dontMove = false;
+    p.Btn_UnMoveTuch();
+    EXPECT_TRUE(p.dontMove);
+    runFor(0.49);
+    EXPECT_TRUE(p.dontMove);
+    runFor(0.02);
+    EXPECT_FALSE(p.dontMove);
+}
+
+}  // namespace
