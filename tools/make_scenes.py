@@ -311,7 +311,7 @@ def game_scene():
         full = i in (0, 1, 13)
         r = rect(0, 0, 1280, 720, color=[0.05, 0.05, 0.1, 0.95], blocks=True) if full else \
             rect(390, 200, 500, 320, color=[0.1, 0.1, 0.2, 0.9])
-        label = name
+        label = "" if i == 1 else name  # the transition is a plain cover
         if i == 2:  # the game's title over the menu, hidden when play begins
             r, label = rect(390, 90, 500, 90, color=[0.1, 0.1, 0.2, 0.0]), "Seven Pieces"
         s.add(obj(name, r, text(label, size=40 if i == 2 else None), active=shown), menu_root)

@@ -209,7 +209,7 @@ def add_bag_and_map(scene, ctx):
 def add_menu(scene, ctx):
     panels = ctx["panels"]
     main_menu, confirm, story, notice = panels[0], panels[3], panels[13], panels[18]
-    set_text(scene, main_menu, "Seven Pieces")
+    set_text(scene, main_menu, "")  # the title is the menu element above the buttons
     scene.add(control("btnContinue", 540, 330, 200, 60, MENU, "main", "BTNcontinueGame", "Continue"),
               scene.find(main_menu))
     scene.add(control("btnNewGame", 540, 410, 200, 60, MENU, "main", "BTNallarmNewGame", "New game"),
