@@ -184,6 +184,9 @@ public:
     float height = 2.0f;    ///< capsule: full height along local y
     bool isTrigger = false;
     bool enabled = true;    ///< a disabled collider is neither hit nor triggered
+    /// False: tap rays pass through it (the player's own character, so that a tap reaches
+    /// whatever is seen behind it); it still touches trigger volumes.
+    bool raycastTarget = true;
 };
 
 class RigidBody : public Component {

@@ -333,6 +333,7 @@ private:
             f.opt("center", [&](const json& v, const Where& ww) { c.center = vec3(v, ww); });
             f.opt("trigger", [&](const json& v, const Where& ww) { c.isTrigger = boolean(v, ww); });
             f.opt("enabled", [&](const json& v, const Where& ww) { c.enabled = boolean(v, ww); });
+            f.opt("tappable", [&](const json& v, const Where& ww) { c.raycastTarget = boolean(v, ww); });
             if (c.shape == ColliderShape::Box) {
                 f.opt("size", [&](const json& v, const Where& ww) { c.size = vec3(v, ww); });
             } else {

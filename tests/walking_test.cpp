@@ -139,3 +139,27 @@ TEST_F(Walking, FootstepsFollowTheWalkCycle) {
 }
 
 }  // namespace
+
+namespace {
+
+class TapThrough : public Walking {};
+
+TEST_F(TapThrough, TappingAtownspersonBehindTheCharacterReachesThem) {
+    auto& p = pl();
+    // The character stands between the camera and vadi, right where the tap lands.
+    placeAt("point15");
+    engine::Camera* cam = eng->scene()->mainCamera();
+    ASSERT_NE(cam, nullptr);
+    engine::GameObject& vadi = object("vadi");
+    engine::Vec3 aim = vadi.transform().toWorld(vadi.get<engine::Collider>()->center);
+    engine::Vec3 from = cam->object().transform().position();
+    engine::Vec3 between = from + (aim - from) * 0.95f;  // at the height of the body
+    p.moveDirect(&object("point15"));
+    p.object().transform().setPosition({between.x, 0, between.z});
+    eng->runFrame();
+    tap(aim);
+    EXPECT_EQ(p.hitNumber, 3);
+    EXPECT_TRUE(p.isPointOrd);
+}
+
+}  // namespace

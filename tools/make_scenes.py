@@ -320,8 +320,9 @@ def game_scene():
     # The player character and its head.
     att_faces = face_materials(s, "att", [0.95, 0.8, 0.65], ["rest", "talk", "blink", "talk2"])
     s.material("player_face", [0.95, 0.8, 0.65])
+    # The character's own collider touches the zones but lets taps through to what is behind it.
     character = s.add(obj("player", comp("Renderer", shape="capsule", size=[0.8, 1.8, 0.8], materials=["player_face"]),
-                          comp("CapsuleCollider", radius=0.4, height=1.8, center=[0, 0.9, 0]),
+                          comp("CapsuleCollider", radius=0.4, height=1.8, center=[0, 0.9, 0], tappable=False),
                           comp("NavAgent", speed=3.5),
                           comp("Animator", cycle=dict(param="speed", above=0.1, length=0.8,
                                                       events=[[0.2, "oneStepAU"], [0.6, "twoStepAU"]])),

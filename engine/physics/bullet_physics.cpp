@@ -178,8 +178,9 @@ public:
             bool needsCollision(btBroadphaseProxy* proxy) const override {
                 auto* co = static_cast<const btCollisionObject*>(proxy->m_clientObject);
                 const Entry& e = (*entries)[size_t(co->getUserIndex())];
-                // Tap rays pass through trigger volumes, and never hit what is switched off.
-                return !e.collider->isTrigger && e.live();
+                // Tap rays pass through trigger volumes and colliders that ask to be passed
+                // through, and never hit what is switched off.
+                return !e.collider->isTrigger && e.collider->raycastTarget && e.live();
             }
         };
         btVector3 from = bt(ray.origin), to = bt(ray.origin + dir * kRayLength);

@@ -85,6 +85,7 @@ TEST(PhysicsRays, StopAtTheNearestSolidColliderOnly) {
          "thing", 1},
         {"trigger", [](auto& w, auto& o) { w.box(o, {2, 2, 2}, true); }, "wall", 9.5f},
         {"disabled collider", [](auto& w, auto& o) { w.box(o, {2, 2, 2}).enabled = false; }, "wall", 9.5f},
+        {"collider taps pass through", [](auto& w, auto& o) { w.box(o, {2, 2, 2}).raycastTarget = false; }, "wall", 9.5f},
         {"inactive object", [](auto& w, auto& o) { w.box(o, {2, 2, 2}); o.setActive(false); }, "wall", 9.5f},
         {"inactive parent",
          [](auto& w, auto& o) {
