@@ -3,28 +3,16 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/desktop/scene_view.h"
-#include "engine/engine.h"
-#include "engine/headless/headless_backend.h"
 #include "engine/scene.h"
-#include "flow/game.h"
+#include "tests/support/game_engine.h"
 
 namespace {
 
-struct GameScene {
-    GameScene() {
-        game::registerScripts(types);
-        engine::EngineConfig config;
-        config.sceneDir = SP_SCENE_DIR;
-        config.physics = engine::makeBulletPhysics();
-        config.navigation = engine::makeRecastNavigation();
-        eng = std::make_unique<engine::Engine>(backend, types, std::move(config));
-        eng->log().quiet = true;
+struct GameScene : test::GameEngine {
+    GameScene() : GameEngine(true) {
         eng->loadSceneNow(1);
         for (int i = 0; i < 30; ++i) eng->runFrame();
     }
-    engine::ScriptTypes types;
-    engine::HeadlessBackend backend;
-    std::unique_ptr<engine::Engine> eng;
 };
 
 void BM_BuildViewOfTheTown(benchmark::State& state) {

@@ -7,27 +7,16 @@
 #include <chrono>
 #include <vector>
 
-#include "engine/engine.h"
-#include "engine/headless/headless_backend.h"
-#include "flow/game.h"
+#include "tests/support/game_engine.h"
 #include "world/player.h"
 
 namespace {
 
 void BM_TownFrame(benchmark::State& state) {
-    engine::ScriptTypes types;
-    game::registerScripts(types);
-    engine::HeadlessBackend backend;
-    engine::EngineConfig config;
-    config.sceneDir = SP_SCENE_DIR;
-    config.physics = engine::makeBulletPhysics();
-    config.navigation = engine::makeRecastNavigation();
-    engine::Engine eng(backend, types, std::move(config));
-    eng.log().quiet = true;
+    test::GameEngine game(true);
+    engine::Engine& eng = *game.eng;
     eng.loadSceneNow(1);
-    game::player* pl = nullptr;
-    for (auto* s : eng.scene()->scripts())
-        if ((pl = dynamic_cast<game::player*>(s))) break;
+    game::player* pl = &game.script<game::player>();
     pl->moveDirect(eng.scene()->findAny("point0"));
     const engine::Vec3 ends[] = {eng.scene()->findAny("point34")->transform().position(),
                                  eng.scene()->findAny("point0")->transform().position()};

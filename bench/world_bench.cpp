@@ -7,26 +7,15 @@
 #include <stdexcept>
 
 #include "engine/components.h"
-#include "engine/engine.h"
-#include "engine/headless/headless_backend.h"
 #include "engine/scene.h"
 #include "engine/scene_loader.h"
-#include "flow/game.h"
+#include "tests/support/game_engine.h"
 
 namespace {
 
 /// The town loaded as a scene load reads it (scripts created, none run), with both services.
-struct Town {
-    Town() {
-        game::registerScripts(types);
-        engine::EngineConfig config;
-        config.sceneDir = SP_SCENE_DIR;
-        config.physics = engine::makeBulletPhysics();
-        config.navigation = engine::makeRecastNavigation();
-        eng = std::make_unique<engine::Engine>(backend, types, std::move(config));
-        eng->log().quiet = true;
-        scene = engine::SceneLoader::load(*eng, types, 1, eng->sceneFile(1));
-    }
+struct Town : test::GameEngine {
+    Town() : GameEngine(true) { scene = engine::SceneLoader::load(*eng, types, 1, eng->sceneFile(1)); }
     ~Town() {
         eng->physics().clear();
         eng->navigation().clear();
@@ -38,9 +27,6 @@ struct Town {
         return *a;
     }
 
-    engine::ScriptTypes types;
-    engine::HeadlessBackend backend;
-    std::unique_ptr<engine::Engine> eng;
     std::unique_ptr<engine::Scene> scene;
 };
 

@@ -4,35 +4,14 @@
 
 #include "characters/att.h"
 #include "characters/townsfolk.h"
-#include "engine/engine.h"
-#include "engine/headless/headless_backend.h"
-#include "flow/game.h"
+#include "support/game_fixture.h"
 #include "world/player.h"
 
 namespace {
 
-class Faces : public ::testing::Test {
+/// The game scene, started at time 0 here.
+class Faces : public test::GameScene {
 protected:
-    Faces() {
-        game::registerScripts(types);
-        engine::EngineConfig config;
-        config.sceneDir = SP_SCENE_DIR;
-        eng = std::make_unique<engine::Engine>(backend, types, std::move(config));
-        eng->log().quiet = true;
-        eng->loadSceneNow(1);  // the game scene starts at time 0 here
-    }
-    template <class S>
-    S& script() {
-        for (engine::Script* s : eng->scene()->scripts())
-            if (auto* t = dynamic_cast<S*>(s)) return *t;
-        throw std::runtime_error("missing script");
-    }
-    /// Runs every frame up to the last one not after `t`.
-    void runTo(double t) {
-        engine::Ticks until = engine::secondsToTicks(t);
-        auto next = [&] { return (eng->clock().frame + 1) * engine::kTicksPerSecond / eng->clock().stepsPerSecond; };
-        while (next() <= until) eng->runFrame();
-    }
     size_t running(engine::Script& s, const char* name) { return eng->scheduler().count(s, name); }
 
     /// One moment of a timeline: at time `t`, the face shows frame `x`.
@@ -49,9 +28,6 @@ protected:
         }
     }
 
-    engine::ScriptTypes types;
-    engine::HeadlessBackend backend;
-    std::unique_ptr<engine::Engine> eng;
 };
 
 TEST_F(Faces, StartUpShowsTheRestFrameAndIdles) {

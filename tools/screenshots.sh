@@ -25,19 +25,8 @@ walk-to colD2
 press player.BTN_Dor
 wait 1.5
 SCN
-cat > "$work/talk.scn" <<'SCN'
-wait-until scene == 1 timeout 10
-press main.BTNallarmNewGame
-wait 1
-press main.BtnSkipstv
-wait 6
-walk-to colD2
-press player.BTN_Dor
-wait 1.5
-tap Lbig
-wait-until player.talkCams[1].active == true timeout 30
-wait 4
-SCN
+# The same walk, then the first meeting with lbig, a few seconds in.
+{ cat "$work/town.scn"; printf 'tap Lbig\nwait-until player.talkCams[1].active == true timeout 30\nwait 4\n'; } > "$work/talk.scn"
 run --screenshot "$out/logo.png" --frames 345 --data-dir "$work/d0"
 run --scenario "$work/menu.scn" --screenshot "$out/menu.png" --data-dir "$work/d1" >/dev/null
 run --scenario "$work/town.scn" --screenshot "$out/town.png" --data-dir "$work/d2" >/dev/null

@@ -173,25 +173,28 @@ Expr parseExpr(const std::vector<Token>& t, size_t from, size_t to) {
     return e;
 }
 
+/// Reads "[timeout SECONDS]" at the end of a line; `end` is where the rest of the line stops.
+double timeout(const std::vector<Token>& t, size_t& end, double fallback) {
+    end = t.size();
+    if (t.size() >= 2 && !t[t.size() - 2].quoted && t[t.size() - 2].text == "timeout") {
+        end = t.size() - 2;
+        return seconds(t.back());
+    }
+    return fallback;
+}
+
 /// Checks a line's form without running it: the command, its number of arguments, its numbers,
 /// operators and values. Paths are checked when they are read, against the running game.
 void checkLine(const std::vector<Token>& t) {
     const std::string& cmd = t[0].text;
     if (t[0].quoted) throw ScenarioSyntaxError("a line starts with a command");
     auto args = t.size() - 1;
-    auto trailingTimeout = [&](size_t& end) {
-        end = t.size();
-        if (t.size() >= 2 && !t[t.size() - 2].quoted && t[t.size() - 2].text == "timeout") {
-            seconds(t.back());
-            end = t.size() - 2;
-        }
-    };
     size_t end;
     if (cmd == "wait") {
         if (args != 1) throw ScenarioSyntaxError("expected wait SECONDS");
         seconds(t[1]);
     } else if (cmd == "wait-until") {
-        trailingTimeout(end);
+        timeout(t, end, 0);
         parseExpr(t, 1, end);
     } else if (cmd == "expect") {
         parseExpr(t, 1, t.size());
@@ -209,7 +212,7 @@ void checkLine(const std::vector<Token>& t) {
         number(t[1]);
         number(t[2]);
     } else if (cmd == "walk-to") {
-        trailingTimeout(end);
+        timeout(t, end, 0);
         if (end != 2) throw ScenarioSyntaxError("expected walk-to OBJECT [timeout SECONDS]");
     } else {
         throw ScenarioSyntaxError("unknown command '" + cmd + "'");
@@ -293,16 +296,6 @@ private:
         if (t.size() != 2) throw ScenarioSyntaxError("expected wait SECONDS");
         Ticks until = engine_.clock().now + secondsToTicks(seconds(t[1]));
         while (engine_.clock().now < until) frame();
-    }
-
-    /// Reads "[timeout SECONDS]" at the end of a line.
-    double timeout(const std::vector<Token>& t, size_t& end, double fallback) {
-        end = t.size();
-        if (t.size() >= 2 && !t[t.size() - 2].quoted && t[t.size() - 2].text == "timeout") {
-            end = t.size() - 2;
-            return seconds(t.back());
-        }
-        return fallback;
     }
 
     void waitUntil(const std::vector<Token>& t) {

@@ -9,11 +9,9 @@
 
 #include "characters/att.h"
 #include "characters/townsfolk.h"
-#include "engine/engine.h"
-#include "engine/headless/headless_backend.h"
-#include "flow/game.h"
 #include "flow/main_menu.h"
 #include "save/dave.h"
+#include "tests/support/game_engine.h"
 #include "world/player.h"
 
 namespace story {
@@ -21,15 +19,9 @@ namespace story {
 using Routine = engine::Sequence (game::player::*)();
 
 /// The game scene as it opens, on the menu, with the character held.
-class GameScene {
+class GameScene : public test::GameEngine {
 public:
-    explicit GameScene(std::unique_ptr<engine::Store> store = nullptr) {
-        game::registerScripts(types);
-        engine::EngineConfig config;
-        config.sceneDir = SP_SCENE_DIR;
-        config.store = std::move(store);
-        eng = std::make_unique<engine::Engine>(backend, types, std::move(config));
-        eng->log().quiet = true;
+    explicit GameScene(std::unique_ptr<engine::Store> store = nullptr) : GameEngine(false, std::move(store)) {
         reload();
     }
 
@@ -41,12 +33,6 @@ public:
         save = &script<game::dave>();
     }
 
-    template <class S>
-    S& script() {
-        for (engine::Script* s : eng->scene()->scripts())
-            if (auto* t = dynamic_cast<S*>(s)) return *t;
-        throw std::runtime_error("the game scene has no such script");
-    }
 
     engine::Store& store() { return eng->store(); }
     double now() const { return eng->clock().time(); }
@@ -72,9 +58,6 @@ public:
         pl->dontMove = false;
     }
 
-    engine::ScriptTypes types;
-    engine::HeadlessBackend backend{1280, 720, 60};
-    std::unique_ptr<engine::Engine> eng;
     game::player* pl = nullptr;
     game::main* menu = nullptr;
     game::dave* save = nullptr;

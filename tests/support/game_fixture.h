@@ -8,34 +8,14 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/engine.h"
-#include "engine/headless/headless_backend.h"
-#include "flow/game.h"
+#include "tests/support/game_engine.h"
 #include "world/player.h"
 
 namespace test {
 
-class GameScene : public ::testing::Test {
+class GameScene : public ::testing::Test, protected GameEngine {
 protected:
-    explicit GameScene(bool withPhysics = false) {
-        game::registerScripts(types);
-        engine::EngineConfig config;
-        config.sceneDir = SP_SCENE_DIR;
-        if (withPhysics) {
-            config.physics = engine::makeBulletPhysics();
-            config.navigation = engine::makeRecastNavigation();
-        }
-        eng = std::make_unique<engine::Engine>(backend, types, std::move(config));
-        eng->log().quiet = true;
-        eng->loadSceneNow(1);
-    }
-
-    template <class S>
-    S& script() {
-        for (engine::Script* s : eng->scene()->scripts())
-            if (auto* t = dynamic_cast<S*>(s)) return *t;
-        throw std::runtime_error("missing script");
-    }
+    explicit GameScene(bool withPhysics = false) : GameEngine(withPhysics) { eng->loadSceneNow(1); }
     game::player& pl() { return script<game::player>(); }
     engine::GameObject& object(const std::string& name) {
         engine::GameObject* o = eng->scene()->findAny(name);
@@ -63,10 +43,6 @@ protected:
             if (cams[i] && cams[i]->object().activeSelf()) on.push_back(i);
         return on;
     }
-
-    engine::ScriptTypes types;
-    engine::HeadlessBackend backend;
-    std::unique_ptr<engine::Engine> eng;
 };
 
 }  // namespace test

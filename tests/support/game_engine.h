@@ -1,0 +1,42 @@
+// Test and benchmark support: the game's script classes and a headless engine over the real
+// scene files, optionally with the town's physics and navigation and a chosen store.
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+
+#include "engine/engine.h"
+#include "engine/headless/headless_backend.h"
+#include "flow/game.h"
+
+namespace test {
+
+class GameEngine {
+public:
+    explicit GameEngine(bool withWorld = false, std::unique_ptr<engine::Store> store = nullptr) {
+        game::registerScripts(types);
+        engine::EngineConfig config;
+        config.sceneDir = SP_SCENE_DIR;
+        config.store = std::move(store);
+        if (withWorld) {
+            config.physics = engine::makeBulletPhysics();
+            config.navigation = engine::makeRecastNavigation();
+        }
+        eng = std::make_unique<engine::Engine>(backend, types, std::move(config));
+        eng->log().quiet = true;
+    }
+
+    /// The first script of class S in the loaded scene.
+    template <class S>
+    S& script() {
+        for (engine::Script* s : eng->scene()->scripts())
+            if (auto* t = dynamic_cast<S*>(s)) return *t;
+        throw std::runtime_error("the scene has no such script");
+    }
+
+    engine::ScriptTypes types;
+    engine::HeadlessBackend backend;
+    std::unique_ptr<engine::Engine> eng;
+};
+
+}  // namespace test
