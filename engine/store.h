@@ -27,7 +27,8 @@ public:
     /// commit without a begin does nothing.
     virtual void beginGroup() = 0;
     virtual void commitGroup() = 0;
-    /// False once a write has failed (the game plays on; the caller may tell the player).
+    /// False while a save is waiting: a write failed (the file locked, the disk full), and the
+    /// newest values are kept to be written at the next group's end or when the store closes.
     virtual bool healthy() const = 0;
     /// False for a store kept in memory only (nothing survives the program).
     virtual bool persistent() const { return true; }
@@ -48,13 +49,11 @@ private:
 /// A store kept in memory only (tests; and the fallback when no file can be used).
 std::unique_ptr<Store> makeMemoryStore();
 
-/// The SQLite store in `dir` (created with owner-only rights). A file that cannot be opened or
-/// is corrupt is moved aside with one log line, and an empty store is used instead. `log` must
-/// outlive the store.
+/// The SQLite store in `dir` (created with owner-only rights; links on the way are followed).
+/// A file found damaged is moved aside with one log line and an empty store is used instead; a
+/// file that cannot be opened or read is left untouched and a store in memory is used. While
+/// another copy of the game has `dir`, this one gets a store in memory. `log` must outlive the
+/// store. (defaultDataDir and the folder's rules live in data_folder.h.)
 std::unique_ptr<Store> openStore(const std::string& dir, Log& log);
-
-/// Where the store lives unless --data-dir says otherwise:
-/// $XDG_DATA_HOME/seven-pieces, or ~/.local/share/seven-pieces.
-std::string defaultDataDir();
 
 }  // namespace engine

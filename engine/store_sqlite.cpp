@@ -1,8 +1,8 @@
-// The player's progress on disk: one SQLite file, store.sqlite, in the data directory.
+// The player's progress on disk: one SQLite file, store.sqlite, in the data folder.
 //
 // Every value is also kept in a map in memory. Reads come from the map, so they are cheap, see
 // the writes of an open group at once, and stay right when the disk stops taking writes. Each
-// write goes to the map first and then, while the file is healthy, to SQLite.
+// write goes to the map first and then to SQLite.
 //
 // Crash safety. The file uses SQLite's rollback journal (journal_mode=DELETE) with
 // synchronous=FULL. Before a transaction changes a page of store.sqlite, SQLite copies the old
@@ -15,14 +15,22 @@
 // together, and no shared memory. Commits cost a few fsyncs, which the game's rare writes
 // (a puzzle solved, a scene left) can afford.
 //
-// Damage. A file that cannot be opened, is not a database, fails quick_check, or holds
-// something other than our table of whole numbers is renamed to
+// Damage. Only a file that was opened and found damaged is set aside: one that is not a
+// database, fails quick_check, or holds something other than our table. It is renamed to
 // store.sqlite.damaged-YYYYmmdd-HHMMSS (a -2, -3, ... is added rather than replace an older
 // one), its -journal/-wal/-shm go with it, and a new empty store takes its place. A file that
-// is only out of reach (in use by another copy of the game, no room left) is not moved. The
-// game logs one line and plays on; when no file can be used it plays on with a store in memory.
+// cannot be opened, read or locked (another program holds it, no rights, a link in its place)
+// is left exactly where it is, and the game plays on with a store in memory. A single value
+// that is not a whole number the game stores is taken as that key being absent.
+//
+// Waiting saves. A write that fails (the file is locked, the disk is full) does not end saving:
+// the file is left as it last was (an open group is rolled back), the map keeps the newest
+// story, and the next save point writes the whole map in one transaction; so does closing the
+// store when the game quits. The log says once that a save is waiting and once that it landed.
+//
+// One copy at a time. The store holds the data folder's lock (FolderLock) while it is open; a
+// second copy of the game on the same folder plays on in memory and never touches the file.
 #include <fcntl.h>
-#include <pwd.h>
 #include <sqlite3.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -30,16 +38,19 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <functional>
 #include <map>
 #include <system_error>
+#include <thread>
 #include <utility>
+#include <vector>
 
+#include "engine/data_folder.h"
 #include "engine/log.h"
 #include "engine/store.h"
 
@@ -53,9 +64,11 @@ constexpr const char* kFileName = "store.sqlite";
 // Files SQLite may keep beside the database; they belong to it and travel with it.
 constexpr const char* kCompanions[] = {"-journal", "-wal", "-shm"};
 constexpr mode_t kFileMode = 0600;
-constexpr mode_t kDirMode = 0700;
-// Another copy of the game holding the file gets this long before we give up on it.
+// How long one statement waits for another program's lock before it gives up for now.
 constexpr int kBusyTimeoutMs = 2000;
+// At start-up a locked file is tried again for this long before the game plays on without it.
+constexpr int kStartupWaitMs = 15000;
+constexpr int kRetryPauseMs = 100;
 
 struct StmtDeleter {
     void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
@@ -89,37 +102,6 @@ std::string joinPath(const std::string& dir, const char* name) {
 bool exists(const std::string& path) {
     struct stat st;
     return ::lstat(path.c_str(), &st) == 0;
-}
-
-/// Makes `dir` and any missing parents, each owner-only. Directories that were already there
-/// are left as they are: the player may have pointed --data-dir somewhere shared on purpose.
-bool makeDirs(const std::string& dir, std::string& err) {
-    if (dir.empty()) return true;
-    size_t pos = 0;
-    while (pos <= dir.size()) {
-        size_t next = dir.find('/', pos);
-        if (next == std::string::npos) next = dir.size();
-        std::string partial = dir.substr(0, next);
-        pos = next + 1;
-        if (partial.empty()) continue;  // the leading '/' of an absolute path
-        if (::mkdir(partial.c_str(), kDirMode) == 0) {
-            // mkdir's mode passes through the umask; say exactly what we mean.
-            ::chmod(partial.c_str(), kDirMode);
-        } else if (errno != EEXIST) {
-            err = (partial == dir ? "" : partial + ": ") + errnoText(errno);
-            return false;
-        }
-    }
-    struct stat st;
-    if (::stat(dir.c_str(), &st) != 0) {
-        err = errnoText(errno);
-        return false;
-    }
-    if (!S_ISDIR(st.st_mode)) {
-        err = errnoText(ENOTDIR);
-        return false;
-    }
-    return true;
 }
 
 /// Owner read/write only, whatever the umask was when the file appeared.
@@ -195,7 +177,7 @@ void bindKey(sqlite3_stmt* s, std::string_view key) {
 
 /// The statements the store runs; the keys and values go in as bound parameters.
 struct Statements {
-    Stmt upsert, erase, wipe, begin, commit, rollback;
+    Stmt upsert, erase, wipe, begin, beginNow, commit, rollback;
 
     bool prepareAll(sqlite3* db) {
         upsert = prepare(db,
@@ -204,49 +186,44 @@ struct Statements {
         erase = prepare(db, "DELETE FROM kv WHERE key = ?1");
         wipe = prepare(db, "DELETE FROM kv");
         begin = prepare(db, "BEGIN");
+        beginNow = prepare(db, "BEGIN IMMEDIATE");
         commit = prepare(db, "COMMIT");
         rollback = prepare(db, "ROLLBACK");
-        return upsert && erase && wipe && begin && commit && rollback;
+        return upsert && erase && wipe && begin && beginNow && commit && rollback;
     }
 };
 
-/// Where the fault lies when a file cannot be used: in the file (move it aside and start
-/// afresh) or around it (no room, no rights, in use: moving it would not help).
-enum class Fault { None, InFile, Elsewhere };
 
-struct Attempt {
-    Fault fault = Fault::None;
-    std::string why;  ///< completes "store: <path> ...", e.g. "is not a database (...)"
-    Db db;
-    Statements stmts;
-    Values values;
-};
+/// Where the fault lies when a file cannot be used: in the file (move it aside and start
+/// afresh), a lock another program holds for now (wait a little), or around it (no room, no
+/// rights: leave the file alone).
+enum class Fault { None, InFile, Busy, Elsewhere };
 
 Fault faultOf(int rc) {
     switch (rc & 0xff) {
+        case SQLITE_OK:
+        case SQLITE_ROW:
+        case SQLITE_DONE:
+            return Fault::None;
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+        case SQLITE_FORMAT:
+            return Fault::InFile;
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
-        case SQLITE_NOMEM:
-        case SQLITE_FULL:
-        case SQLITE_READONLY:
-        case SQLITE_PERM:
-        case SQLITE_INTERRUPT:
-            return Fault::Elsewhere;
+            return Fault::Busy;
         default:
-            return Fault::InFile;
+            return Fault::Elsewhere;
     }
 }
 
-Attempt fail(Attempt& a, Fault f, std::string why) {
-    Attempt out;
-    out.fault = f;
-    out.why = std::move(why);
-    a.db.reset();
-    return out;
-}
+/// What a failed step says about the file, and the words that complete "store: <path> ...".
+struct Failure {
+    Fault fault = Fault::None;
+    std::string why;
+};
 
-/// What a failed read says about the file.
-std::pair<Fault, std::string> readFailure(sqlite3* db, int rc) {
+Failure readFailure(sqlite3* db, int rc) {
     switch (rc & 0xff) {
         case SQLITE_NOTADB:
             return {Fault::InFile, "is not a database (" + dbError(db) + ")"};
@@ -257,7 +234,16 @@ std::pair<Fault, std::string> readFailure(sqlite3* db, int rc) {
     }
 }
 
-Attempt fail(Attempt& a, std::pair<Fault, std::string> f) { return fail(a, f.first, std::move(f.second)); }
+/// Everything an open gathers on its way; each check adds to it or says why it stops.
+struct Opening {
+    std::string path;
+    Db db;
+    Statements stmts;
+    Values values;
+    std::vector<std::string> dropped;  ///< keys whose values the game cannot take
+};
+
+using Check = Failure (*)(Opening&);
 
 /// Runs a statement of no result through to the end; false (and `rc`) on failure.
 bool runOnce(sqlite3* db, const char* sql, int& rc) {
@@ -271,12 +257,32 @@ bool runOnce(sqlite3* db, const char* sql, int& rc) {
     return rc == SQLITE_DONE;
 }
 
+std::string columnText(sqlite3_stmt* s, int col) {
+    const unsigned char* t = sqlite3_column_text(s, col);
+    return std::string(t ? reinterpret_cast<const char*>(t) : "", size_t(sqlite3_column_bytes(s, col)));
+}
+
+/// A key as the log shows it: quoted, with control bytes written as \xNN.
+std::string shownKey(const std::string& key) {
+    std::string out = "\"";
+    for (unsigned char c : key) {
+        if (c < 0x20 || c == 0x7f || c == '"' || c == '\\') {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            out += buf;
+        } else {
+            out += char(c);
+        }
+    }
+    return out + "\"";
+}
+
 /// True when the file is empty (a new store) or begins with SQLite's header.
 ///
 /// The file is read through SQLite's own file layer rather than a plain open(): closing a
 /// plain descriptor would drop every lock this process holds on the file, and another store
-/// open on it (a second one in the tests) would lose its locks without knowing.
-bool looksLikeDatabase(const std::string& path, std::string& why) {
+/// open on it would lose its locks without knowing.
+Failure checkHeader(const std::string& path) {
     static constexpr char kMagic[] = "SQLite format 3";  // with its '\0', 16 bytes
     static constexpr int kHeaderSize = 100;
     sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
@@ -286,174 +292,220 @@ bool looksLikeDatabase(const std::string& path, std::string& why) {
     if (!vfs || !name || !file) {
         sqlite3_free_filename(name);
         sqlite3_free(file);
-        why = "cannot be opened (out of memory)";
-        return false;
+        return {Fault::Elsewhere, "cannot be opened (out of memory)"};
     }
     std::memset(file, 0, size_t(vfs->szOsFile));
     int flags = 0;
     int rc = vfs->xOpen(vfs, name, file, SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_READONLY, &flags);
-    bool ok = false;
+    Failure out;
     if (rc != SQLITE_OK) {
-        why = "cannot be opened (" + std::string(sqlite3_errstr(rc)) + ")";
+        out = {Fault::Elsewhere, "cannot be opened (" + std::string(sqlite3_errstr(rc)) + ")"};
     } else {
         sqlite3_int64 size = 0;
         char head[kHeaderSize];
         rc = file->pMethods->xFileSize(file, &size);
-        if (rc == SQLITE_OK && size == 0) {
-            ok = true;
-        } else if (rc == SQLITE_OK && size >= kHeaderSize) {
-            rc = file->pMethods->xRead(file, head, kHeaderSize, 0);
-            ok = rc == SQLITE_OK && std::memcmp(head, kMagic, sizeof kMagic) == 0;
+        if (rc == SQLITE_OK && size > 0) {
+            if (size < kHeaderSize)
+                out = {Fault::InFile, "is not a database (it is too short to be one)"};
+            else if ((rc = file->pMethods->xRead(file, head, kHeaderSize, 0)) != SQLITE_OK)
+                out = {Fault::Elsewhere, "cannot be read (" + std::string(sqlite3_errstr(rc)) + ")"};
+            else if (std::memcmp(head, kMagic, sizeof kMagic) != 0)
+                out = {Fault::InFile, "is not a database (it does not begin with a database header)"};
+        } else if (rc != SQLITE_OK) {
+            out = {Fault::Elsewhere, "cannot be read (" + std::string(sqlite3_errstr(rc)) + ")"};
         }
-        if (!ok)
-            why = rc == SQLITE_OK ? "is not a database (it does not begin with a database header)"
-                                  : "cannot be read (" + std::string(sqlite3_errstr(rc)) + ")";
     }
     if (file->pMethods) file->pMethods->xClose(file);
     sqlite3_free(file);
     sqlite3_free_filename(name);
-    return ok;
+    return out;
 }
 
-/// Opens the store at `path`, creating an empty one when there is none, and checks all of it.
-Attempt tryOpen(const std::string& path) {
-    Attempt a;
+// --- The checks of an open, in order -----------------------------------------------------
+
+/// The file is there (or is made, owner-only from its first moment) and looks like ours.
+Failure lookAtTheFile(Opening& o) {
     struct stat st;
-    if (::lstat(path.c_str(), &st) != 0) {
-        if (errno != ENOENT) return fail(a, Fault::Elsewhere, "cannot be looked at (" + errnoText(errno) + ")");
-        // Create it ourselves so it is owner-only from its first moment; SQLite's own
-        // journal files copy the mode of the database file.
-        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kFileMode);
-        if (fd < 0) return fail(a, Fault::Elsewhere, "cannot be created (" + errnoText(errno) + ")");
+    if (::lstat(o.path.c_str(), &st) != 0) {
+        if (errno != ENOENT) return {Fault::Elsewhere, "cannot be looked at (" + errnoText(errno) + ")"};
+        // SQLite's own journal files copy the mode of the database file.
+        int fd = ::open(o.path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kFileMode);
+        if (fd < 0) return {Fault::Elsewhere, "cannot be created (" + errnoText(errno) + ")"};
         ::fchmod(fd, kFileMode);
         ::close(fd);
-    } else {
-        if (!S_ISREG(st.st_mode)) return fail(a, Fault::InFile, "is not a plain file");
-        tighten(path);
-        // Judge the header before SQLite sees the file: SQLite would play a journal lying
-        // beside it back into whatever the file is, and the damaged file and its journal are
-        // to be moved aside exactly as they were found.
-        std::string why;
-        if (!looksLikeDatabase(path, why)) return fail(a, Fault::InFile, std::move(why));
+        return {};
     }
-    for (const char* c : kCompanions) tighten(path + c);
+    // A folder in the file's place holds nothing of ours: set it aside, contents and all. A link
+    // or anything else is someone's on purpose: never follow it, never move it.
+    if (S_ISDIR(st.st_mode)) return {Fault::InFile, "is a folder, not a file"};
+    if (!S_ISREG(st.st_mode)) return {Fault::Elsewhere, "is not a plain file (a link or a device); it is left as it is"};
+    tighten(o.path);
+    for (const char* c : kCompanions) tighten(o.path + c);
+    // Judge the header before SQLite sees the file: SQLite would play a journal lying beside it
+    // back into whatever the file is, and a damaged file and its journal are to be set aside
+    // exactly as they were found.
+    return checkHeader(o.path);
+}
 
+Failure openWithSqlite(Opening& o) {
     sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
-    a.db.reset(raw);
-    if (!raw) return fail(a, Fault::Elsewhere, "cannot be opened (out of memory)");
-    sqlite3* db = raw;
-    if (rc != SQLITE_OK) return fail(a, faultOf(rc), "cannot be opened (" + dbError(db) + ")");
-    sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    int rc = sqlite3_open_v2(o.path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
+    o.db.reset(raw);
+    if (!raw) return {Fault::Elsewhere, "cannot be opened (out of memory)"};
+    if (rc != SQLITE_OK) return {faultOf(rc) == Fault::Busy ? Fault::Busy : Fault::Elsewhere,
+                                 "cannot be opened (" + dbError(raw) + ")"};
+    sqlite3_extended_result_codes(raw, 1);
+    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
     // The file is only ever our own table: refuse the schema tricks a doctored file could try.
-    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    return {};
+}
 
-    // The first read also plays back a journal left by a crash.
-    {
-        Stmt check = prepare(db, "PRAGMA quick_check");
-        if (!check) return fail(a, readFailure(db, sqlite3_extended_errcode(db)));
-        std::string first;
-        int rows = 0;
-        while ((rc = sqlite3_step(check.get())) == SQLITE_ROW) {
-            if (rows++ == 0) {
-                const unsigned char* t = sqlite3_column_text(check.get(), 0);
-                first = t ? reinterpret_cast<const char*>(t) : "";
-            }
-        }
-        if (rc != SQLITE_DONE) return fail(a, readFailure(db, rc));
-        if (rows != 1 || first != "ok")
-            return fail(a, Fault::InFile, "failed its integrity check (" + first + ")");
-    }
+/// The first read also plays back a journal left by a crash.
+Failure checkIntegrity(Opening& o) {
+    sqlite3* db = o.db.get();
+    Stmt check = prepare(db, "PRAGMA quick_check");
+    if (!check) return readFailure(db, sqlite3_extended_errcode(db));
+    std::string first;
+    int rows = 0, rc;
+    while ((rc = sqlite3_step(check.get())) == SQLITE_ROW)
+        if (rows++ == 0) first = columnText(check.get(), 0);
+    if (rc != SQLITE_DONE) return readFailure(db, rc);
+    if (rows != 1 || first != "ok") return {Fault::InFile, "failed its integrity check (" + first + ")"};
+    return {};
+}
 
-    // Rollback journal with full syncs: see the top of this file.
-    {
-        Stmt mode = prepare(db, "PRAGMA journal_mode=DELETE");
-        rc = mode ? sqlite3_step(mode.get()) : sqlite3_extended_errcode(db);
-        if (rc != SQLITE_ROW) return fail(a, faultOf(rc), "cannot be set up (" + dbError(db) + ")");
-        const unsigned char* t = sqlite3_column_text(mode.get(), 0);
-        if (!t || ::strcasecmp(reinterpret_cast<const char*>(t), "delete") != 0)
-            return fail(a, Fault::InFile, "refuses the rollback journal it needs");
-    }
-    if (!runOnce(db, "PRAGMA synchronous=FULL", rc))
-        return fail(a, faultOf(rc), "cannot be set up (" + dbError(db) + ")");
+/// Rollback journal with full syncs: see the top of this file. A file that cannot switch is
+/// held by someone else (a WAL file another program has open); it is not ours to move.
+Failure useRollbackJournal(Opening& o) {
+    sqlite3* db = o.db.get();
+    Stmt mode = prepare(db, "PRAGMA journal_mode=DELETE");
+    int rc = mode ? sqlite3_step(mode.get()) : sqlite3_extended_errcode(db);
+    if (rc != SQLITE_ROW) return {faultOf(rc) == Fault::InFile ? Fault::InFile : faultOf(rc),
+                                  "cannot be set up (" + dbError(db) + ")"};
+    if (::strcasecmp(columnText(mode.get(), 0).c_str(), "delete") != 0)
+        return {Fault::Elsewhere, "keeps another journal and cannot be switched to the one it needs"};
+    mode.reset();
+    if (!runOnce(db, "PRAGMA synchronous=FULL", rc)) return {faultOf(rc), "cannot be set up (" + dbError(db) + ")"};
+    return {};
+}
 
-    // Our one table: kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL).
+/// Our one table: kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL). A new file gets it in one
+/// transaction and only if it is not there yet, so that two programs making it at once cannot
+/// clash. A file that has it already is only read here: it may be read-only.
+Failure makeOurTable(Opening& o) {
+    sqlite3* db = o.db.get();
     {
-        Stmt find = prepare(db, "SELECT type FROM sqlite_schema WHERE name = 'kv'");
-        if (!find) return fail(a, readFailure(db, sqlite3_extended_errcode(db)));
-        rc = sqlite3_step(find.get());
-        if (rc == SQLITE_DONE) {
-            find.reset();
-            if (!runOnce(db,
-                         "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) "
-                         "WITHOUT ROWID",
-                         rc))
-                return fail(a, faultOf(rc), "has no kv table and none can be made (" + dbError(db) + ")");
-        } else if (rc == SQLITE_ROW) {
-            const unsigned char* t = sqlite3_column_text(find.get(), 0);
-            if (!t || std::string_view(reinterpret_cast<const char*>(t)) != "table")
-                return fail(a, Fault::InFile, "has a kv that is not a table");
-        } else {
-            return fail(a, readFailure(db, rc));
+        Stmt find = prepare(db, "SELECT 1 FROM sqlite_schema WHERE name = 'kv'");
+        if (!find) return readFailure(db, sqlite3_extended_errcode(db));
+        int rc = sqlite3_step(find.get());
+        if (rc == SQLITE_ROW) return {};  // whether it is ours is the next check's question
+        if (rc != SQLITE_DONE) return readFailure(db, rc);
+    }
+    int rc;
+    if (!runOnce(db, "BEGIN IMMEDIATE", rc)) return readFailure(db, rc);
+    const bool made = runOnce(db,
+                              "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) "
+                              "WITHOUT ROWID",
+                              rc) &&
+                      runOnce(db, "COMMIT", rc);
+    if (made) return {};
+    Failure f = readFailure(db, rc);
+    f.why = "has no kv table and none can be made (" + dbError(db) + ")";
+    int ignored;
+    runOnce(db, "ROLLBACK", ignored);
+    return f;
+}
+
+Failure checkTableShape(Opening& o) {
+    sqlite3* db = o.db.get();
+    Stmt find = prepare(db, "SELECT type FROM sqlite_schema WHERE name = 'kv'");
+    if (!find) return readFailure(db, sqlite3_extended_errcode(db));
+    int rc = sqlite3_step(find.get());
+    if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? Failure{Fault::InFile, "has no kv table"} : readFailure(db, rc);
+    if (columnText(find.get(), 0) != "table") return {Fault::InFile, "has a kv that is not a table"};
+    find.reset();
+
+    Stmt info = prepare(db, "PRAGMA table_info(kv)");
+    if (!info) return readFailure(db, sqlite3_extended_errcode(db));
+    int columns = 0;
+    bool shaped = true;
+    while ((rc = sqlite3_step(info.get())) == SQLITE_ROW) {
+        const std::string name = columnText(info.get(), 1), type = columnText(info.get(), 2);
+        const int notNull = sqlite3_column_int(info.get(), 3), pk = sqlite3_column_int(info.get(), 5);
+        if (columns == 0)
+            shaped = shaped && name == "key" && ::strcasecmp(type.c_str(), "TEXT") == 0 && pk == 1;
+        else if (columns == 1)
+            shaped = shaped && name == "value" && ::strcasecmp(type.c_str(), "INTEGER") == 0 && notNull == 1 &&
+                     pk == 0;
+        ++columns;
+    }
+    if (rc != SQLITE_DONE) return readFailure(db, rc);
+    if (columns != 2 || !shaped) return {Fault::InFile, "has a kv table of the wrong shape"};
+    return {};
+}
+
+/// Every row into the map. A row the game could never have written (a key that is not text, a
+/// value that is not a whole number of the game's range) counts as absent: one bad value does
+/// not cost the player the rest of the story.
+Failure readValues(Opening& o) {
+    sqlite3* db = o.db.get();
+    Stmt all = prepare(db, "SELECT key, value FROM kv");
+    if (!all) return readFailure(db, sqlite3_extended_errcode(db));
+    int rc;
+    while ((rc = sqlite3_step(all.get())) == SQLITE_ROW) {
+        sqlite3_stmt* s = all.get();
+        // Ask the types first: reading a column as text or number converts it.
+        const bool textKey = sqlite3_column_type(s, 0) == SQLITE_TEXT;
+        const bool whole = sqlite3_column_type(s, 1) == SQLITE_INTEGER;
+        std::string key = columnText(s, 0);
+        const sqlite3_int64 v = sqlite3_column_int64(s, 1);
+        if (!textKey || !whole || v < INT_MIN || v > INT_MAX) {
+            o.dropped.push_back(std::move(key));
+            continue;
+        }
+        o.values.emplace(std::move(key), int(v));
+    }
+    if (rc != SQLITE_DONE) return readFailure(db, rc);
+    return {};
+}
+
+Failure prepareStatements(Opening& o) {
+    if (o.stmts.prepareAll(o.db.get())) return {};
+    return {Fault::Elsewhere, "cannot be written (" + dbError(o.db.get()) + ")"};
+}
+
+constexpr Check kChecks[] = {lookAtTheFile,  openWithSqlite, checkIntegrity,  useRollbackJournal,
+                             makeOurTable,   checkTableShape, readValues,     prepareStatements};
+
+/// Opens the store at `path`, creating an empty one when there is none, and checks all of it.
+Failure tryOpen(Opening& o) {
+    for (Check check : kChecks) {
+        Failure f = check(o);
+        if (f.fault != Fault::None) {
+            o.db.reset();
+            o.values.clear();
+            o.dropped.clear();
+            return f;
         }
     }
-    {
-        Stmt info = prepare(db, "PRAGMA table_info(kv)");
-        if (!info) return fail(a, readFailure(db, sqlite3_extended_errcode(db)));
-        int columns = 0;
-        bool shaped = true;
-        while ((rc = sqlite3_step(info.get())) == SQLITE_ROW) {
-            auto text = [&](int col) {
-                const unsigned char* t = sqlite3_column_text(info.get(), col);
-                return std::string(t ? reinterpret_cast<const char*>(t) : "");
-            };
-            const std::string name = text(1), type = text(2);
-            const int notNull = sqlite3_column_int(info.get(), 3), pk = sqlite3_column_int(info.get(), 5);
-            if (columns == 0)
-                shaped = shaped && name == "key" && ::strcasecmp(type.c_str(), "TEXT") == 0 && pk == 1;
-            else if (columns == 1)
-                shaped = shaped && name == "value" && ::strcasecmp(type.c_str(), "INTEGER") == 0 &&
-                         notNull == 1 && pk == 0;
-            ++columns;
-        }
-        if (rc != SQLITE_DONE) return fail(a, readFailure(db, rc));
-        if (columns != 2 || !shaped) return fail(a, Fault::InFile, "has a kv table of the wrong shape");
-    }
-    {
-        Stmt all = prepare(db, "SELECT key, value FROM kv");
-        if (!all) return fail(a, readFailure(db, sqlite3_extended_errcode(db)));
-        while ((rc = sqlite3_step(all.get())) == SQLITE_ROW) {
-            sqlite3_stmt* s = all.get();
-            // Ask the types first: reading a column as text or number converts it.
-            if (sqlite3_column_type(s, 0) != SQLITE_TEXT)
-                return fail(a, Fault::InFile, "holds a key that is not text");
-            const bool whole = sqlite3_column_type(s, 1) == SQLITE_INTEGER;
-            const char* k = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-            std::string key(k ? k : "", size_t(sqlite3_column_bytes(s, 0)));
-            sqlite3_int64 v = sqlite3_column_int64(s, 1);
-            if (!whole || v < INT_MIN || v > INT_MAX)
-                return fail(a, Fault::InFile, "holds a value for \"" + key + "\" that is not a whole number");
-            a.values.emplace(std::move(key), int(v));
-        }
-        if (rc != SQLITE_DONE) return fail(a, readFailure(db, rc));
-    }
-    if (!a.stmts.prepareAll(db)) return fail(a, Fault::InFile, "cannot be written (" + dbError(db) + ")");
-    return a;
+    return {};
 }
 
 class SqliteStore final : public Store {
 public:
-    SqliteStore(Attempt&& a, std::string path, Log& log)
-        : db_(std::move(a.db)), s_(std::move(a.stmts)), values_(std::move(a.values)),
-          path_(std::move(path)), log_(log) {}
+    SqliteStore(Opening&& o, std::string shownPath, std::unique_ptr<FolderLock> lock, Log& log)
+        : lock_(std::move(lock)), db_(std::move(o.db)), s_(std::move(o.stmts)), values_(std::move(o.values)),
+          path_(std::move(shownPath)), log_(log) {}
 
     ~SqliteStore() override {
         // A group still open when the store goes holds what the game last asked for: keep it.
         if (depth_ > 0) {
             depth_ = 1;
             commitGroup();
+        } else if (waiting_) {
+            writeEverything();  // the game is quitting: one more try for the waiting save
         }
     }
 
@@ -470,26 +522,28 @@ public:
             values_.emplace(std::string(key), value);
         else
             it->second = value;
-        if (!healthy_) return;
-        sqlite3_stmt* s = s_.upsert.get();
-        bindKey(s, key);
-        sqlite3_bind_int(s, 2, value);
-        run(s);
+        write([&] {
+            sqlite3_stmt* s = s_.upsert.get();
+            bindKey(s, key);
+            sqlite3_bind_int(s, 2, value);
+            return run(s);
+        });
     }
 
     void remove(std::string_view key) override {
         auto it = values_.find(key);
         if (it == values_.end()) return;
         values_.erase(it);
-        if (!healthy_) return;
-        bindKey(s_.erase.get(), key);
-        run(s_.erase.get());
+        write([&] {
+            bindKey(s_.erase.get(), key);
+            return run(s_.erase.get());
+        });
     }
 
     void clear() override {
         if (values_.empty()) return;
         values_.clear();
-        if (healthy_) run(s_.wipe.get());
+        write([&] { return run(s_.wipe.get()); });
     }
 
     std::vector<std::string> keys() const override {
@@ -502,108 +556,158 @@ public:
     // Groups are meant not to nest; if one is opened inside another anyway, the inner one
     // simply becomes part of the outer, which commits at its end.
     void beginGroup() override {
-        if (depth_++ == 0 && healthy_) run(s_.begin.get());
+        if (depth_++ > 0 || waiting_) return;  // a waiting save writes everything at the end instead
+        if (!run(s_.begin.get())) startWaiting();
     }
 
     void commitGroup() override {
-        if (depth_ == 0) return;
-        if (--depth_ == 0 && healthy_) run(s_.commit.get());
+        if (depth_ == 0 || --depth_ > 0) return;
+        // A group whose own write just failed has already waited for the lock once: trying
+        // again at once would only double the stall. The next save point writes it.
+        if (waiting_ && !failedInGroup_) {
+            writeEverything();
+        } else if (!waiting_ && !run(s_.commit.get())) {
+            startWaiting();
+        }
+        failedInGroup_ = false;
     }
 
-    bool healthy() const override { return healthy_; }
+    bool healthy() const override { return !waiting_; }
 
 private:
-    void run(sqlite3_stmt* s) {
-        int rc = sqlite3_step(s);
-        if (rc == SQLITE_DONE) {
-            sqlite3_reset(s);
+    /// One change: written at once while the file keeps up; while a save waits, the end of the
+    /// group (or this change itself, outside a group) writes the whole map instead.
+    template <class Change>
+    void write(Change&& change) {
+        if (waiting_) {
+            if (depth_ == 0) writeEverything();
             return;
         }
-        const std::string why = dbError(db_.get());
+        if (!change()) startWaiting();
+    }
+
+    bool run(sqlite3_stmt* s) {
+        int rc = sqlite3_step(s);
+        if (rc != SQLITE_DONE) lastError_ = dbError(db_.get());
         sqlite3_reset(s);
-        broken(why);
+        return rc == SQLITE_DONE;
     }
 
-    // After the first failure the file is left exactly as it was before it: an open group is
-    // rolled back and nothing more is written, so the file still holds a state the game really
-    // had. The map goes on holding what the game asks for, and the game plays on.
-    void broken(const std::string& why) {
-        healthy_ = false;
-        if (!sqlite3_get_autocommit(db_.get())) {
-            sqlite3_step(s_.rollback.get());
-            sqlite3_reset(s_.rollback.get());
+    void rollbackIfOpen() {
+        if (!sqlite3_get_autocommit(db_.get())) run(s_.rollback.get());
+    }
+
+    // A failed write leaves the file as it was before it: an open group is rolled back, so the
+    // file still holds a state the game really had. The map goes on holding what the game asks
+    // for, and the next save point (or quitting) writes it whole.
+    void startWaiting() {
+        rollbackIfOpen();
+        waiting_ = true;
+        failedInGroup_ = depth_ > 0;
+        if (waitLogged_) return;
+        waitLogged_ = true;
+        log_.error("store: writing to " + path_ + " failed (" + lastError_ +
+                   "); the game plays on and keeps the newest story to write at the next save point "
+                   "or when it quits");
+    }
+
+    /// The whole map in one transaction, in place of whatever the file holds.
+    void writeEverything() {
+        bool ok = run(s_.beginNow.get()) && run(s_.wipe.get());
+        for (auto it = values_.begin(); ok && it != values_.end(); ++it) {
+            bindKey(s_.upsert.get(), it->first);
+            sqlite3_bind_int(s_.upsert.get(), 2, it->second);
+            ok = run(s_.upsert.get());
         }
-        log_.error("store: writing to " + path_ + " failed (" + why +
-                   "); the game plays on, but progress from here on is not saved");
+        ok = ok && run(s_.commit.get());
+        if (!ok) {
+            rollbackIfOpen();
+            return;  // still waiting; said once already
+        }
+        waiting_ = false;
+        waitLogged_ = false;
+        log_.error("store: the waiting save is now written to " + path_);
     }
 
-    Db db_;  // declared first, closed last
+    std::unique_ptr<FolderLock> lock_;  // declared first, let go last
+    Db db_;
     Statements s_;
     Values values_;
     std::string path_;
     Log& log_;
+    std::string lastError_;
     int depth_ = 0;
-    bool healthy_ = true;
+    bool waiting_ = false;     // the file is behind the map; the next save point writes it all
+    bool waitLogged_ = false;  // the log has said so for this stretch of waiting
+    bool failedInGroup_ = false;  // the open group's own write failed
 };
-
-std::string stripTrailingSlashes(std::string s) {
-    while (s.size() > 1 && s.back() == '/') s.pop_back();
-    if (s == "/") s.clear();  // so that "/" + "/seven-pieces" does not double the slash
-    return s;
-}
-
-std::string homeDir() {
-    const char* home = std::getenv("HOME");
-    if (home && *home) return home;
-    struct passwd pw;
-    struct passwd* found = nullptr;
-    char buf[4096];
-    if (::getpwuid_r(::getuid(), &pw, buf, sizeof buf, &found) == 0 && found && found->pw_dir &&
-        *found->pw_dir)
-        return found->pw_dir;
-    return ".";
-}
 
 }  // namespace
 
 std::unique_ptr<Store> openStore(const std::string& dir, Log& log) {
     std::string err;
-    if (!makeDirs(dir, err)) {
-        log.error("store: cannot make the data directory " + dir + " (" + err +
+    if (!makeDataDir(dir, err)) {
+        log.error("store: cannot make the data folder " + dir + " (" + err +
                   "); the game plays on, but progress is not saved");
         return makeMemoryStore();
     }
-    const std::string path = joinPath(dir, kFileName);
+    // Messages name the folder the player gave; SQLite gets the path with no link left in it.
+    const std::string shown = joinPath(dir, kFileName);
+    const std::string real = realDir(dir);
 
-    Attempt a = tryOpen(path);
-    if (a.fault == Fault::None) return std::make_unique<SqliteStore>(std::move(a), path, log);
-    if (a.fault == Fault::Elsewhere) {
-        log.error("store: " + path + " " + a.why + "; the game plays on, but progress is not saved");
+    auto lock = std::make_unique<FolderLock>(real);
+    if (lock->state() == FolderLock::State::TakenByOther) {
+        log.error("store: another copy of the game is using " + dir +
+                  "; this one plays on without saving and leaves the saved story alone");
+        return makeMemoryStore();
+    }
+
+    Opening o;
+    o.path = joinPath(real, kFileName);
+    Failure f = tryOpen(o);
+    // Another program holding the file for a moment (a backup, a database shell) delays the
+    // reading of the saved story, within a bound; it never hides it.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartupWaitMs);
+    if (f.fault == Fault::Busy) {
+        log.error("store: " + shown + " is held by another program; waiting for it to read the saved story");
+        while (f.fault == Fault::Busy && std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(kRetryPauseMs));
+            o = Opening{};
+            o.path = joinPath(real, kFileName);
+            f = tryOpen(o);
+        }
+    }
+    if (f.fault == Fault::None) {
+        if (!o.dropped.empty()) {
+            std::string keys;
+            for (const std::string& k : o.dropped) keys += (keys.empty() ? "" : ", ") + shownKey(k);
+            log.error("store: " + shown + " holds values the game never stores, taken as absent: " + keys);
+        }
+        return std::make_unique<SqliteStore>(std::move(o), shown, std::move(lock), log);
+    }
+    if (f.fault != Fault::InFile) {
+        log.error("store: " + shown + " " + f.why +
+                  "; the game plays on without it, leaves it untouched, and does not save this time");
         return makeMemoryStore();
     }
 
     std::string aside;
-    if (!moveAside(path, aside, err)) {
-        log.error("store: " + path + " " + a.why + " and cannot be moved aside (" + err +
+    if (!moveAside(o.path, aside, err)) {
+        log.error("store: " + shown + " " + f.why + " and cannot be moved aside (" + err +
                   "); the game plays on, but progress is not saved");
         return makeMemoryStore();
     }
-    Attempt fresh = tryOpen(path);
-    if (fresh.fault != Fault::None) {
-        log.error("store: " + path + " " + a.why + "; moved it to " + aside +
-                  ", but a new store cannot be started either (" + fresh.why +
+    Opening fresh;
+    fresh.path = o.path;
+    Failure again = tryOpen(fresh);
+    if (again.fault != Fault::None) {
+        log.error("store: " + shown + " " + f.why + "; moved it to " + aside +
+                  ", but a new store cannot be started either (" + again.why +
                   "); the game plays on, but progress is not saved");
         return makeMemoryStore();
     }
-    log.error("store: " + path + " " + a.why + "; moved it to " + aside + " and started an empty store");
-    return std::make_unique<SqliteStore>(std::move(fresh), path, log);
-}
-
-std::string defaultDataDir() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    // A relative XDG_DATA_HOME is invalid and is ignored, as for every other program.
-    if (xdg && xdg[0] == '/') return stripTrailingSlashes(xdg) + "/seven-pieces";
-    return stripTrailingSlashes(homeDir()) + "/.local/share/seven-pieces";
+    log.error("store: " + shown + " " + f.why + "; moved it to " + aside + " and started an empty store");
+    return std::make_unique<SqliteStore>(std::move(fresh), shown, std::move(lock), log);
 }
 
 }  // namespace engine

@@ -90,11 +90,9 @@ void dave::daveG() {
         engine::StoreGroup group(store());
         for (const StoryKey& k : kStoryKeys) store().set(k.key, this->*k.field);
     }
-    if (!store().healthy() && !failureLogged_) {
-        failureLogged_ = true;
-        log().error("save: the story could not be written; progress from here on is not kept");
-    }
-    if (pl) start(pl->logdaveshow());  // the notice shows whatever the store did
+    // A write the disk refuses is the store's to report and to retry at the next save point
+    // or at quit; the notice shows whatever the store did.
+    if (pl) start(pl->logdaveshow());
 }
 
 void dave::roadG() {

@@ -42,7 +42,6 @@ private:
     void getDaveData();
 
     bool restored_ = false;         // roadG has run in this load of the scene
-    bool failureLogged_ = false;    // a failed save has been logged in this load of the scene
 };
 
 }  // namespace game

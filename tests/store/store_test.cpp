@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <regex>
@@ -23,65 +24,26 @@
 #include <gtest/gtest.h>
 
 #include "engine/log.h"
+#include "engine/data_folder.h"
 #include "engine/store.h"
+#include "tests/store/store_files.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using engine::Log;
+using store_files::asideFiles;
+using store_files::onDisk;
+using store_files::readBytes;
+using store_files::runSql;
+using store_files::TempDir;
+using store_files::writeBytes;
+namespace fs = std::filesystem;
 using engine::Store;
-
-struct TempDir {
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "store_test.XXXXXX").string();
-        if (!::mkdtemp(tmpl.data())) std::abort();
-        path = tmpl;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::string path;
-};
-
-std::string readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
 
 mode_t modeOf(const std::string& path) {
     struct stat st;
     if (::lstat(path.c_str(), &st) != 0) return mode_t(-1);
     return st.st_mode & 07777;
-}
-
-/// Runs SQL on a file directly, for building files the game would never write.
-void runSql(const std::string& path, const char* sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    char* err = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
-    sqlite3_free(err);
-    sqlite3_close(db);
-}
-
-/// The names of the aside files (not their companions) in `dir`, sorted.
-std::vector<std::string> asideFiles(const std::string& dir) {
-    static const std::regex name(R"(store\.sqlite\.damaged-\d{8}-\d{6}(-\d+)?)");
-    std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(dir)) {
-        std::string n = e.path().filename().string();
-        if (std::regex_match(n, name)) out.push_back(n);
-    }
-    std::sort(out.begin(), out.end());
-    return out;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -205,7 +167,7 @@ TEST_P(StoreKinds, ReadsInsideAGroupSeeItsWrites) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// When the file store's writes reach the file, seen through a second store on the same file.
+// When the file store's writes reach the file, seen in the file itself.
 
 class FileStore : public ::testing::Test {
 protected:
@@ -220,9 +182,9 @@ protected:
 TEST_F(FileStore, WriteOutsideAGroupIsSavedAtOnce) {
     auto writer = open();
     writer->set("a", 1);
-    EXPECT_EQ(open()->get("a"), 1);
+    EXPECT_EQ(onDisk(file()), (std::map<std::string, long long>{{"a", 1}}));
     writer->remove("a");
-    EXPECT_FALSE(open()->has("a"));
+    EXPECT_TRUE(onDisk(file()).empty());
 }
 
 TEST_F(FileStore, GroupIsSavedOnlyWhenItEnds) {
@@ -233,22 +195,15 @@ TEST_F(FileStore, GroupIsSavedOnlyWhenItEnds) {
     writer->set("a", 2);
     writer->set("b", 2);
     writer->remove("c");
-    {
-        auto reader = open();
-        EXPECT_EQ(reader->get("a"), 1);
-        EXPECT_EQ(reader->get("b"), 1);
-    }
+    EXPECT_EQ(onDisk(file()), (std::map<std::string, long long>{{"a", 1}, {"b", 1}}));
     // A group opened inside another becomes part of it: only the outer end saves.
     writer->beginGroup();
     writer->set("c", 2);
     writer->commitGroup();
-    EXPECT_FALSE(open()->has("c"));
+    EXPECT_EQ(onDisk(file()).count("c"), 0u);
 
     writer->commitGroup();
-    auto reader = open();
-    EXPECT_EQ(reader->get("a"), 2);
-    EXPECT_EQ(reader->get("b"), 2);
-    EXPECT_EQ(reader->get("c"), 2);
+    EXPECT_EQ(onDisk(file()), (std::map<std::string, long long>{{"a", 2}, {"b", 2}, {"c", 2}}));
     EXPECT_TRUE(log_.lines().empty());
 }
 
@@ -414,21 +369,7 @@ INSTANTIATE_TEST_SUITE_P(
                    nullptr},
         DamageCase{"OnlyTheHeaderPage", [] { return bigStoreBytes().substr(0, 4096); }, nullptr},
         DamageCase{"SomeoneElsesTable",
-                   [] { return databaseBytes("CREATE TABLE kv(name TEXT, score REAL)"); }, nullptr},
-        DamageCase{"ValueThatIsNotANumber",
-                   [] {
-                       return databaseBytes(
-                           "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
-                           "INSERT INTO kv VALUES('door', 'open')");
-                   },
-                   nullptr},
-        DamageCase{"ValueTooBigForTheGame",
-                   [] {
-                       return databaseBytes(
-                           "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
-                           "INSERT INTO kv VALUES('door', 5000000000)");
-                   },
-                   nullptr}),
+                   [] { return databaseBytes("CREATE TABLE kv(name TEXT, score REAL)"); }, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FileStore, EmptyFileIsAnEmptyStoreNotADamagedOne) {
@@ -437,6 +378,7 @@ TEST_F(FileStore, EmptyFileIsAnEmptyStoreNotADamagedOne) {
     auto store = open();
     EXPECT_TRUE(log_.lines().empty());
     store->set("a", 1);
+    store.reset();
     EXPECT_EQ(open()->get("a"), 1);
 }
 
@@ -464,6 +406,7 @@ TEST_F(FileStore, DirectoryInPlaceOfTheFileIsMovedAside) {
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_EQ(readBytes(dir_.path + "/" + aside.front() + "/inside"), "kept");
     store->set("a", 1);
+    store.reset();
     EXPECT_EQ(open()->get("a"), 1);
 }
 
@@ -506,10 +449,19 @@ private:
     bool lifted_ = false;
 };
 
-class FailingWrites : public FileStore, public ::testing::WithParamInterface<bool> {};
+/// How a failing stretch of writes goes on: writes inside a group or one by one, and whether
+/// the waiting save lands at the next save point or when the game quits.
+struct FailingCase {
+    const char* name;
+    bool inGroup;
+    bool landsAtQuit;
+};
+void PrintTo(const FailingCase& c, std::ostream* os) { *os << c.name; }
 
-TEST_P(FailingWrites, LogOnceKeepPlayingAndLeaveTheFileAsItWas) {
-    const bool inGroup = GetParam();
+class FailingWrites : public FileStore, public ::testing::WithParamInterface<FailingCase> {};
+
+TEST_P(FailingWrites, TheNewestStoryWaitsAndLandsOnceTheDiskTakesItAgain) {
+    const bool inGroup = GetParam().inGroup;
     auto store = open();
     store->set("a", 1);
     store->set("b", 1);
@@ -529,27 +481,41 @@ TEST_P(FailingWrites, LogOnceKeepPlayingAndLeaveTheFileAsItWas) {
     }
 
     EXPECT_FALSE(store->healthy());
-    ASSERT_EQ(log_.lines().size(), 1u);
+    ASSERT_EQ(log_.lines().size(), 1u) << "the wait is said once";
     EXPECT_NE(log_.lines().front().find(file()), std::string::npos) << log_.lines().front();
-    // The game goes on seeing what it asked for.
+    // The game goes on seeing what it asked for, and the file keeps the last state it fully held.
     EXPECT_EQ(store->get("a"), 2);
     EXPECT_FALSE(store->has("b"));
     EXPECT_EQ(store->keys(), (std::vector<std::string>{"a", "c", "d", "e"}));
+    EXPECT_EQ(onDisk(file()), (std::map<std::string, long long>{{"a", 1}, {"b", 1}}));
 
-    // Even once there is room again, the file keeps the last state it fully held.
     full.lift();
-    store->set("f", 6);
-    EXPECT_EQ(log_.lines().size(), 1u);
-    store.reset();
+    std::map<std::string, long long> newest{{"a", 2}, {"c", 2}, {"d", 4}, {"e", 5}};
+    if (GetParam().landsAtQuit) {
+        store.reset();  // the game quits before another save point: closing writes the story
+    } else {
+        {
+            engine::StoreGroup g(*store);  // the next save point
+            store->set("f", 6);
+        }
+        newest["f"] = 6;
+        EXPECT_TRUE(store->healthy());
+        EXPECT_EQ(onDisk(file()), newest) << "the save point wrote the waiting story with its own";
+        store.reset();
+    }
+    ASSERT_EQ(log_.lines().size(), 2u);
+    EXPECT_NE(log_.lines().back().find("now written"), std::string::npos) << log_.lines().back();
+    EXPECT_EQ(onDisk(file()), newest);
     auto reopened = open();
-    EXPECT_EQ(reopened->keys(), (std::vector<std::string>{"a", "b"}));
-    EXPECT_EQ(reopened->get("a"), 1);
-    EXPECT_EQ(reopened->get("b"), 1);
     EXPECT_TRUE(reopened->healthy());
-    EXPECT_EQ(log_.lines().size(), 1u) << "the file was left damaged: " << log_.lines().back();
+    EXPECT_EQ(log_.lines().size(), 2u) << "the file was left damaged: " << log_.lines().back();
 }
 
-INSTANTIATE_TEST_SUITE_P(, FailingWrites, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "InsideAGroup" : "OutsideAGroup"; });
+INSTANTIATE_TEST_SUITE_P(, FailingWrites,
+                         ::testing::Values(FailingCase{"OutsideAGroupThenNextSave", false, false},
+                                           FailingCase{"InsideAGroupThenNextSave", true, false},
+                                           FailingCase{"OutsideAGroupThenQuit", false, true},
+                                           FailingCase{"InsideAGroupThenQuit", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

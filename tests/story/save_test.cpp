@@ -92,17 +92,18 @@ TEST(Save, CapturesOnlyMilestonesAndKeepsThemOnceCaptured) {
     EXPECT_EQ(g.store().get("dv_dudi"), 2);
 }
 
-TEST(Save, AFailingStoreStillShowsTheNoticeAndIsLoggedOnce) {
+// The store says once that a save is waiting and writes it later (its own tests); the save
+// controller adds no second line and shows the notice all the same.
+TEST(Save, AFailingStoreStillShowsTheNotice) {
     std::vector<std::string> calls;
     GameScene g(std::make_unique<RecordingStore>(calls, /*failing=*/true));
     g.pl->_lbig->talk = 1;
     g.save->daveG();
     EXPECT_TRUE(g.pl->daveLog->activeSelf());
-    EXPECT_EQ(saveLogLines(g), 1);
     g.run(4);
     g.save->daveG();
     EXPECT_TRUE(g.pl->daveLog->activeSelf());
-    EXPECT_EQ(saveLogLines(g), 1);
+    EXPECT_EQ(saveLogLines(g), 0);
 }
 
 TEST(Save, TwoSavesCloseTogetherHideTheNoticeWhenTheFirstEnds) {

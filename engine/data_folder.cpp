@@ -1,0 +1,122 @@
+#include "engine/data_folder.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace engine {
+
+namespace {
+
+constexpr mode_t kDirMode = 0700;
+constexpr mode_t kFileMode = 0600;
+constexpr const char* kLockName = "store.lock";
+
+std::string errnoText(int e) { return std::generic_category().message(e); }
+
+std::string stripTrailingSlashes(std::string s) {
+    while (s.size() > 1 && s.back() == '/') s.pop_back();
+    if (s == "/") s.clear();  // so that "/" + "/seven-pieces" does not double the slash
+    return s;
+}
+
+std::string homeDir() {
+    const char* home = std::getenv("HOME");
+    if (home && *home) return home;
+    struct passwd pw;
+    struct passwd* found = nullptr;
+    char buf[4096];
+    if (::getpwuid_r(::getuid(), &pw, buf, sizeof buf, &found) == 0 && found && found->pw_dir &&
+        *found->pw_dir)
+        return found->pw_dir;
+    return ".";
+}
+
+}  // namespace
+
+std::string defaultDataDir() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    // A relative XDG_DATA_HOME is invalid and is ignored, as for every other program.
+    if (xdg && xdg[0] == '/') return stripTrailingSlashes(xdg) + "/seven-pieces";
+    return stripTrailingSlashes(homeDir()) + "/.local/share/seven-pieces";
+}
+
+bool makeDataDir(const std::string& dir, std::string& err) {
+    if (dir.empty()) return true;
+    size_t pos = 0;
+    while (pos <= dir.size()) {
+        size_t next = dir.find('/', pos);
+        if (next == std::string::npos) next = dir.size();
+        std::string partial = dir.substr(0, next);
+        pos = next + 1;
+        if (partial.empty()) continue;  // the leading '/' of an absolute path
+        if (::mkdir(partial.c_str(), kDirMode) == 0) {
+            // mkdir's mode passes through the umask; say exactly what we mean.
+            ::chmod(partial.c_str(), kDirMode);
+        } else if (errno != EEXIST) {
+            err = (partial == dir ? "" : partial + ": ") + errnoText(errno);
+            return false;
+        }
+    }
+    // stat, not lstat: a link to a folder is a folder.
+    struct stat st;
+    if (::stat(dir.c_str(), &st) != 0) {
+        err = errnoText(errno);
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        err = errnoText(ENOTDIR);
+        return false;
+    }
+    return true;
+}
+
+std::string realDir(const std::string& dir) {
+    if (dir.empty()) return dir;
+    char* real = ::realpath(dir.c_str(), nullptr);
+    if (!real) return dir;
+    std::string out(real);
+    std::free(real);
+    return out;
+}
+
+FolderLock::FolderLock(const std::string& dir) {
+    const std::string path = (dir.empty() || dir.back() == '/' ? dir : dir + "/") + kLockName;
+    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, kFileMode);
+    if (fd_ < 0) return;  // Unavailable: the store will find out for itself what it may do
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+        state_ = State::Held;
+        return;
+    }
+    state_ = errno == EWOULDBLOCK ? State::TakenByOther : State::Unavailable;
+    ::close(fd_);
+    fd_ = -1;
+}
+
+FolderLock::~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing drops the lock
+}
+
+TempDataDir::TempDataDir() {
+    std::error_code ec;
+    auto base = std::filesystem::temp_directory_path(ec);
+    if (ec) base = "/tmp";
+    std::string tmpl = (base / "seven-pieces-run.XXXXXX").string();
+    if (::mkdtemp(tmpl.data())) path_ = tmpl;
+}
+
+TempDataDir::~TempDataDir() {
+    if (path_.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+}  // namespace engine

@@ -1,0 +1,64 @@
+// The data folder: where the saved story lives, who may use it, and the throw-away folder that
+// scenario and test runs use instead of the player's own.
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+/// Where the store lives unless --data-dir says otherwise:
+/// $XDG_DATA_HOME/seven-pieces, or ~/.local/share/seven-pieces.
+std::string defaultDataDir();
+
+/// Makes `dir` and any missing parents, each owner-only, following symlinks on the way as any
+/// program does. Folders that were already there are left as they are: the player may have
+/// pointed --data-dir somewhere shared on purpose. False, with the reason in `err`, when `dir`
+/// is not a usable folder.
+bool makeDataDir(const std::string& dir, std::string& err);
+
+/// The folder's real path, with every symlink on the way resolved, or `dir` itself when it
+/// cannot be resolved. SQLite is told never to follow a link in the store's own path, so the
+/// path handed to it must have none left.
+std::string realDir(const std::string& dir);
+
+/// One data folder belongs to one running copy of the game: the first copy holds an exclusive
+/// lock on DIR/store.lock for as long as it keeps its store open. The kernel drops the lock
+/// when the process ends, however it ends, so a killed game never locks its folder for good.
+class FolderLock {
+public:
+    enum class State {
+        Held,         ///< ours until this object goes
+        TakenByOther, ///< another running copy has the folder
+        Unavailable,  ///< no lock file can be made (a read-only folder): nothing to guard
+    };
+
+    explicit FolderLock(const std::string& dir);
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+    State state() const { return state_; }
+
+private:
+    int fd_ = -1;
+    State state_ = State::Unavailable;
+};
+
+/// A fresh private folder under the system's temporary folder, removed with everything in it
+/// when this object goes. Scenario and headless runs keep their saves here, so that they never
+/// read or overwrite the player's saved story.
+class TempDataDir {
+public:
+    TempDataDir();
+    ~TempDataDir();
+    TempDataDir(const TempDataDir&) = delete;
+    TempDataDir& operator=(const TempDataDir&) = delete;
+
+    /// Empty when no temporary folder could be made.
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+}  // namespace engine
