@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
+#include "engine/data_folder.h"
 #include "engine/engine.h"
 #include "engine/error.h"
 #include "engine/headless/headless_backend.h"
@@ -85,7 +87,7 @@ int runWindow(const WindowRun& run, const engine::ScriptTypes& types, engine::En
         return 3;
     }
     engine::Engine eng(*backend, types, std::move(config));
-    eng.setStore(engine::openStore(dataDir.empty() ? engine::defaultDataDir() : dataDir, eng.log()));
+    eng.setStore(engine::openStore(dataDir, eng.log()));
     backend->attach(eng);
 
     int code = 0;
@@ -141,7 +143,9 @@ int main(int argc, char** argv) {
     app.add_option("--scenario", scenario, "Run a scenario file and report whether every line held")
         ->check(CLI::ExistingFile);
     app.add_option("--seed", seed, "Seed of the game's random draws");
-    app.add_option("--data-dir", dataDir, "Folder of the saved story (default: $XDG_DATA_HOME/seven-pieces)");
+    app.add_option("--data-dir", dataDir,
+                   "Folder of the saved story (default: $XDG_DATA_HOME/seven-pieces; scenario and headless "
+                   "runs: a fresh temporary folder)");
     app.add_option("--scene-dir", sceneDir, "Folder of the scene files")->check(CLI::ExistingDirectory);
     app.add_option("--fps", fps, "Simulation steps per second")->check(CLI::Range(10, 1000));
     app.add_option("--seconds", seconds, "Headless play without a scenario: game seconds to run")
@@ -175,6 +179,21 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // Scenario and headless runs are tests, not play: unless --data-dir names a folder they keep
+    // their saves in a fresh temporary one, so that they never read or overwrite the player's
+    // saved story. It is declared before the engine, so it goes after the store has closed.
+    std::optional<engine::TempDataDir> scratch;
+    if (dataDir.empty() && (headless || !scenario.empty())) {
+        scratch.emplace();
+        if (scratch->path().empty()) {
+            std::fprintf(stderr, "seven-pieces: no temporary folder can be made for this run's saves; "
+                                 "name one with --data-dir DIR\n");
+            return 2;
+        }
+        dataDir = scratch->path();
+    }
+    if (dataDir.empty()) dataDir = engine::defaultDataDir();
+
     engine::ScriptTypes types;
     game::registerScripts(types);
     engine::EngineConfig config;
@@ -191,7 +210,7 @@ int main(int argc, char** argv) {
 
     engine::HeadlessBackend backend(1280, 720, fps);
     engine::Engine eng(backend, types, std::move(config));
-    eng.setStore(engine::openStore(dataDir.empty() ? engine::defaultDataDir() : dataDir, eng.log()));
+    eng.setStore(engine::openStore(dataDir, eng.log()));
 
     try {
         eng.validateScenes(game::kSceneCount);
