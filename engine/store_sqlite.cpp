@@ -330,10 +330,14 @@ Failure lookAtTheFile(Opening& o) {
         if (errno != ENOENT) return {Fault::Elsewhere, "cannot be looked at (" + errnoText(errno) + ")"};
         // SQLite's own journal files copy the mode of the database file.
         int fd = ::open(o.path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kFileMode);
-        if (fd < 0) return {Fault::Elsewhere, "cannot be created (" + errnoText(errno) + ")"};
-        ::fchmod(fd, kFileMode);
-        ::close(fd);
-        return {};
+        if (fd >= 0) {
+            ::fchmod(fd, kFileMode);
+            ::close(fd);
+            return {};
+        }
+        // Made by someone else a moment ago: look at theirs as at any file that was there.
+        if (errno != EEXIST || ::lstat(o.path.c_str(), &st) != 0)
+            return {Fault::Elsewhere, "cannot be created (" + errnoText(errno) + ")"};
     }
     // A folder in the file's place holds nothing of ours: set it aside, contents and all. A link
     // or anything else is someone's on purpose: never follow it, never move it.
