@@ -42,9 +42,9 @@ void player::awardPiece(size_t mark) {
 }
 
 void player::pieceNotice() {
-    setActive(icoLog, 1, true);
+    setActive(icoLog, Notice::kPiece, true);
     start(logshowDelayToOff());
-    play(ef, 38);
+    play(ef, Sfx::kPieceFound);
     nowTalking = false;
 }
 
@@ -73,7 +73,7 @@ void player::Btn_BagClose() {
 void player::Btn_MapOpen() {
     setActive(map, true);
     setActive(mapbtn, false);
-    play(ef, 25);
+    play(ef, Sfx::kMapOpens);
 }
 
 void player::Btn_MapClose() {

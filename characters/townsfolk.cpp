@@ -99,13 +99,13 @@ void fre::describe(engine::Registrar<fre>& r) {
 
 void fre::smookOn() {
     if (!playerIsInKafe) return;
-    if (_pl) play(_pl->ef, 46);
+    if (_pl) play(_pl->ef, Sfx::kSmokeStarts);
     if (smookPa) smookPa->play();
 }
 
 void fre::smookOff() {
     if (!playerIsInKafe) return;
-    if (_pl) play(_pl->ef, 45);
+    if (_pl) play(_pl->ef, Sfx::kSmokeStops);
     if (smookPa) smookPa->stop();
 }
 

@@ -23,6 +23,7 @@
 
 #include "engine/registry.h"
 #include "engine/script.h"
+#include "world/indices.h"
 
 namespace game {
 
@@ -168,6 +169,8 @@ public:
     engine::Sequence auDor3();
     engine::Sequence auDor4();
     engine::Sequence auDor5();
+    /// One door sound pair of kDoorSounds.
+    engine::Sequence doorSounds(size_t pair);
     /// Starts one of the player's own sequences directly (door rows, arrival rows).
     void startSequence(engine::Sequence (player::*routine)());
 

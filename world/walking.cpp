@@ -129,12 +129,12 @@ engine::Sequence player::UnMoveTuchDelay() {
 }
 
 void player::playerGoHotelPoint() {
-    moveDirect(at(points, 34));
-    face(at(Lookpoints, 12));
-    switchCameras(cameras, 10);
+    moveDirect(at(points, Point::kRestore));
+    face(at(Lookpoints, LookPoint::kRestore));
+    switchCameras(cameras, WorldCam::kRestore);
 }
 
-void player::oneStepAU() { play(ef, 19); }
-void player::twoStepAU() { play(ef, 20); }
+void player::oneStepAU() { play(ef, Sfx::kStep1); }
+void player::twoStepAU() { play(ef, Sfx::kStep2); }
 
 }  // namespace game
