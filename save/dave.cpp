@@ -114,6 +114,8 @@ void dave::DelStoryRoad() {
 }
 
 // The save notice: a sequence of player's, started by daveG on the save controller.
+void player::describeSaveNotice(engine::Registrar<player>& r) { r.sequence("logdaveshow", &player::logdaveshow); }
+
 engine::Sequence player::logdaveshow() {
     setActive(daveLog, true);
     co_await wait(3.0);

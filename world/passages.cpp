@@ -7,6 +7,16 @@
 
 namespace game {
 
+void player::describePassages(engine::Registrar<player>& r) {
+    r.operation("BTN_Dor", &player::BTN_Dor);
+    r.sequence("dorDelay", &player::dorDelay);
+    r.sequence("auDor1", &player::auDor1);
+    r.sequence("auDor2", &player::auDor2);
+    r.sequence("auDor3", &player::auDor3);
+    r.sequence("auDor4", &player::auDor4);
+    r.sequence("auDor5", &player::auDor5);
+}
+
 namespace {
 
 using Extra = void (*)(player&);

@@ -11,6 +11,14 @@
 
 namespace game {
 
+void player::describeStatus(engine::Registrar<player>& r) { r.sequence("halfUpdate", &player::halfUpdate); }
+
+engine::Sequence player::halfUpdate() {
+    statusTick();
+    co_await wait(0.5);
+    start(halfUpdate());
+}
+
 namespace {
 
 /// A volume band: distances strictly between `above` and `below`.
