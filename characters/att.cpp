@@ -1,4 +1,4 @@
-#include "characters/att.h"
+#include "shared/att.h"
 
 #include "engine/platform.h"
 

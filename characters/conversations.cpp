@@ -3,9 +3,9 @@
 //
 // The conversations themselves: talk_lbig.cpp (the first and the last), talk_middle.cpp
 // (pman, vadi, ham, nazm, fre) and talk_late.cpp (dudi, sim, doc, naser, the hotel).
-#include "save/dave.h"
+#include "shared/dave.h"
 #include "world/player.h"
-#include "world/wiring.h"
+#include "shared/wiring.h"
 
 namespace game {
 

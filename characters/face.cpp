@@ -1,4 +1,4 @@
-#include "characters/face.h"
+#include "shared/face.h"
 
 namespace game {
 

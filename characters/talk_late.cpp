@@ -3,12 +3,12 @@
 // order; each step acts in one frame and then waits its time. Conversation cameras (partner,
 // player): dudi 12, 13 and 14 for dudi's lines out of sight; sim 15, 16; doc 17, 18;
 // naser 19, 20; the hotel 21.
-#include "characters/att.h"
+#include "shared/att.h"
 #include "characters/talk.h"
-#include "characters/townsfolk.h"
-#include "save/dave.h"
+#include "shared/townsfolk.h"
+#include "shared/dave.h"
 #include "world/player.h"
-#include "world/wiring.h"
+#include "shared/wiring.h"
 
 namespace game {
 

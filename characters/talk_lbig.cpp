@@ -4,12 +4,12 @@
 //   block 2, a repeat visit (stage 1, nobody talking, the character free);
 //   block 3, the first meeting (stage 0 -> 1): the first save point, then the bag and the map.
 // Partner camera talkCams[0], player camera talkCams[1].
-#include "characters/att.h"
+#include "shared/att.h"
 #include "characters/talk.h"
-#include "characters/townsfolk.h"
-#include "save/dave.h"
+#include "shared/townsfolk.h"
+#include "shared/dave.h"
 #include "world/player.h"
-#include "world/wiring.h"
+#include "shared/wiring.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
-#include "characters/townsfolk.h"
+#include "shared/townsfolk.h"
 
 #include "world/player.h"
-#include "world/wiring.h"
+#include "shared/wiring.h"
 
 namespace game {
 

@@ -1,14 +1,14 @@
 #include "flow/game.h"
 
-#include "activities/dklp.h"
-#include "activities/tup.h"
-#include "characters/att.h"
-#include "characters/townsfolk.h"
+#include "shared/dklp.h"
+#include "shared/tup.h"
+#include "shared/att.h"
+#include "shared/townsfolk.h"
 #include "characters/walkers.h"
 #include "engine/engine.h"
 #include "flow/fristsc.h"
 #include "flow/main_menu.h"
-#include "save/dave.h"
+#include "shared/dave.h"
 #include "world/player.h"
 
 namespace game {

@@ -1,9 +1,9 @@
 #include "flow/main_menu.h"
 
 #include "engine/store.h"
-#include "save/dave.h"
+#include "shared/dave.h"
 #include "world/player.h"
-#include "world/wiring.h"
+#include "shared/wiring.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 // The bag, the map and the pickup notices' timer. The first meeting with lbig opens the bag
 // and the map; the bag holds the character until it is closed.
 #include "world/player.h"
-#include "world/wiring.h"
+#include "shared/wiring.h"
 
 namespace game {
 

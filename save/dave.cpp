@@ -1,10 +1,10 @@
-#include "save/dave.h"
+#include "shared/dave.h"
 
-#include "characters/townsfolk.h"
+#include "shared/townsfolk.h"
 #include "engine/log.h"
 #include "engine/store.h"
 #include "world/player.h"
-#include "world/wiring.h"
+#include "shared/wiring.h"
 
 namespace game {
 

@@ -1,9 +1,9 @@
 // Passages: the door button carries the character between streets and rooms behind a black
 // screen, with a pair of door sounds; some doors also start a scene, switch a video or a sound.
 // Four doors never open.
-#include "characters/townsfolk.h"
+#include "shared/townsfolk.h"
 #include "world/player.h"
-#include "world/wiring.h"
+#include "shared/wiring.h"
 
 namespace game {
 

@@ -1,11 +1,11 @@
 #include "world/player.h"
 
-#include "activities/dklp.h"
-#include "activities/tup.h"
-#include "characters/att.h"
-#include "characters/townsfolk.h"
-#include "save/dave.h"
-#include "world/wiring.h"
+#include "shared/dklp.h"
+#include "shared/tup.h"
+#include "shared/att.h"
+#include "shared/townsfolk.h"
+#include "shared/dave.h"
+#include "shared/wiring.h"
 
 namespace game {
 

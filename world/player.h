@@ -26,6 +26,7 @@
 //   Ending ..................... activities/ending.cpp (empty until built)
 //
 // Wired arrays are reached by fixed index; the indices the code names are in world/indices.h.
+// The scripts it holds are declared in shared/ (their code lives in their own folders).
 #pragma once
 
 #include <cstdint>

@@ -5,9 +5,9 @@
 #include <string>
 #include <utility>
 
-#include "characters/townsfolk.h"
+#include "shared/townsfolk.h"
 #include "world/player.h"
-#include "world/wiring.h"
+#include "shared/wiring.h"
 
 namespace game {
 

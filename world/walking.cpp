@@ -5,7 +5,7 @@
 #include "engine/input.h"
 #include "engine/physics.h"
 #include "world/player.h"
-#include "world/wiring.h"
+#include "shared/wiring.h"
 
 namespace game {
 

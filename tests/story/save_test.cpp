@@ -7,7 +7,7 @@
 
 #include "engine/store.h"
 #include "game_scene.h"
-#include "world/wiring.h"
+#include "shared/wiring.h"
 
 namespace {
 
