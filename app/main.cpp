@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <iostream>
 
-#include "engine/engine.h"
-#include "engine/error.h"
+#include "engine/internal/engine.h"
+#include "engine/internal/error.h"
 #include "engine/headless/headless_backend.h"
 #include "engine/scenario/scenario.h"
 #include "flow/game.h"

@@ -5,7 +5,6 @@
 #include "shared/att.h"
 #include "shared/townsfolk.h"
 #include "characters/walkers.h"
-#include "engine/engine.h"
 #include "flow/fristsc.h"
 #include "flow/main_menu.h"
 #include "shared/dave.h"
@@ -34,12 +33,7 @@ void registerScripts(engine::ScriptTypes& types) {
 }
 
 namespace {
-player* thePlayer(engine::Engine& e) {
-    if (!e.scene()) return nullptr;
-    for (engine::Script* s : e.scene()->scripts())
-        if (auto* p = dynamic_cast<player*>(s)) return p;
-    return nullptr;
-}
+player* thePlayer(engine::Engine& e) { return engine::findScript<player>(e); }
 }  // namespace
 
 engine::ScenarioHooks scenarioHooks() {

@@ -1,9 +1,6 @@
 // Tap-to-walk, the arrival dispatch, the main camera's follow point, footsteps and the
 // restore placement.
-#include "engine/backend.h"
-#include "engine/engine.h"
 #include "engine/input.h"
-#include "engine/physics.h"
 #include "world/player.h"
 #include "shared/wiring.h"
 
@@ -64,11 +61,9 @@ void player::face(engine::GameObject* point) {
 void player::update() {
     // 1. A new press of the primary pointer casts a ray from the main camera.
     if (input().pointerDown()) {
-        if (engine::Camera* cam = mainCamera()) {
-            auto p = input().pointer();
-            auto& backend = engine().backend();
-            auto ray = engine::screenRay(*cam, p.x, p.y, backend.screenWidth(), backend.screenHeight());
-            if (auto h = physics().raycast(ray)) {
+        auto p = input().pointer();
+        if (auto ray = screenRay(p.x, p.y)) {
+            if (auto h = raycast(*ray)) {
                 hit = *h;
                 hitname = h->object->name();
             }
