@@ -126,7 +126,7 @@ public:
     GO viewFollow = nullptr;    ///< the point the main camera turns toward after every frame
     bool isPointOrd = false;    ///< a walk to a stand point waits for its arrival action
     int32_t hitNumber = 0;      ///< the arrival action (1..12) of that walk, a row of kArrivals
-    Objects Standpoints;        ///< where the character stands: arrivals, inspections, cutscenes
+    Objects Standpoints;        ///< where it stands: the arrivals' (kHitNames); inspections 2, 3, 6, 8, …
     Objects Lookpoints;         ///< 0..11 what each arrival faces; LookPoint::kRestore
 
     // ==== Zones (world/zones.cpp) =============================================================
@@ -172,7 +172,7 @@ private:
 
 public:
     // ==== Inspection views: not built yet (world/, with the puzzles) ==========================
-    Cameras infCams;            ///< close-ups of the look views: doors and info boards
+    Cameras infCams;            ///< look close-ups: doors 1..16, 21, 22, 25; boards 19, 20, 23, 24, 26, 27
     Cameras checkCams;          ///< inspection close-ups (0..6, 9); 7, 8 the recital; 10 the cell
     GO btnExitInfo = nullptr;   ///< exit button of an info board's view
     GO btnExitCheck = nullptr;  ///< exit button of an inspection view
