@@ -8,9 +8,10 @@
 #include <iostream>
 #include <optional>
 
-#include "engine/data_folder.h"
-#include "engine/engine.h"
-#include "engine/error.h"
+#include "engine/internal/data_folder.h"
+#include "engine/internal/stores.h"
+#include "engine/internal/engine.h"
+#include "engine/internal/error.h"
 #include "engine/headless/headless_backend.h"
 #include "engine/scenario/scenario.h"
 #include "flow/game.h"

@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/desktop/scene_view.h"
-#include "engine/scene.h"
+#include "engine/internal/scene.h"
 #include "tests/support/game_engine.h"
 
 namespace {

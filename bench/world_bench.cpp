@@ -7,8 +7,8 @@
 #include <stdexcept>
 
 #include "engine/components.h"
-#include "engine/scene.h"
-#include "engine/scene_loader.h"
+#include "engine/internal/scene.h"
+#include "engine/internal/scene_loader.h"
 #include "tests/support/game_engine.h"
 
 namespace {

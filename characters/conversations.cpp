@@ -1,16 +1,15 @@
-// What every conversation shares: the registration of the story's sequences and handlers, the
-// steps that recur in many timelines (conversation cameras, the piece award and its notice),
-// the bag and the map that the first meeting opens, and the pickup notices' timer.
+// What every conversation shares: the registration of the conversation routines and the steps
+// that recur in many timelines (conversation cameras, the piece award and its notice).
 //
 // The conversations themselves: talk_lbig.cpp (the first and the last), talk_middle.cpp
 // (pman, vadi, ham, nazm, fre) and talk_late.cpp (dudi, sim, doc, naser, the hotel).
-#include "save/dave.h"
+#include "shared/dave.h"
 #include "world/player.h"
-#include "world/wiring.h"
+#include "shared/wiring.h"
 
 namespace game {
 
-void player::describeStory(engine::Registrar<player>& r) {
+void player::describeConversations(engine::Registrar<player>& r) {
     r.sequence("talk_Lbig", &player::talk_Lbig);
     r.sequence("talk_Pman", &player::talk_Pman);
     r.sequence("talk_vadi", &player::talk_vadi);
@@ -22,15 +21,7 @@ void player::describeStory(engine::Registrar<player>& r) {
     r.sequence("talk_doc", &player::talk_doc);
     r.sequence("talk_naser", &player::talk_naser);
     r.sequence("talk_hotel", &player::talk_hotel);
-    r.sequence("logdaveshow", &player::logdaveshow);
-    r.sequence("logshowDelayToOff", &player::logshowDelayToOff);
-    r.operation("Btn_BagOpen", &player::Btn_BagOpen);
-    r.operation("Btn_BagClose", &player::Btn_BagClose);
-    r.operation("Btn_MapOpen", &player::Btn_MapOpen);
-    r.operation("Btn_MapClose", &player::Btn_MapClose);
 }
-
-// --- Steps shared by the timelines -----------------------------------------------------------
 
 void player::camOn(size_t i) { setCamera(at(talkCams, i), true); }
 void player::camOff(size_t i) { setCamera(at(talkCams, i), false); }
@@ -42,43 +33,10 @@ void player::awardPiece(size_t mark) {
 }
 
 void player::pieceNotice() {
-    setActive(icoLog, 1, true);
+    setActive(icoLog, Notice::kPiece, true);
     start(logshowDelayToOff());
-    play(ef, 38);
+    play(ef, Sfx::kPieceFound);
     nowTalking = false;
-}
-
-engine::Sequence player::logshowDelayToOff() {
-    co_await wait(2.0);
-    setAllActive(icoLog, false);
-}
-
-// --- The bag and the map ---------------------------------------------------------------------
-
-void player::Btn_BagOpen() {
-    setActive(bag, true);
-    dontMove = true;
-    // A walk in progress stops where it is.
-    if (agent) agent->setDestination(object().transform().position());
-}
-
-void player::Btn_BagClose() {
-    dontMove = false;
-    setActive(bag, false);
-    setActive(btnBag, true);
-    for (auto* line : auT)
-        if (line) line->stop();
-}
-
-void player::Btn_MapOpen() {
-    setActive(map, true);
-    setActive(mapbtn, false);
-    play(ef, 25);
-}
-
-void player::Btn_MapClose() {
-    setActive(map, false);
-    setActive(mapbtn, true);
 }
 
 }  // namespace game

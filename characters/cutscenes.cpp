@@ -1,5 +1,5 @@
-// Cutscenes started by arrivals and doors, and the ending. Each is built with its own part of
-// the story; until then it is an empty sequence.
+// Cutscenes started by arrivals and doors. Each is built with its own part of the story; until
+// then it is an empty sequence.
 #include "world/player.h"
 
 namespace game {
@@ -9,13 +9,11 @@ void player::describeCutscenes(engine::Registrar<player>& r) {
     r.sequence("demoMedical", &player::demoMedical);
     r.sequence("demoCafeWait", &player::demoCafeWait);
     r.sequence("massajDemoStart", &player::massajDemoStart);
-    r.sequence("endStoryDialog", &player::endStoryDialog);
 }
 
 engine::Sequence player::enterToDklpk() { co_return; }
 engine::Sequence player::demoMedical() { co_return; }
 engine::Sequence player::demoCafeWait() { co_return; }
 engine::Sequence player::massajDemoStart() { co_return; }
-engine::Sequence player::endStoryDialog() { co_return; }
 
 }  // namespace game

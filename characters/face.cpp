@@ -1,4 +1,4 @@
-#include "characters/face.h"
+#include "shared/face.h"
 
 namespace game {
 
@@ -9,7 +9,7 @@ void FaceScript::show(int i) {
 
 void FaceScript::takeFace() {
     Anim = object().get<engine::Animator>();
-    x = 0;
+    x = FaceFrame::kRest;
     // The wired renderer stands for its object: the face is the first renderer there.
     if (rend) rend = rend->object().get<engine::Renderer>();
     if (rend) rend->enabled = true;

@@ -1,7 +1,7 @@
-#include "characters/townsfolk.h"
+#include "shared/townsfolk.h"
 
 #include "world/player.h"
-#include "world/wiring.h"
+#include "shared/wiring.h"
 
 namespace game {
 
@@ -14,15 +14,15 @@ void Townsperson::started() {
 engine::Sequence Townsperson::faceCheck() {
     switch (face) {  // read once, when the pass begins
         case 1:
-            show(0); co_await wait(2.0);
-            show(2); co_await wait(0.15);
+            show(FaceFrame::kRest); co_await wait(2.0);
+            show(FaceFrame::kBlink); co_await wait(0.15);
             start("faceCheck");
             break;
         case 2:
-            show(0); co_await wait(0.2);
-            show(1); co_await wait(0.2);
+            show(FaceFrame::kRest); co_await wait(0.2);
+            show(FaceFrame::kTalk); co_await wait(0.2);
             if (timer >= 3) {
-                show(2); co_await wait(0.2);
+                show(FaceFrame::kBlink); co_await wait(0.2);
                 timer = 0;
             }
             start("faceCheck");
@@ -99,13 +99,13 @@ void fre::describe(engine::Registrar<fre>& r) {
 
 void fre::smookOn() {
     if (!playerIsInKafe) return;
-    if (_pl) play(_pl->ef, 46);
+    if (_pl) play(_pl->ef, Sfx::kSmokeStarts);
     if (smookPa) smookPa->play();
 }
 
 void fre::smookOff() {
     if (!playerIsInKafe) return;
-    if (_pl) play(_pl->ef, 45);
+    if (_pl) play(_pl->ef, Sfx::kSmokeStops);
     if (smookPa) smookPa->stop();
 }
 

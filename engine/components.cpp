@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/engine.h"
+#include "engine/internal/engine.h"
 #include "engine/registry.h"
-#include "engine/scene.h"
+#include "engine/internal/scene.h"
 
 namespace engine {
 

@@ -280,6 +280,14 @@ public:
 
 namespace engine {
 
+/// Result of a ray cast: what was hit and where. `object` is null when nothing was hit.
+struct RaycastHit {
+    GameObject* object = nullptr;
+    Collider* collider = nullptr;
+    Vec3 point;
+    float distance = 0;
+};
+
 /// The ray from a camera through a screen pixel (top-left origin) of a width x height screen.
 Ray screenRay(const Camera& camera, float x, float y, int width, int height);
 /// Where a world point is seen on the screen; nullopt when it is behind the camera.

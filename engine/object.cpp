@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/scene.h"
+#include "engine/internal/scene.h"
 
 namespace engine {
 

@@ -23,14 +23,6 @@
 
 namespace engine {
 
-/// Result of a ray cast: what was hit and where. `object` is null when nothing was hit.
-struct RaycastHit {
-    GameObject* object = nullptr;
-    Collider* collider = nullptr;
-    Vec3 point;
-    float distance = 0;
-};
-
 enum class ValueKind { Int, Float, Bool, String, Ref, Hit };
 enum class RefKind { None, Object, Component, Script, Material };
 

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "engine/engine.h"
+#include "engine/internal/engine.h"
 
 namespace engine {
 
@@ -32,9 +32,17 @@ Store& Script::store() const { return engine_->store(); }
 Platform& Script::platform() const { return engine_->platform(); }
 Log& Script::log() const { return engine_->log(); }
 Input& Script::input() const { return engine_->input(); }
-Physics& Script::physics() const { return engine_->physics(); }
 void Script::loadScene(int index) const { engine_->requestLoad(index); }
 GameObject* Script::find(std::string_view name) const { return object().scene().find(name); }
 Camera* Script::mainCamera() const { return object().scene().mainCamera(); }
+
+std::optional<Ray> Script::screenRay(float x, float y) const {
+    Camera* cam = mainCamera();
+    if (!cam) return std::nullopt;
+    Backend& screen = engine_->backend();
+    return engine::screenRay(*cam, x, y, screen.screenWidth(), screen.screenHeight());
+}
+
+std::optional<RaycastHit> Script::raycast(const Ray& ray) const { return engine_->physics().raycast(ray); }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,7 +20,6 @@ class Store;
 class Platform;
 class Log;
 class Input;
-class Physics;
 class ScriptType;
 
 class Script : public Component {
@@ -68,10 +68,15 @@ protected:
     Platform& platform() const;
     Log& log() const;
     Input& input() const;
-    Physics& physics() const;
     void loadScene(int index) const;  ///< replaces the scene once the frame has finished
     GameObject* find(std::string_view name) const;  ///< an active object by name
     Camera* mainCamera() const;
+    /// The ray from the main camera through a point of the screen (pixels, top-left origin);
+    /// none while no main camera is on.
+    std::optional<Ray> screenRay(float x, float y) const;
+    /// The nearest enabled, non-trigger collider of an active object along a ray of unlimited
+    /// length; none when the ray hits nothing.
+    std::optional<RaycastHit> raycast(const Ray& ray) const;
 
 private:
     friend class Engine;

@@ -1,7 +1,6 @@
 // The persistent integer store: the only thing that survives a scene load or a restart.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,15 +44,5 @@ public:
 private:
     Store& s_;
 };
-
-/// A store kept in memory only (tests; and the fallback when no file can be used).
-std::unique_ptr<Store> makeMemoryStore();
-
-/// The SQLite store in `dir` (created with owner-only rights; links on the way are followed).
-/// A file found damaged is moved aside with one log line and an empty store is used instead; a
-/// file that cannot be opened or read is left untouched and a store in memory is used. While
-/// another copy of the game has `dir`, this one gets a store in memory. `log` must outlive the
-/// store. (defaultDataDir and the folder's rules live in data_folder.h.)
-std::unique_ptr<Store> openStore(const std::string& dir, Log& log);
 
 }  // namespace engine

@@ -1,7 +1,7 @@
 #include "flow/fristsc.h"
 
 #include "engine/random.h"
-#include "world/wiring.h"
+#include "shared/wiring.h"
 
 namespace game {
 

@@ -1,14 +1,13 @@
 #include "flow/game.h"
 
-#include "activities/dklp.h"
-#include "activities/tup.h"
-#include "characters/att.h"
-#include "characters/townsfolk.h"
+#include "shared/dklp.h"
+#include "shared/tup.h"
+#include "shared/att.h"
+#include "shared/townsfolk.h"
 #include "characters/walkers.h"
-#include "engine/engine.h"
 #include "flow/fristsc.h"
 #include "flow/main_menu.h"
-#include "save/dave.h"
+#include "shared/dave.h"
 #include "world/player.h"
 
 namespace game {
@@ -34,12 +33,7 @@ void registerScripts(engine::ScriptTypes& types) {
 }
 
 namespace {
-player* thePlayer(engine::Engine& e) {
-    if (!e.scene()) return nullptr;
-    for (engine::Script* s : e.scene()->scripts())
-        if (auto* p = dynamic_cast<player*>(s)) return p;
-    return nullptr;
-}
+player* thePlayer(engine::Engine& e) { return engine::findScript<player>(e); }
 }  // namespace
 
 engine::ScenarioHooks scenarioHooks() {

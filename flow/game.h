@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/registry.h"
-#include "engine/scenario/value.h"
+#include "engine/hooks.h"
 
 namespace game {
 

@@ -1,9 +1,9 @@
 #include "flow/main_menu.h"
 
 #include "engine/store.h"
-#include "save/dave.h"
+#include "shared/dave.h"
 #include "world/player.h"
-#include "world/wiring.h"
+#include "shared/wiring.h"
 
 namespace game {
 
@@ -17,14 +17,6 @@ enum Panel : size_t {
     kConfirmNewGame = 3,  // asks before a saved story is erased
     kOpeningStory = 13,   // the opening narration's panel, with its skip button
     kNoSavedStory = 18,   // Continue without a saved story
-};
-
-/// Sounds of player.ef that the menu uses.
-enum Sound : size_t {
-    kStorySound = 0,   // the sound that play begins with in a new story
-    kWorldMusic = 26,  // starts when play begins
-    kMenuMusic = 28,   // stops when Continue or New game is taken
-    kNarration = 49,   // the opening narration
 };
 
 /// A saved story exists when the store holds lbig's milestone key, whatever its value.
@@ -62,14 +54,14 @@ void main::BTNcontinueGame() {
     leaving_ = true;
     if (_dave) _dave->roadG();
     setActive(objM, kTransition, true);
-    if (pl) stopSound(pl->ef, kMenuMusic);
+    if (pl) stopSound(pl->ef, Sfx::kMenuMusic);
     start(TocontinueGame());
 }
 
 engine::Sequence main::TocontinueGame() {
     co_await wait(6.0);
     setActive(objM, kTransition, false);
-    if (pl) play(pl->ef, kWorldMusic);
+    if (pl) play(pl->ef, Sfx::kWorldMusic);
     if (pl) pl->dontMove = false;
     setActive(objM, kMenuElement, false);
     setActive(objM, kMainMenu, false);
@@ -96,14 +88,14 @@ void main::BTNstartNewGame() {
     if (store().has(kSavedStoryKey)) store().clear();  // everything, not only the story keys
     setActive(objM, kConfirmNewGame, false);
     setActive(objM, kTransition, true);
-    if (pl) stopSound(pl->ef, kMenuMusic);
+    if (pl) stopSound(pl->ef, Sfx::kMenuMusic);
     start("storyDialog");
 }
 
 void main::BTNcanselNewGame() { setActive(objM, kConfirmNewGame, false); }
 
 engine::Sequence main::storyDialog() {
-    if (pl) play(pl->ef, kNarration);
+    if (pl) play(pl->ef, Sfx::kNarration);
     setActive(objM, kOpeningStory, true);
     co_await wait(50.1);
     stop("storyDialog");  // this very routine: it ends at its next wait, after this step
@@ -111,7 +103,7 @@ engine::Sequence main::storyDialog() {
 }
 
 void main::BtnSkipstv() {
-    if (pl) stopSound(pl->ef, kNarration);
+    if (pl) stopSound(pl->ef, Sfx::kNarration);
     stop("storyDialog");
     start(TostartNewGame());
 }
@@ -120,12 +112,12 @@ engine::Sequence main::TostartNewGame() {
     setActive(objM, kOpeningStory, false);
     co_await wait(6.0);
     setActive(objM, kTransition, false);
-    if (pl) play(pl->ef, kWorldMusic);
-    if (pl) play(pl->ef, kStorySound);
-    if (pl) setActive(pl->objs, 26, true);  // stays until the first meeting with lbig
+    if (pl) play(pl->ef, Sfx::kWorldMusic);
+    if (pl) play(pl->ef, Sfx::kStory);
+    if (pl) setActive(pl->objs, Prop::kUntilFirstMeeting, true);  // stays until the first meeting with lbig
     if (pl) pl->dontMove = false;
     setActive(objM, kMenuElement, false);
-    if (pl) setCamera(at(pl->cameras, 0), true);  // no other camera is switched here
+    if (pl) setCamera(at(pl->cameras, WorldCam::kStart), true);  // no other camera is switched here
     setActive(objM, kMainMenu, false);
 }
 

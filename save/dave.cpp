@@ -1,10 +1,10 @@
-#include "save/dave.h"
+#include "shared/dave.h"
 
-#include "characters/townsfolk.h"
+#include "shared/townsfolk.h"
 #include "engine/log.h"
 #include "engine/store.h"
 #include "world/player.h"
-#include "world/wiring.h"
+#include "shared/wiring.h"
 
 namespace game {
 
@@ -35,28 +35,28 @@ struct RestoreRow {
 
 // clang-format off
 constexpr RestoreRow kRestoreTable[] = {
-    {&dave::dv_lbig, 1, [](player& p) { stage(p._lbig, 1); setActive(p.mapInfoPoints, true); setActive(p.objs, 26, false); }},
-    {&dave::dv_lbig, 2, [](player& p) { stage(p._lbig, 2); setActive(p.mapInfoPoints, true); setActive(p.objs, 26, false); }},
+    {&dave::dv_lbig, 1, [](player& p) { stage(p._lbig, 1); setActive(p.mapInfoPoints, true); setActive(p.objs, Prop::kUntilFirstMeeting, false); }},
+    {&dave::dv_lbig, 2, [](player& p) { stage(p._lbig, 2); setActive(p.mapInfoPoints, true); setActive(p.objs, Prop::kUntilFirstMeeting, false); }},
     {&dave::dv_dudi, 2, [](player& p) {
-        stage(p._dudi, 2); setActive(p.tikmap, 3, true); p.lohCount += 1; stage(p._fre, 1); p.wcTalk = true;
-        setActive(p.objs, 25, false); setAllActive(p.lDudiObj, true);
+        stage(p._dudi, 2); setActive(p.tikmap, PieceMark::kDudi, true); p.lohCount += 1; stage(p._fre, 1); p.wcTalk = true;
+        setActive(p.objs, Prop::kCafeBefore, false); setAllActive(p.lDudiObj, true);
         if (p._dudi && p._dudi->capsuleCollider) p._dudi->capsuleCollider->enabled = true; }},
     {&dave::dv_vadi, 1, [](player& p) {
         stage(p._vadi, 1); p.tempFix = true; if (p.AnimTempDor) p.AnimTempDor->setTrigger("open");
-        setActive(p.lohObjTemp, false); p.lohCount += 1; setActive(p.tikmap, 1, true); }},
+        setActive(p.lohObjTemp, false); p.lohCount += 1; setActive(p.tikmap, PieceMark::kVadi, true); }},
     {&dave::dv_pman, 2, [](player& p) {
-        stage(p._pman, 2); p.lohCount += 1; setActive(p.tikmap, 0, true); p.fixSaba = true;
-        for (size_t i : {0, 1, 2, 3}) setActive(p.objTake, i, false);
-        setActive(p.objs, 4, false); setActive(p.objs, 5, true); }},
-    {&dave::dv_lham, 2, [](player& p) { stage(p._ham, 2); p.lohCount += 1; setActive(p.tikmap, 2, true); p.fixedHeater = 1; }},
+        stage(p._pman, 2); p.lohCount += 1; setActive(p.tikmap, PieceMark::kPman, true); p.fixSaba = true;
+        for (size_t i : {Item::kFuse1, Item::kFuse2, Item::kGear1, Item::kGear2}) setActive(p.objTake, i, false);
+        setActive(p.objs, Prop::kMachineOpen, false); setActive(p.objs, Prop::kMachineClosed, true); }},
+    {&dave::dv_lham, 2, [](player& p) { stage(p._ham, 2); p.lohCount += 1; setActive(p.tikmap, PieceMark::kHam, true); p.fixedHeater = 1; }},
     {&dave::dv_nazm, 2, [](player& p) {
-        stage(p._nazm, 2); p.lohCount += 1; setActive(p.tikmap, 5, true);
-        setActive(p.objTake, 4, false); setActive(p.objTake, 5, false); setActive(p.objs, 6, false); setActive(p.objs, 7, false); }},
+        stage(p._nazm, 2); p.lohCount += 1; setActive(p.tikmap, PieceMark::kNazm, true);
+        setActive(p.objTake, Item::kButton, false); setActive(p.objTake, Item::kCloth, false); setActive(p.objs, Prop::kKnife, false); setActive(p.objs, Prop::kKnifeScene, false); }},
     {&dave::dv_sim, 2, [](player& p) {
-        stage(p._sim, 2); p.lohCount += 1; setActive(p.tikmap, 6, true); setActive(p.objTake, 6, false); setActive(p.objTake, 7, false); }},
+        stage(p._sim, 2); p.lohCount += 1; setActive(p.tikmap, PieceMark::kSim, true); setActive(p.objTake, Item::kOil, false); setActive(p.objTake, Item::kGoz, false); }},
     {&dave::dv_doc, 2, [](player& p) {
-        stage(p._doc, 2); p.lohCount += 1; setActive(p.tikmap, 4, true); setActive(p.objs, 22, true); p.naserTalk = 2;
-        setActive(p.objs, 20, false); setActive(p.objs, 21, true); setActive(p.objTake, 8, false); }},
+        stage(p._doc, 2); p.lohCount += 1; setActive(p.tikmap, PieceMark::kDoc, true); setActive(p.objs, Prop::kDocAfterFollowUp, true); p.naserTalk = 2;
+        setActive(p.objs, Prop::kNaserBeforeSwap, false); setActive(p.objs, Prop::kNaserAfterSwap, true); setActive(p.objTake, Item::kCar, false); }},
 };
 // clang-format on
 
@@ -112,6 +112,8 @@ void dave::DelStoryRoad() {
 }
 
 // The save notice: a sequence of player's, started by daveG on the save controller.
+void player::describeSaveNotice(engine::Registrar<player>& r) { r.sequence("logdaveshow", &player::logdaveshow); }
+
 engine::Sequence player::logdaveshow() {
     setActive(daveLog, true);
     co_await wait(3.0);

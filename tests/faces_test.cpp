@@ -2,8 +2,8 @@
 // frame shows at which moment, how the loops switch, and how many loops run.
 #include <gtest/gtest.h>
 
-#include "characters/att.h"
-#include "characters/townsfolk.h"
+#include "shared/att.h"
+#include "shared/townsfolk.h"
 #include "support/game_fixture.h"
 #include "world/player.h"
 

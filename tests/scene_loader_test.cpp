@@ -2,7 +2,7 @@
 // naming the file, the object, the field and the index.
 #include <gtest/gtest.h>
 
-#include "engine/error.h"
+#include "engine/internal/error.h"
 #include "engine/registry.h"
 #include "engine/scenario/scenario.h"
 #include "support/fixture.h"

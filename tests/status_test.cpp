@@ -1,7 +1,7 @@
 // The half-second status tick on the real game scene, and the walkers.
 #include <gtest/gtest.h>
 
-#include "characters/townsfolk.h"
+#include "shared/townsfolk.h"
 #include "characters/walkers.h"
 #include "engine/log.h"
 #include "support/fixture.h"

@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-#include "characters/townsfolk.h"
+#include "shared/townsfolk.h"
 #include "support/game_fixture.h"
-#include "world/wiring.h"
+#include "shared/wiring.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // check and pickup zone tables, and of the door and locked-door tables.
 #include <gtest/gtest.h>
 
-#include "characters/townsfolk.h"
+#include "shared/townsfolk.h"
 #include "support/game_fixture.h"
-#include "world/wiring.h"
+#include "shared/wiring.h"
 
 namespace {
 

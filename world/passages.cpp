@@ -1,11 +1,21 @@
 // Passages: the door button carries the character between streets and rooms behind a black
 // screen, with a pair of door sounds; some doors also start a scene, switch a video or a sound.
 // Four doors never open.
-#include "characters/townsfolk.h"
+#include "shared/townsfolk.h"
 #include "world/player.h"
-#include "world/wiring.h"
+#include "shared/wiring.h"
 
 namespace game {
+
+void player::describePassages(engine::Registrar<player>& r) {
+    r.operation("BTN_Dor", &player::BTN_Dor);
+    r.sequence("dorDelay", &player::dorDelay);
+    r.sequence("auDor1", &player::auDor1);
+    r.sequence("auDor2", &player::auDor2);
+    r.sequence("auDor3", &player::auDor3);
+    r.sequence("auDor4", &player::auDor4);
+    r.sequence("auDor5", &player::auDor5);
+}
 
 namespace {
 
@@ -25,12 +35,12 @@ struct DoorRow {
 int stageOf(const Townsperson* t) { return t ? t->talk : 0; }
 
 const DoorRow kDoors[] = {
-    {1, 1, 0, [](player& p) { play(p.ef, 0); }, &player::auDor1, nullptr},
-    {2, 0, 1, [](player& p) { stopSound(p.ef, 0); }, &player::auDor1,
+    {1, 1, 0, [](player& p) { play(p.ef, Sfx::kStory); }, &player::auDor1, nullptr},
+    {2, 0, 1, [](player& p) { stopSound(p.ef, Sfx::kStory); }, &player::auDor1,
      [](player& p) {
          if (!p.onceauT1 && stageOf(p._lbig) == 0) {
              p.onceauT1 = true;
-             play(p.auT, 1);
+             play(p.auT, VoiceLine::kDoor2Remark);
          }
      }},
     {3, 2, 7, nullptr, &player::auDor2, nullptr},
@@ -38,8 +48,8 @@ const DoorRow kDoors[] = {
     {5, 5, 13, nullptr, &player::auDor2, nullptr},
     {6, 7, 14, nullptr, &player::auDor2, nullptr},
     {7, 6, 7, nullptr, &player::auDor2, nullptr},
-    {8, 9, 15, [](player& p) { play(p.ef, 1); }, &player::auDor5, nullptr},
-    {9, 8, 1, [](player& p) { stopSound(p.ef, 1); }, &player::auDor5, nullptr},
+    {8, 9, 15, [](player& p) { play(p.ef, Sfx::kDoor8Room); }, &player::auDor5, nullptr},
+    {9, 8, 1, [](player& p) { stopSound(p.ef, Sfx::kDoor8Room); }, &player::auDor5, nullptr},
     {10, 11, 5, nullptr, &player::auDor1, [](player& p) { if (p.vidClub) p.vidClub->stop(); }},
     {11, 10, 18, nullptr, &player::auDor1, [](player& p) { if (p.vidClub) p.vidClub->play(); }},
     {12, 12, 21,
@@ -77,11 +87,11 @@ const DoorRow kDoors[] = {
     {28, 29, 33, nullptr, &player::auDor1, nullptr},
     {29, 28, 32, nullptr, &player::auDor1, nullptr},
     {30, 31, 34, nullptr, &player::auDor1, nullptr},
-    {31, 30, 11, nullptr, &player::auDor1, [](player& p) { stopSound(p.ef, 24); }},
+    {31, 30, 11, nullptr, &player::auDor1, [](player& p) { stopSound(p.ef, Sfx::kGeneratorRunning); }},
     {34, 3, 12,
      [](player& p) {
          if (p.massajDemo == 0) p.startSequence(&player::massajDemoStart);
-         play(p.ef, 17);
+         play(p.ef, Sfx::kLockedRattle);
      },
      &player::auDor2, nullptr},
     {37, 32, 5, nullptr, &player::auDor1, nullptr},
@@ -90,12 +100,12 @@ const DoorRow kDoors[] = {
 
 /// Doors that never open: a sound and a remark, and nothing moves.
 bool remarkPlaying(const player& p) {
-    auto* a = at(p.auT, 70);
+    auto* a = at(p.auT, VoiceLine::kLocked);
     return a && a->isPlaying();
 }
 void lockedWithRemark(player& p, size_t remark) {
     if (remarkPlaying(p)) return;
-    play(p.ef, 17);
+    play(p.ef, Sfx::kLockedRattle);
     play(p.auT, remark);
 }
 struct LockedRow {
@@ -103,17 +113,17 @@ struct LockedRow {
     Extra what;
 };
 const LockedRow kLockedDoors[] = {
-    {32, [](player& p) { lockedWithRemark(p, 92); }},
-    {33, [](player& p) { lockedWithRemark(p, 70); }},
-    {35, [](player& p) { lockedWithRemark(p, 70); }},
+    {32, [](player& p) { lockedWithRemark(p, VoiceLine::kDoor32Remark); }},
+    {33, [](player& p) { lockedWithRemark(p, VoiceLine::kLocked); }},
+    {35, [](player& p) { lockedWithRemark(p, VoiceLine::kLocked); }},
     {36,
      [](player& p) {
          // No guard against overlapping here: the remark and the rattle play every time.
          if (p.tempFix) {
-             play(p.auT, 71);
+             play(p.auT, VoiceLine::kDoor36Solved);
          } else {
-             play(p.auT, 70);
-             play(p.ef, 17);
+             play(p.auT, VoiceLine::kLocked);
+             play(p.ef, Sfx::kLockedRattle);
          }
      }},
 };
@@ -152,10 +162,16 @@ engine::Sequence player::dorDelay() {
 }
 
 // The door sound pairs: the first sound at once, the second 1 s later.
-engine::Sequence player::auDor1() { play(ef, 10); co_await wait(1.0); play(ef, 7); }
-engine::Sequence player::auDor2() { play(ef, 14); co_await wait(1.0); play(ef, 12); }
-engine::Sequence player::auDor3() { play(ef, 13); co_await wait(1.0); play(ef, 11); }
-engine::Sequence player::auDor4() { play(ef, 9); co_await wait(1.0); play(ef, 8); }
-engine::Sequence player::auDor5() { play(ef, 16); co_await wait(1.0); play(ef, 15); }
+engine::Sequence player::doorSounds(size_t pair) {
+    const DoorSounds& s = kDoorSounds[pair];
+    play(ef, s.first);
+    co_await wait(1.0);
+    play(ef, s.second);
+}
+engine::Sequence player::auDor1() { return doorSounds(0); }
+engine::Sequence player::auDor2() { return doorSounds(1); }
+engine::Sequence player::auDor3() { return doorSounds(2); }
+engine::Sequence player::auDor4() { return doorSounds(3); }
+engine::Sequence player::auDor5() { return doorSounds(4); }
 
 }  // namespace game

@@ -1,16 +1,17 @@
 #include "world/player.h"
 
-#include "activities/dklp.h"
-#include "activities/tup.h"
-#include "characters/att.h"
-#include "characters/townsfolk.h"
-#include "save/dave.h"
-#include "world/wiring.h"
+#include "shared/dklp.h"
+#include "shared/tup.h"
+#include "shared/att.h"
+#include "shared/townsfolk.h"
+#include "shared/dave.h"
+#include "shared/wiring.h"
 
 namespace game {
 
 void player::describe(engine::Registrar<player>& r) {
-    // Every field, in declaration order, with the least number of entries the scene must wire.
+    // Every field, in the scene format's order (fixed: scenes and scenarios name fields by it),
+    // with the least number of entries the scene must wire.
     r.field("hit", &player::hit);
     r.field("hitname", &player::hitname);
     r.field("agent", &player::agent);
@@ -166,11 +167,17 @@ void player::describe(engine::Registrar<player>& r) {
     r.field("textIco", &player::textIco, {.minLength = 3});
     r.field("tikmap", &player::tikmap, {.minLength = 7});
 
-    r.sequence("halfUpdate", &player::halfUpdate);
+    // Each part's handlers and named sequences, registered beside its code, in the order of
+    // world/player.h.
     r.sequence("timerCount", &player::timerCount);
-    describeWorld(r);
+    describeWalking(r);
+    describePassages(r);
+    describeStatus(r);
+    describeBag(r);
+    describeConversations(r);
     describeCutscenes(r);
-    describeStory(r);
+    describeSaveNotice(r);
+    describeEnding(r);
 }
 
 void player::created() { inputNumber = ""; }
@@ -187,12 +194,6 @@ void player::started() {
     }
     if (_att) _att->face = 1;
     start(timerCount());
-}
-
-engine::Sequence player::halfUpdate() {
-    statusTick();
-    co_await wait(0.5);
-    start(halfUpdate());
 }
 
 engine::Sequence player::timerCount() {

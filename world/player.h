@@ -1,20 +1,32 @@
-// The player controller: the hub of the game. It holds the character's walking state, the
-// wired tables of cameras, points, sounds and world objects, the numbers the trigger zones
-// offer, the story flags, the puzzle state, and references to the scripts it drives. Other
-// scripts read and write these fields directly.
+// The player controller: the hub of the game, on the player character's object. It holds the
+// character's walking state, the wired tables of cameras, points, sounds and world objects,
+// the numbers the trigger zones offer, the story flags, the puzzle state, and references to
+// the scripts it drives. Other scripts read and write these fields directly.
 //
-// Index of this file (fields are declared in the order the scene format fixes; the groups
-// below say where each belongs):
-//   [walking]   hit, hitname, agent, speed, Anim, dontMove, viewFollow, isPointOrd, hitNumber
-//   [cameras]   cameras, infCams, checkCams, talkCams; [points] points, Standpoints, Lookpoints, trans
-//   [buttons]   btnLook ... tempUI, btnBag, btnhlp, btnPause; [zones] dorNum, infoNum, checkNum, icoNum
-//   [story]     fixSaba, jenHasOil, jenHasGoz, onceauT1, oncetalk88, ... massajDemo
-//   [puzzles]   osPage1..6, quenlartCons, displayText, inputNumber, animVal1..3, heatInt, ...
-//   [sound]     ef, auT, auLb ... auN, auBm0, auMg, disJaroo.., sndj..
-//   [scripts]   _att, _lbig ... _doc, _dklp, _tup, _dave, vidClub, vidCinema
-//   [world]     colTake, objTake, objs, lDudiObj, docObj, massajMans, massajCam, waterMan
-//   [bag, map]  bag, map, mapbtn, mapInfoPoints, daveLog, ico*, icoLog, counters, textIco, tikmap
-//   [own face]  material, x, rend, timer
+// This header is the table of contents of the controller: one section per part of the game,
+// each naming the file that holds its code, in the order player::describe registers them.
+// Each part's handlers and named sequences are registered by its own describe… function in
+// that file. Fields are declared with the part that owns them; the order of the fields in the
+// scene format is the order of player::describe (world/player.cpp), which must not change.
+//
+//   Start-up and wiring ........ world/player.cpp
+//   Walking and arrivals ....... world/walking.cpp
+//   Zones ...................... world/zones.cpp
+//   Passages ................... world/passages.cpp
+//   Inspection views ........... not built yet (world/, with the puzzles)
+//   Status tick ................ world/status.cpp
+//   Items and bag .............. puzzles/bag.cpp (the bag, the map, the notices' timer)
+//   Safe ....................... not built yet (puzzles/)
+//   Heater and temperature panel not built yet (puzzles/)
+//   Console .................... not built yet (puzzles/)
+//   Conversations .............. characters/conversations.cpp, characters/talk_*.cpp
+//   Cutscenes .................. characters/cutscenes.cpp (empty until built)
+//   Save notice ................ save/dave.cpp
+//   Shooter hand-off ........... not built yet (with the club shooter)
+//   Ending ..................... activities/ending.cpp (empty until built)
+//
+// Wired arrays are reached by fixed index; the indices the code names are in world/indices.h.
+// The scripts it holds are declared in shared/ (their code lives in their own folders).
 #pragma once
 
 #include <cstdint>
@@ -23,6 +35,7 @@
 
 #include "engine/registry.h"
 #include "engine/script.h"
+#include "world/indices.h"
 
 namespace game {
 
@@ -42,68 +55,37 @@ class dave;
 
 class player : public engine::Script {
 public:
-    static constexpr const char* kClassName = "player";
-    static void describe(engine::Registrar<player>& r);
-
     using GO = engine::GameObject*;
     using Objects = std::vector<engine::GameObject*>;
     using Sounds = std::vector<engine::AudioSource*>;
     using Cameras = std::vector<engine::Camera*>;
+    using Sequence = engine::Sequence;
 
-    engine::RaycastHit hit;           ///< the last tap's ray-cast result
-    std::string hitname;              ///< name of the object the last tap hit; "non" once ordered
-    engine::NavAgent* agent = nullptr;
-    Cameras cameras;                  ///< the 41 fixed world cameras; a switch leaves one on
-    float speed = 0;                  ///< walking speed as a fraction of the agent's top speed
-    engine::Animator* Anim = nullptr;
-    bool dontMove = false;            ///< the character is held: taps on the world order no walk
-    GO viewFollow = nullptr;
-    GO btnLook = nullptr, btnCheck = nullptr, btnDor = nullptr, btnExitInfo = nullptr,
-       btnExitCheck = nullptr, blackUI = nullptr, safeboxUI = nullptr, heaterUI = nullptr,
-       btnHand = nullptr, tempUI = nullptr;
-    Objects points;                   ///< 0..33 passage arrivals, 34 the restore placement
-    int32_t dorNum = 0, infoNum = 0, checkNum = 0, icoNum = 0;
-    Cameras infCams, checkCams, talkCams;
-    Objects Standpoints, Lookpoints;
-    bool isPointOrd = false;          ///< a walk to a stand point waits for its arrival action
-    int32_t hitNumber = 0;            ///< the arrival action (1..12) of that walk
-    Objects colTake, objTake, objs;
-    bool fixSaba = false;
-    std::vector<engine::Material*> material;
-    int32_t x = 0;
-    engine::Renderer* rend = nullptr;
-    int32_t timer = 0;                ///< whole seconds since start-up
-    bool jenHasOil = false, jenHasGoz = false;
-    att* _att = nullptr;
-    Sounds ef;
-    float disJaroo = 0, disMotor = 0, disStep = 0;
-    Objects trans;
-    dklp* _dklp = nullptr;
-    engine::VideoPlayer* vidClub = nullptr;
-    engine::VideoPlayer* vidCinema = nullptr;
-    tup* _tup = nullptr;
-    dave* _dave = nullptr;
-    bool onceauT1 = false;
-    float sndj = 0, sndm = 0, sndstep = 0;
-    bool oncetalk88 = false, onceCellDemo = false, onceef35 = false;
-    GO osPage1 = nullptr, osPage2 = nullptr, osPage3 = nullptr, osPage4 = nullptr,
-       osPage5 = nullptr, osPage6 = nullptr, quenlartCons = nullptr;
-    engine::TextLabel* displayText = nullptr;
-    std::string inputNumber;
-    engine::Animator* animVal1 = nullptr;
-    engine::Animator* animVal2 = nullptr;
-    engine::Animator* animVal3 = nullptr;
-    int32_t heatInt = 0;
-    bool openVal1 = false, openVal2 = false, openVal3 = false, openVal4 = false, openVal5 = false;
-    engine::TextLabel* heatText = nullptr;
-    GO coverHM = nullptr, lightOn1 = nullptr, lightOn2 = nullptr;
-    int32_t fixedHeater = 0;
-    std::string tmpstr;
-    bool PushedTmpBtn1 = false, PushedTmpBtn2 = false, PushedTmpBtn3 = false, PushedTmpBtn4 = false;
-    bool tempFix = false;
-    GO tmplight1 = nullptr, tmplight2 = nullptr, tmplight3 = nullptr, tmplight4 = nullptr;
-    GO demoTempCam = nullptr, lohObjTemp = nullptr;
-    engine::Animator* AnimTempDor = nullptr;
+    // ==== Start-up and wiring (world/player.cpp) ==============================================
+    static constexpr const char* kClassName = "player";
+    /// Every field in the scene format's order, then each part's handlers.
+    static void describe(engine::Registrar<player>& r);
+    void created() override;
+    /// Agent and animator, the status tick (first tick now), the face material, the seconds.
+    void started() override;
+    /// Counts whole seconds in `timer`, for as long as the scene runs.
+    Sequence timerCount();
+
+    engine::NavAgent* agent = nullptr;     ///< the character's own agent, fetched at start-up
+    engine::Animator* Anim = nullptr;      ///< the body: float "speed", triggers "talk", "idle"
+    std::vector<engine::Material*> material;  ///< face materials; entry 0 is put on at start-up
+    int32_t x = 0;                         ///< index of the face material shown; 0 at start-up
+    engine::Renderer* rend = nullptr;      ///< the renderer of the character's own face
+    int32_t timer = 0;                     ///< whole seconds since start-up; nothing reads it
+
+    // The tables every part reaches by fixed index (named entries: world/indices.h).
+    Cameras cameras;  ///< the fixed world cameras (WorldCam); a switch leaves exactly one on
+    Sounds ef;        ///< sound effects, background sounds and footsteps (Sfx, kDoorSounds)
+    Sounds auT;       ///< the player character's voice lines (VoiceLine; conversations' own)
+    Objects objs;     ///< story props and panels the story switches (Prop)
+
+    // The scripts the controller drives; the townspeople's `talk` are the story stages.
+    att* _att = nullptr;  ///< the player character's own head: its face loops
     lbig* _lbig = nullptr;
     pman* _pman = nullptr;
     vadi* _vadi = nullptr;
@@ -113,117 +95,253 @@ public:
     dudi* _dudi = nullptr;
     sim* _sim = nullptr;
     doc* _doc = nullptr;
-    int32_t naserTalk = 0;
-    Sounds auT, auLb, auPm, auLv, auLa, auLn, auMa, auLd, auLc, auDc, auN;
-    int32_t cinemaSecFind = 0;
-    bool nowTalking = false, wcTalk = false;
-    Objects lDudiObj;
-    bool onceTalkmm = false;
-    engine::AudioSource* auBm0 = nullptr;
-    bool demoMedicOnce = false;
-    Objects docObj;
-    bool cafeDemoOnce = false, cafeDemoFinished = false;
-    GO massajMans = nullptr, massajCam = nullptr, waterMan = nullptr;
-    int32_t massajDemo = 0;
-    engine::AudioSource* auMg = nullptr;
-    GO bag = nullptr, map = nullptr, mapbtn = nullptr, mapInfoPoints = nullptr, btnBag = nullptr,
-       daveLog = nullptr, btnhlp = nullptr, btnPause = nullptr;
-    GO icoLoh = nullptr, icoGear = nullptr, icoFuse = nullptr, icoKnife = nullptr,
-       icoCloth = nullptr, icoButton = nullptr, icoOil = nullptr, icoGoz = nullptr,
-       icoCar = nullptr, icoGushi = nullptr;
-    Objects icoLog;
-    int32_t gearCount = 0, fuseCount = 0, lohCount = 0;
-    std::vector<engine::TextLabel*> textIco;
-    Objects tikmap;
 
-    // --- Engine calls ---------------------------------------------------------------------
-    void created() override;
-    void started() override;
-    /// Tap-to-walk and the arrival dispatch.
+    // ==== Walking and arrivals (world/walking.cpp) ============================================
+    /// Registers the walking handlers and the restore placement.
+    static void describeWalking(engine::Registrar<player>& r);
+    /// A tap casts a ray and orders a walk, a tapped townsperson sends the character to its
+    /// stand point, and an arrival faces its look point and starts its routine.
     void update() override;
     /// The main camera turns toward `viewFollow`.
     void lateUpdate() override;
-    /// Zone entry and exit.
-    void triggerEnter(engine::Collider& other) override;
-    void triggerExit(engine::Collider& other) override;
-
-    // --- Timed sequences that run for the whole life of the script -------------------------
-    /// The half-second status tick: its first step runs at once.
-    engine::Sequence halfUpdate();
-    /// Counts whole seconds in `timer`.
-    engine::Sequence timerCount();
-
-    // --- Walking, zones, passages (world/) --------------------------------------------------
+    /// Button: holds the character (nothing here lets it go).
     void Btn_dontMovetrue();
+    /// Button: holds the character for 0.5 s, so that the same touch orders no walk.
     void Btn_UnMoveTuch();
-    engine::Sequence UnMoveTuchDelay();
+    Sequence UnMoveTuchDelay();
     /// The restore placement: the character at points[34], facing Lookpoints[12], cameras[10].
     void playerGoHotelPoint();
+    /// Animation events of the walk cycle: the two footsteps.
     void oneStepAU();
     void twoStepAU();
-    void BTN_Dor();
-    engine::Sequence dorDelay();
-    engine::Sequence auDor1();
-    engine::Sequence auDor2();
-    engine::Sequence auDor3();
-    engine::Sequence auDor4();
-    engine::Sequence auDor5();
-    /// Starts one of the player's own sequences directly (door rows, arrival rows).
-    void startSequence(engine::Sequence (player::*routine)());
-
-    // --- Cutscenes and the ending (characters/cutscenes.cpp) ------------------------------
-    engine::Sequence enterToDklpk();
-    engine::Sequence demoMedical();
-    engine::Sequence demoCafeWait();
-    engine::Sequence massajDemoStart();
-    engine::Sequence endStoryDialog();
-
-    // --- Story: conversations, the save notice, bag and map (characters/, save/) -----------
-    engine::Sequence talk_Lbig();
-    engine::Sequence talk_Pman();
-    engine::Sequence talk_vadi();
-    engine::Sequence talk_lham();
-    engine::Sequence talk_nazm();
-    engine::Sequence talk_fre();
-    engine::Sequence talk_dudi();
-    engine::Sequence talk_sim();
-    engine::Sequence talk_doc();
-    engine::Sequence talk_naser();
-    engine::Sequence talk_hotel();
-    /// The save notice: daveLog on for 3 s.
-    engine::Sequence logdaveshow();
-    void Btn_BagOpen();
-    void Btn_BagClose();
-    void Btn_MapOpen();
-    void Btn_MapClose();
-    /// Hides every pickup notice (icoLog) 2 s after it starts.
-    engine::Sequence logshowDelayToOff();
-
-private:
-    // Steps the conversations share (characters/conversations.cpp).
-    /// cam i on / cam i off: the conversation camera talkCams[i] shows over the zone camera.
-    void camOn(size_t i);
-    void camOff(size_t i);
-    /// A follow-up's piece: lohCount + 1, the save point, the piece's map mark tikmap[mark].
-    void awardPiece(size_t mark);
-    /// The step 1 s after a piece: the piece notice icoLog[1], its timer, ef[38]; nowTalking off.
-    void pieceNotice();
-
-public:
-    // (story declarations end)
-
     /// Puts the character at a point: agent off, move, agent on.
     void moveDirect(engine::GameObject* point);
     /// Turns the character toward a point's x and z, at its own height.
     void face(engine::GameObject* point);
 
+    engine::RaycastHit hit;     ///< the last tap's ray-cast result (kept when a ray hits nothing)
+    std::string hitname;        ///< name of the object the last tap hit; "non" once a walk is ordered
+    float speed = 0;            ///< walking speed as a fraction of the agent's top speed
+    bool dontMove = false;      ///< the character is held: taps order no walk; bag, help, pause hide
+    GO viewFollow = nullptr;    ///< the point the main camera turns toward after every frame
+    bool isPointOrd = false;    ///< a walk to a stand point waits for its arrival action
+    int32_t hitNumber = 0;      ///< the arrival action (1..12) of that walk, a row of kArrivals
+    Objects Standpoints;        ///< where it stands: the arrivals' (kHitNames); inspections 2, 3, 6, 8, …
+    Objects Lookpoints;         ///< 0..11 what each arrival faces; LookPoint::kRestore
+
+    // ==== Zones (world/zones.cpp) =============================================================
+    // No handlers: the engine calls these as the character enters and leaves trigger volumes.
+    /// Camera zones switch the world camera; door, info, check and pickup zones offer a button.
+    void triggerEnter(engine::Collider& other) override;
+    /// Leaving any zone hides the four offered buttons.
+    void triggerExit(engine::Collider& other) override;
+
+    GO btnLook = nullptr;   ///< look button: a door's or info board's close-up
+    GO btnCheck = nullptr;  ///< check button: an inspection
+    GO btnDor = nullptr;    ///< door button
+    GO btnHand = nullptr;   ///< hand button: take an item
+    int32_t dorNum = 0;     ///< door offered by the zone the character stands in (door table); 0 none
+    int32_t infoNum = 0;    ///< info board offered (1..6); 0 none
+    int32_t checkNum = 0;   ///< inspection offered (1..10); never reset to 0
+    int32_t icoNum = 0;     ///< item offered (pickup table: fuses 3, 32; gears 2, 22; …); never reset
+
+    // ==== Passages (world/passages.cpp) =======================================================
+    /// Registers the door button and the door sequences.
+    static void describePassages(engine::Registrar<player>& r);
+    /// Button: runs the door table's row for `dorNum` (or a locked door's).
+    void BTN_Dor();
+    /// The black cover for 1 s.
+    Sequence dorDelay();
+    /// The door sound pairs, rows 0..4 of kDoorSounds.
+    Sequence auDor1();
+    Sequence auDor2();
+    Sequence auDor3();
+    Sequence auDor4();
+    Sequence auDor5();
+    /// Starts one of the player's own sequences directly (door rows, arrival rows).
+    void startSequence(Sequence (player::*routine)());
+
+    Objects points;                          ///< 0..33 the doors' arrival points; Point::kRestore
+    GO blackUI = nullptr;                    ///< full-screen black cover
+    engine::VideoPlayer* vidClub = nullptr;  ///< the club's screen, on behind door 11
+    engine::VideoPlayer* vidCinema = nullptr;  ///< the cinema's screen, on behind door 17
+    bool onceauT1 = false;                   ///< the remark at door 2 has been said
+
 private:
-    /// One status tick (counters, heater display, buttons, sounds by distance).
+    Sequence doorSounds(size_t pair);
+
+public:
+    // ==== Inspection views: not built yet (world/, with the puzzles) ==========================
+    Cameras infCams;            ///< look close-ups: doors 1..16, 21, 22, 25; boards 19, 20, 23, 24, 26, 27
+    Cameras checkCams;          ///< inspection close-ups (0..6, 9); 7, 8 the recital; 10 the cell
+    GO btnExitInfo = nullptr;   ///< exit button of an info board's view
+    GO btnExitCheck = nullptr;  ///< exit button of an inspection view
+    bool fixSaba = false;       ///< the machine has both gears and both fuses
+    bool jenHasOil = false;     ///< the generator has been given the oil
+    bool jenHasGoz = false;     ///< the generator has been given the goz, its second supply
+    dklp* _dklp = nullptr;      ///< the recital player in the music room
+
+    // ==== Status tick (world/status.cpp) ======================================================
+    /// Registers the tick.
+    static void describeStatus(engine::Registrar<player>& r);
+    /// The half-second status tick: its first step runs at once, inside start-up.
+    Sequence halfUpdate();
+
+    Objects trans;             ///< the two sound emitters (Emitter) whose distance sets a volume
+    float disJaroo = 0;        ///< distance to trans[0] at the last tick
+    float disMotor = 0;        ///< distance to trans[1] (the machine) at the last tick
+    float disStep = 0;         ///< distance to the main camera at the last tick
+    float sndj = 0;            ///< volume chosen for ef[1] (kept on a whole distance)
+    float sndm = 0;            ///< volume chosen for ef[35]
+    float sndstep = 0;         ///< volume chosen for the footsteps ef[19], ef[20]
+    bool oncetalk88 = false;   ///< the seventh piece has opened the final conversation
+    GO btnBag = nullptr;       ///< bag button, shown while the character may move
+    GO btnhlp = nullptr;       ///< help button, likewise
+    GO btnPause = nullptr;     ///< pause button, likewise
+    std::vector<engine::TextLabel*> textIco;  ///< the bag's counters (Counter)
+
+private:
+    /// One status tick (heater, counters, buttons, the seventh piece, sounds by distance).
     void statusTick();
-    /// Registers the operations and sequences of each part of the player's behaviour.
-    static void describeWorld(engine::Registrar<player>& r);
+
+public:
+    // ==== Items and bag (puzzles/bag.cpp) =====================================================
+    // Built: the bag, the map and the notices' timer. Pickup and item descriptions are not.
+    /// Registers the bag and map buttons and the notices' timer.
+    static void describeBag(engine::Registrar<player>& r);
+    /// Button: opens the bag; holds the character and stops a walk where it is.
+    void Btn_BagOpen();
+    /// Button: closes the bag, lets the character go, silences the voice lines.
+    void Btn_BagClose();
+    void Btn_MapOpen();
+    void Btn_MapClose();
+    /// Hides every pickup notice (icoLog) 2 s after it starts.
+    Sequence logshowDelayToOff();
+
+    Objects colTake;            ///< the nine pickup volumes "colTake0".."colTake8" (Item)
+    Objects objTake;            ///< the nine item models lying in the world, same indices
+    GO bag = nullptr, map = nullptr;   ///< the bag and map panels
+    GO mapbtn = nullptr;        ///< the map's open button, hidden while the map is open
+    GO mapInfoPoints = nullptr; ///< the map's points of interest, shown from the first meeting
+    // The ten bag icons, in bag order; "loh" is a piece, "goz" the generator's second supply,
+    // "gushi" the phone.
+    GO icoLoh = nullptr, icoGear = nullptr, icoFuse = nullptr, icoKnife = nullptr,
+       icoCloth = nullptr, icoButton = nullptr, icoOil = nullptr, icoGoz = nullptr,
+       icoCar = nullptr, icoGushi = nullptr;
+    Objects icoLog;             ///< pickup notices (Notice); 2..9 the items' own
+    int32_t gearCount = 0;      ///< gears in the bag, not yet fitted
+    int32_t fuseCount = 0;      ///< fuses in the bag, not yet fitted
+    int32_t lohCount = 0;       ///< pieces found (seven open the final conversation)
+    Objects tikmap;             ///< the map marks, one per piece (PieceMark)
+    int32_t cinemaSecFind = 0;  ///< how many of the three cinema finds (button, cloth, knife) are in
+
+    // ==== Safe: not built yet (puzzles/) ======================================================
+    GO safeboxUI = nullptr;                 ///< the keypad safe's panel
+    engine::TextLabel* displayText = nullptr;  ///< shows inputNumber
+    std::string inputNumber;                ///< keys pressed since the last check; "" when created
+
+    // ==== Heater and temperature panel: not built yet (puzzles/) ==============================
+    GO heaterUI = nullptr;                  ///< the heater's panel
+    engine::Animator* animVal1 = nullptr;   ///< the three valves: triggers "open", "close"
+    engine::Animator* animVal2 = nullptr;
+    engine::Animator* animVal3 = nullptr;
+    int32_t heatInt = 0;                    ///< the heat: the sum of what is open; 37 fixes it
+    bool openVal1 = false, openVal2 = false, openVal3 = false;  ///< valves 1..3 open
+    bool openVal4 = false, openVal5 = false;                    ///< switches 4, 5 on
+    engine::TextLabel* heatText = nullptr;  ///< shows heatInt (the status tick writes it)
+    GO coverHM = nullptr;                   ///< shown once the heater is fixed
+    GO lightOn1 = nullptr, lightOn2 = nullptr;  ///< the lamps of switches 4 and 5
+    int32_t fixedHeater = 0;                ///< 1 once the heater is fixed (the status tick sets it)
+    GO tempUI = nullptr;                    ///< the temperature panel
+    std::string tmpstr;                     ///< the digits pressed in this attempt, in order
+    bool PushedTmpBtn1 = false, PushedTmpBtn2 = false, PushedTmpBtn3 = false,
+         PushedTmpBtn4 = false;             ///< buttons 1..4 pressed in this attempt
+    bool tempFix = false;                   ///< the temperature is set (door 36 says so)
+    GO tmplight1 = nullptr, tmplight2 = nullptr, tmplight3 = nullptr,
+       tmplight4 = nullptr;                 ///< the panel's lamps
+    GO demoTempCam = nullptr;               ///< the camera of the room's cutscene
+    GO lohObjTemp = nullptr;                ///< the piece lying in the temperature room
+    engine::Animator* AnimTempDor = nullptr;  ///< the temperature room's door: trigger "open"
+
+    // ==== Console: not built yet (puzzles/) ===================================================
+    GO osPage1 = nullptr, osPage2 = nullptr, osPage3 = nullptr, osPage4 = nullptr,
+       osPage5 = nullptr, osPage6 = nullptr;  ///< the console's six pages
+    GO quenlartCons = nullptr;                ///< the console's window
+
+    // ==== Conversations (characters/conversations.cpp, characters/talk_*.cpp) =================
+    /// Registers the conversation routines.
+    static void describeConversations(engine::Registrar<player>& r);
+    // Each tests its blocks in order against the stages; arrivals start them directly.
+    Sequence talk_Lbig();   ///< characters/talk_lbig.cpp: the first and the last
+    Sequence talk_Pman();   ///< characters/talk_middle.cpp: pman, vadi, ham, nazm, fre
+    Sequence talk_vadi();
+    Sequence talk_lham();   ///< ham's
+    Sequence talk_nazm();
+    Sequence talk_fre();
+    Sequence talk_dudi();   ///< characters/talk_late.cpp: dudi (also door 12), sim, doc, naser
+    Sequence talk_sim();
+    Sequence talk_doc();
+    Sequence talk_naser();
+    Sequence talk_hotel();  ///< the player's remark at the hotel
+
+    Cameras talkCams;          ///< conversation cameras, a pair per partner (TalkCam)
+    // The partners' lines, one array per conversation: lbig, pman, vadi, ham ("La"), nazm,
+    // fre ("Ma"), dudi, sim ("Lc"), doc, naser.
+    Sounds auLb, auPm, auLv, auLa, auLn, auMa, auLd, auLc, auDc, auN;
+    int32_t naserTalk = 0;     ///< naser's story stage (he has no script): 0, 1, 2
+    bool nowTalking = false;   ///< a conversation block claims the stage
+    bool wcTalk = false;       ///< dudi's talk out of sight, at door 12, has been held
+    bool onceTalkmm = false;   ///< the hotel remark has been said
+
+private:
+    /// cam i on / cam i off: the conversation camera talkCams[i] shows over the zone camera.
+    void camOn(size_t i);
+    void camOff(size_t i);
+    /// A follow-up's piece: lohCount + 1, the save point, the piece's map mark tikmap[mark].
+    void awardPiece(size_t mark);
+    /// The step 1 s after a piece: the piece notice, its timer, its sound; nowTalking off.
+    void pieceNotice();
+
+public:
+    // ==== Cutscenes (characters/cutscenes.cpp; empty sequences until built) ===================
+    /// Registers the cutscenes that arrivals and doors start.
     static void describeCutscenes(engine::Registrar<player>& r);
-    static void describeStory(engine::Registrar<player>& r);
+    Sequence enterToDklpk();     ///< the recital player, after the arrival at "DKLPK"
+    Sequence demoMedical();      ///< the medical room, behind door 15
+    Sequence demoCafeWait();     ///< the café, behind door 18
+    Sequence massajDemoStart();  ///< the massage room, behind door 34
+
+    bool onceCellDemo = false;      ///< the cell cutscene has run: its check is offered no more
+    bool onceef35 = false;          ///< the machine has been closed (its cutscene runs once)
+    Objects lDudiObj;               ///< switched on, all alike, when the café is set up
+    engine::AudioSource* auBm0 = nullptr;  ///< the single line of the medical room's cutscene
+    bool demoMedicOnce = false;     ///< the medical room's cutscene has run
+    Objects docObj;                 ///< the medical room's objects, hidden while it plays
+    bool cafeDemoOnce = false;      ///< the café cutscene has been started
+    bool cafeDemoFinished = false;  ///< the café cutscene has ended (opens dudi's follow-up)
+    GO massajMans = nullptr;        ///< who the massage room's cutscene shows; gone after it
+    GO massajCam = nullptr;         ///< the massage room's camera
+    GO waterMan = nullptr;          ///< who the massage room shows after its cutscene
+    int32_t massajDemo = 0;         ///< 1 once the massage room's cutscene has begun
+    engine::AudioSource* auMg = nullptr;  ///< the single line of the massage room's cutscene
+
+    // ==== Save notice (save/dave.cpp) =========================================================
+    /// Registers the save notice.
+    static void describeSaveNotice(engine::Registrar<player>& r);
+    /// The save notice: daveLog on for 3 s (the save controller starts it).
+    Sequence logdaveshow();
+
+    dave* _dave = nullptr;     ///< the save controller: save points call its daveG
+    GO daveLog = nullptr;      ///< the save notice
+
+    // ==== Shooter hand-off: not built yet (with the club shooter) =============================
+    tup* _tup = nullptr;  ///< the club shooter on the club's screen
+
+    // ==== Ending (activities/ending.cpp; empty until built) ===================================
+    /// Registers the ending.
+    static void describeEnding(engine::Registrar<player>& r);
+    /// Door 1 at stage 3 of lbig starts it by name.
+    Sequence endStoryDialog();
 };
 
 }  // namespace game

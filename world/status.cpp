@@ -3,12 +3,21 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 
-#include "characters/townsfolk.h"
+#include "shared/townsfolk.h"
 #include "world/player.h"
-#include "world/wiring.h"
+#include "shared/wiring.h"
 
 namespace game {
+
+void player::describeStatus(engine::Registrar<player>& r) { r.sequence("halfUpdate", &player::halfUpdate); }
+
+engine::Sequence player::halfUpdate() {
+    statusTick();
+    co_await wait(0.5);
+    start(halfUpdate());
+}
 
 namespace {
 
@@ -41,13 +50,14 @@ void player::statusTick() {
     if (heatText) heatText->text = std::to_string(heatInt);
     if (heatInt == 37 && fixedHeater == 0) {
         setActive(coverHM, true);
-        play(auT, 74);
+        play(auT, VoiceLine::kHeaterFixed);
         fixedHeater = 1;
     }
     // 3. The bag's counters.
-    const int32_t counters[] = {lohCount, gearCount, fuseCount};
-    for (size_t i = 0; i < 3; ++i)
-        if (auto* t = at(textIco, i)) t->text = std::to_string(counters[i]);
+    const std::pair<size_t, int32_t> counters[] = {
+        {Counter::kPieces, lohCount}, {Counter::kGears, gearCount}, {Counter::kFuses, fuseCount}};
+    for (auto [label, value] : counters)
+        if (auto* t = at(textIco, label)) t->text = std::to_string(value);
     // 4. Bag, help and pause buttons only while the character may move.
     setActive(btnBag, !dontMove);
     setActive(btnhlp, !dontMove);
@@ -55,26 +65,26 @@ void player::statusTick() {
     // 5. The seventh piece opens the final conversation, once.
     if (lohCount == 7 && !oncetalk88) {
         if (_lbig) _lbig->talk = 2;
-        play(auT, 88);
+        play(auT, VoiceLine::kAllPieces);
         oncetalk88 = true;
     }
     // 6-8. Sounds by distance: two emitters from the character, footsteps from the camera.
     const engine::Vec3 me = object().transform().position();
-    if (auto* e = at(trans, 0)) {
+    if (auto* e = at(trans, Emitter::kDoor8Room)) {
         disJaroo = engine::distance(me, e->transform().position());
         if (auto v = band(kEmitterBands, disJaroo)) sndj = *v;
-        setVolume(ef, 1, sndj);
+        setVolume(ef, Sfx::kDoor8Room, sndj);
     }
-    if (auto* e = at(trans, 1)) {
+    if (auto* e = at(trans, Emitter::kMachine)) {
         disMotor = engine::distance(me, e->transform().position());
         if (auto v = band(kEmitterBands, disMotor)) sndm = *v;
-        setVolume(ef, 35, sndm);
+        setVolume(ef, Sfx::kMachineRunning, sndm);
     }
     if (engine::Camera* cam = mainCamera()) {
         disStep = engine::distance(me, cam->object().transform().position());
         if (auto v = band(kStepBands, disStep)) sndstep = *v;
-        setVolume(ef, 19, sndstep);
-        setVolume(ef, 20, sndstep);
+        setVolume(ef, Sfx::kStep1, sndstep);
+        setVolume(ef, Sfx::kStep2, sndstep);
     }
 }
 

@@ -1,28 +1,18 @@
 // Tap-to-walk, the arrival dispatch, the main camera's follow point, footsteps and the
 // restore placement.
-#include "engine/backend.h"
-#include "engine/engine.h"
 #include "engine/input.h"
-#include "engine/physics.h"
 #include "world/player.h"
-#include "world/wiring.h"
+#include "shared/wiring.h"
 
 namespace game {
 
-void player::describeWorld(engine::Registrar<player>& r) {
+void player::describeWalking(engine::Registrar<player>& r) {
     r.operation("Btn_dontMovetrue", &player::Btn_dontMovetrue);
     r.operation("Btn_UnMoveTuch", &player::Btn_UnMoveTuch);
     r.operation("playerGoHotelPoint", &player::playerGoHotelPoint);
     r.operation("oneStepAU", &player::oneStepAU);
     r.operation("twoStepAU", &player::twoStepAU);
-    r.operation("BTN_Dor", &player::BTN_Dor);
     r.sequence("UnMoveTuchDelay", &player::UnMoveTuchDelay);
-    r.sequence("dorDelay", &player::dorDelay);
-    r.sequence("auDor1", &player::auDor1);
-    r.sequence("auDor2", &player::auDor2);
-    r.sequence("auDor3", &player::auDor3);
-    r.sequence("auDor4", &player::auDor4);
-    r.sequence("auDor5", &player::auDor5);
 }
 
 namespace {
@@ -71,11 +61,9 @@ void player::face(engine::GameObject* point) {
 void player::update() {
     // 1. A new press of the primary pointer casts a ray from the main camera.
     if (input().pointerDown()) {
-        if (engine::Camera* cam = mainCamera()) {
-            auto p = input().pointer();
-            auto& backend = engine().backend();
-            auto ray = engine::screenRay(*cam, p.x, p.y, backend.screenWidth(), backend.screenHeight());
-            if (auto h = physics().raycast(ray)) {
+        auto p = input().pointer();
+        if (auto ray = screenRay(p.x, p.y)) {
+            if (auto h = raycast(*ray)) {
                 hit = *h;
                 hitname = h->object->name();
             }
@@ -129,12 +117,12 @@ engine::Sequence player::UnMoveTuchDelay() {
 }
 
 void player::playerGoHotelPoint() {
-    moveDirect(at(points, 34));
-    face(at(Lookpoints, 12));
-    switchCameras(cameras, 10);
+    moveDirect(at(points, Point::kRestore));
+    face(at(Lookpoints, LookPoint::kRestore));
+    switchCameras(cameras, WorldCam::kRestore);
 }
 
-void player::oneStepAU() { play(ef, 19); }
-void player::twoStepAU() { play(ef, 20); }
+void player::oneStepAU() { play(ef, Sfx::kStep1); }
+void player::twoStepAU() { play(ef, Sfx::kStep2); }
 
 }  // namespace game

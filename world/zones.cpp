@@ -4,9 +4,9 @@
 // buttons.
 #include <string>
 
-#include "characters/townsfolk.h"
+#include "shared/townsfolk.h"
 #include "world/player.h"
-#include "world/wiring.h"
+#include "shared/wiring.h"
 
 namespace game {
 

@@ -17,7 +17,7 @@
 #include "engine/desktop/screenshot.h"
 #include "engine/desktop/step_pacer.h"
 #include "engine/desktop/ui_painter.h"
-#include "engine/engine.h"
+#include "engine/internal/engine.h"
 
 namespace engine::desktop {
 

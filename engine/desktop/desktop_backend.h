@@ -13,7 +13,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/backend.h"
+#include "engine/internal/backend.h"
 #include "engine/desktop/mixer_audio.h"
 #include "engine/desktop/pointer_router.h"
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/backend.h"
+#include "engine/internal/backend.h"
 #include "engine/components.h"
 #include "engine/desktop/placeholder_sound.h"
 

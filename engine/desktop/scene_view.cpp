@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/scene.h"
+#include "engine/internal/scene.h"
 
 namespace engine::desktop {
 

@@ -2,7 +2,7 @@
 // unless set), nothing drawn and nothing sounded; sounds "play" by the game clock.
 #pragma once
 
-#include "engine/backend.h"
+#include "engine/internal/backend.h"
 
 namespace engine {
 

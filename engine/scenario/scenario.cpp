@@ -7,8 +7,8 @@
 #include <ostream>
 #include <sstream>
 
-#include "engine/engine.h"
-#include "engine/error.h"
+#include "engine/internal/engine.h"
+#include "engine/internal/error.h"
 
 namespace engine {
 

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "engine/engine.h"
-#include "engine/state.h"
+#include "engine/internal/engine.h"
+#include "engine/internal/state.h"
 
 namespace engine {
 

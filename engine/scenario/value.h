@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/hooks.h"
 #include "engine/registry.h"
 
 namespace engine {
@@ -38,15 +39,6 @@ public:
 class ScenarioLookupError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
-};
-
-/// Game knowledge the runner needs: which object is "character".
-struct ScenarioHooks {
-    std::function<GameObject*(Engine&)> character;
-    /// Whether a walk order is taken now (no order while the character is held).
-    std::function<bool(Engine&)> walkAllowed;
-    /// What a tap on the floor does besides ordering the walk (cancel a pending arrival).
-    std::function<void(Engine&)> walkOrdered;
 };
 
 class Place {

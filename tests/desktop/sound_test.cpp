@@ -15,7 +15,7 @@
 #include "engine/desktop/mixer_audio.h"
 #include "engine/desktop/placeholder_sound.h"
 #include "engine/registry.h"
-#include "engine/scene.h"
+#include "engine/internal/scene.h"
 #include "support/fixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "engine/desktop/scene_view.h"
 #include "engine/desktop/view_math.h"
 #include "engine/registry.h"
-#include "engine/scene.h"
+#include "engine/internal/scene.h"
 #include "support/fixture.h"
 
 namespace {

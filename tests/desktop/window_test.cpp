@@ -10,9 +10,9 @@
 #include <fstream>
 
 #include "engine/desktop/desktop_backend.h"
-#include "engine/engine.h"
+#include "engine/internal/engine.h"
 #include "engine/registry.h"
-#include "engine/scene.h"
+#include "engine/internal/scene.h"
 #include "support/fixture.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/log.h"
-#include "engine/store.h"
+#include "engine/internal/stores.h"
 
 #ifndef STORE_WRITER_PATH
 #error "STORE_WRITER_PATH must name the store_writer program"

@@ -15,9 +15,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/data_folder.h"
+#include "engine/internal/data_folder.h"
 #include "engine/log.h"
-#include "engine/store.h"
+#include "engine/internal/stores.h"
 #include "tests/store/store_files.h"
 
 #ifndef STORE_WRITER_PATH

@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "engine/log.h"
-#include "engine/store.h"
+#include "engine/internal/stores.h"
 
 int main(int argc, char** argv) {
     const bool once = argc == 3 && std::strcmp(argv[2], "once") == 0;

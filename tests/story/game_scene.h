@@ -7,10 +7,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "characters/att.h"
-#include "characters/townsfolk.h"
+#include "shared/att.h"
+#include "shared/townsfolk.h"
 #include "flow/main_menu.h"
-#include "save/dave.h"
+#include "shared/dave.h"
 #include "tests/support/game_engine.h"
 #include "world/player.h"
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/store.h"
+#include "engine/internal/stores.h"
 #include "game_scene.h"
-#include "world/wiring.h"
+#include "shared/wiring.h"
 
 namespace {
 

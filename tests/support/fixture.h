@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/engine.h"
+#include "engine/internal/engine.h"
 #include "engine/headless/headless_backend.h"
 
 namespace test {

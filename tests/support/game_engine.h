@@ -5,7 +5,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "engine/engine.h"
+#include "engine/internal/engine.h"
 #include "engine/headless/headless_backend.h"
 #include "flow/game.h"
 

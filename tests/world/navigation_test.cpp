@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/error.h"
+#include "engine/internal/error.h"
 #include "tests/support/fixture.h"
 #include "world_fixture.h"
 

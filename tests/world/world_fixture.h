@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "engine/components.h"
-#include "engine/engine.h"
+#include "engine/internal/engine.h"
 #include "engine/headless/headless_backend.h"
 #include "engine/registry.h"
-#include "engine/scene.h"
+#include "engine/internal/scene.h"
 
 namespace test {
 

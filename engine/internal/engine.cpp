@@ -1,9 +1,10 @@
-#include "engine/engine.h"
+#include "engine/internal/engine.h"
+#include "engine/internal/stores.h"
 
 #include <filesystem>
 
-#include "engine/error.h"
-#include "engine/scene_loader.h"
+#include "engine/internal/error.h"
+#include "engine/internal/scene_loader.h"
 #include "engine/script.h"
 
 namespace engine {

@@ -16,10 +16,10 @@
 #include <btBulletCollisionCommon.h>
 
 #include "engine/components.h"
-#include "engine/error.h"
-#include "engine/physics.h"
+#include "engine/internal/error.h"
+#include "engine/internal/physics.h"
 #include "engine/registry.h"
-#include "engine/scene.h"
+#include "engine/internal/scene.h"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
 // The player character's own head: an idle loop and a talking loop, switched at once by the
-// conversations through startTalk and StopTalk.
+// conversations through startTalk and StopTalk. The loops are in characters/att.cpp.
 #pragma once
 
-#include "characters/face.h"
+#include "shared/face.h"
 
 namespace game {
 

@@ -1,6 +1,7 @@
 // The face record shared by the player character's head (`att`) and the nine townspeople:
 // the face is a texture on one mesh, animated by swapping that mesh's shared material among a
 // few prepared frames (0 rest, 1 talk, 2 blink; the head also has 3, a second talk frame).
+// Its code is in characters/face.cpp.
 #pragma once
 
 #include <cstdint>
@@ -11,10 +12,20 @@
 
 namespace game {
 
+/// `material` of a face: its prepared frames.
+struct FaceFrame {
+    enum : int {
+        kRest = 0,
+        kTalk = 1,
+        kBlink = 2,
+        kTalk2 = 3,  ///< the head's second talk frame
+    };
+};
+
 class FaceScript : public engine::Script {
 public:
     engine::Animator* Anim = nullptr;           ///< animator on the script's own object
-    std::vector<engine::Material*> material;    ///< the face frames, by index
+    std::vector<engine::Material*> material;    ///< the face frames (FaceFrame)
     int32_t x = 0;                              ///< frame shown last
     engine::Renderer* rend = nullptr;           ///< renderer of the face mesh
     int32_t face = 0;                           ///< 1 idle, 2 talking
@@ -26,7 +37,7 @@ public:
 protected:
     /// Shows frame i: x := i, then the face renderer takes material[x] as its shared material.
     void show(int i);
-    /// Start-up common to every face: the animator, the face renderer, frame 0, face 1.
+    /// Start-up common to every face: the animator, the face renderer, the rest frame, face 1.
     void takeFace();
 };
 

@@ -1,5 +1,5 @@
 // The save controller: writes the eight story keys at save points and rebuilds the world from
-// them on Continue.
+// them on Continue. Its code is in save/dave.cpp.
 #pragma once
 
 #include <cstdint>

@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/backend.h"
+#include "engine/internal/backend.h"
 #include "engine/input.h"
 #include "engine/log.h"
-#include "engine/navigation.h"
-#include "engine/physics.h"
+#include "engine/internal/navigation.h"
+#include "engine/internal/physics.h"
 #include "engine/random.h"
 #include "engine/registry.h"
-#include "engine/scene.h"
-#include "engine/scheduler.h"
+#include "engine/internal/scene.h"
+#include "engine/internal/scheduler.h"
 #include "engine/store.h"
 
 namespace engine {

@@ -1,4 +1,4 @@
-// The club shooter's controller, on the club screen.
+// The club shooter's controller, on the club screen. Built with the club shooter (activities/).
 #pragma once
 
 #include "engine/registry.h"

@@ -3,7 +3,7 @@
 #include <functional>
 #include <map>
 
-#include "engine/store.h"
+#include "engine/internal/stores.h"
 
 namespace engine {
 

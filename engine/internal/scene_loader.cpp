@@ -10,7 +10,7 @@
 // "rotation" is pitch, yaw, roll in degrees. Object names are unique within a file; references
 // name objects (or materials, for material fields). A component's "type" is an engine component
 // or a script class; a script's other keys are its fields, wired by the field registry.
-#include "engine/scene_loader.h"
+#include "engine/internal/scene_loader.h"
 
 #include <fstream>
 #include <map>
@@ -18,10 +18,10 @@
 #include <set>
 #include <sstream>
 
-#include "engine/engine.h"
-#include "engine/error.h"
+#include "engine/internal/engine.h"
+#include "engine/internal/error.h"
 #include "engine/registry.h"
-#include "engine/scene.h"
+#include "engine/internal/scene.h"
 #include "engine/script.h"
 
 namespace engine {

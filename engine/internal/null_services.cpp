@@ -1,7 +1,7 @@
 // Physics and navigation for scenes (and tests) that have none.
 #include "engine/components.h"
-#include "engine/navigation.h"
-#include "engine/physics.h"
+#include "engine/internal/navigation.h"
+#include "engine/internal/physics.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/data_folder.h"
+#include "engine/internal/data_folder.h"
 
 #include <fcntl.h>
 #include <pwd.h>

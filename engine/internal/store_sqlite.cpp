@@ -50,9 +50,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/data_folder.h"
+#include "engine/internal/data_folder.h"
 #include "engine/log.h"
-#include "engine/store.h"
+#include "engine/internal/stores.h"
 
 namespace engine {
 

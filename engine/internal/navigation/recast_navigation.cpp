@@ -4,7 +4,7 @@
 // Agents are steered here rather than by a Detour crowd: a walk order gets its whole path at
 // once, the walk ends exactly on the destination, and every step is a plain function of the
 // agents' state in scene order, so runs repeat exactly.
-#include "engine/navigation/recast_navigation.h"
+#include "engine/internal/navigation/recast_navigation.h"
 
 #include <algorithm>
 #include <array>
@@ -20,8 +20,8 @@
 #include <recastnavigation/Recast.h>
 
 #include "engine/components.h"
-#include "engine/error.h"
-#include "engine/scene.h"
+#include "engine/internal/error.h"
+#include "engine/internal/scene.h"
 #include "engine/script.h"
 
 namespace engine {

@@ -1,6 +1,6 @@
-#include "engine/scene.h"
+#include "engine/internal/scene.h"
 
-#include "engine/engine.h"
+#include "engine/internal/engine.h"
 #include "engine/script.h"
 
 namespace engine {

@@ -1,8 +1,9 @@
 // The nine townspeople. Each runs one face loop that follows its `face` (1 idle, 2 talking),
-// read once at the start of every pass, and holds the townsperson's story stage `talk`.
+// read once at the start of every pass, and holds the townsperson's story stage `talk`. The
+// loops are in characters/townsfolk.cpp.
 #pragma once
 
-#include "characters/face.h"
+#include "shared/face.h"
 
 namespace game {
 

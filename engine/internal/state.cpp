@@ -1,10 +1,10 @@
-#include "engine/state.h"
+#include "engine/internal/state.h"
 
 #include <cstring>
 #include <string>
 
 #include "engine/registry.h"
-#include "engine/scene.h"
+#include "engine/internal/scene.h"
 
 namespace engine {
 

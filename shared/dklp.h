@@ -1,4 +1,4 @@
-// The recital player in the music room.
+// The recital player in the music room. Built with the recital player (activities/).
 #pragma once
 
 #include "engine/registry.h"

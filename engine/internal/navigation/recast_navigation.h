@@ -36,4 +36,4 @@
 //     nearest to the given point and drops the path.
 #pragma once
 
-#include "engine/navigation.h"
+#include "engine/internal/navigation.h"

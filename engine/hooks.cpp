@@ -1,0 +1,15 @@
+#include "engine/hooks.h"
+
+#include "engine/internal/engine.h"
+#include "engine/script.h"
+
+namespace engine {
+
+Script* findScript(Engine& engine, std::string_view className) {
+    if (!engine.scene()) return nullptr;
+    for (Script* s : engine.scene()->scripts())
+        if (s->type().name == className) return s;
+    return nullptr;
+}
+
+}  // namespace engine
