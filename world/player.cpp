@@ -174,6 +174,9 @@ void player::describe(engine::Registrar<player>& r) {
     describePassages(r);
     describeStatus(r);
     describeBag(r);
+    describeSafe(r);
+    describeHeater(r);
+    describeConsole(r);
     describeConversations(r);
     describeCutscenes(r);
     describeSaveNotice(r);

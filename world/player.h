@@ -16,9 +16,9 @@
 //   Inspection views ........... not built yet (world/, with the puzzles)
 //   Status tick ................ world/status.cpp
 //   Items and bag .............. puzzles/bag.cpp (the bag, the map, the notices' timer)
-//   Safe ....................... not built yet (puzzles/)
-//   Heater and temperature panel not built yet (puzzles/)
-//   Console .................... not built yet (puzzles/)
+//   Safe ....................... puzzles/keypad_safe.cpp (closing a solved panel: puzzles/panels.cpp)
+//   Heater and temperature panel puzzles/heater.cpp
+//   Console .................... puzzles/console.cpp (its links and the codes: puzzles/settings.h)
 //   Conversations .............. characters/conversations.cpp, characters/talk_*.cpp
 //   Cutscenes .................. characters/cutscenes.cpp (empty until built)
 //   Save notice ................ save/dave.cpp
@@ -235,12 +235,57 @@ public:
     Objects tikmap;             ///< the map marks, one per piece (PieceMark)
     int32_t cinemaSecFind = 0;  ///< how many of the three cinema finds (button, cloth, knife) are in
 
-    // ==== Safe: not built yet (puzzles/) ======================================================
+    // ==== Safe (puzzles/keypad_safe.cpp) ======================================================
+    /// Registers the keypad's keys, its check button and the opening sequence.
+    static void describeSafe(engine::Registrar<player>& r);
+    /// Button of each key: appends the key's text (whatever it is) to inputNumber; the display
+    /// shows as much of its end as fits.
+    void OnNumberClicked(const std::string& number);
+    /// Button: the input, whole, against the safe's code (puzzles/settings.h). Right: the safe
+    /// opens, its view closes and safeboxDelay runs; wrong: a buzz and now and then a remark.
+    /// Either way the input is emptied.
+    void OnCheckButtonClicked();
+    /// The opening: the bolts go at 2 s, the piece is handed over at 4 s.
+    Sequence safeboxDelay();
+    /// Continue with dudi's milestone, whose piece is the safe's: the safe stands open and
+    /// empty, and its check zone goes with the closed door, so the piece cannot be won again.
+    void restoreSafeOpened();
+
     GO safeboxUI = nullptr;                 ///< the keypad safe's panel
-    engine::TextLabel* displayText = nullptr;  ///< shows inputNumber
+    engine::TextLabel* displayText = nullptr;  ///< shows inputNumber (its end, when it is long)
     std::string inputNumber;                ///< keys pressed since the last check; "" when created
 
-    // ==== Heater and temperature panel: not built yet (puzzles/) ==============================
+private:
+    /// The exit button's steps (BTNexitCheckCam): a solved safe or temperature panel closes
+    /// its own view with them. puzzles/panels.cpp.
+    void closeInspection();
+
+public:
+
+    // ==== Heater and temperature panel (puzzles/heater.cpp) ===================================
+    /// Registers the heater's valves and switches, the panel's buttons and the room's cutscene.
+    static void describeHeater(engine::Registrar<player>& r);
+    /// Buttons: valves 1..3 and switches 4, 5 each toggle, adding or taking away their heat.
+    /// The status tick shows the heat and fixes the heater when it stands at 37.
+    void btnVal1();
+    void btnVal2();
+    void btnVal3();
+    void btnVal4();
+    void btnVal5();
+    /// Buttons: the temperature panel's digits 1..4; each counts once per attempt.
+    void btnTmp1();
+    void btnTmp2();
+    void btnTmp3();
+    void btnTmp4();
+    /// Button: confirms the digits against the panel's order (puzzles/settings.h); nothing
+    /// once the temperature is set.
+    void btnTmp5();
+    /// The temperature room's cutscene: the door opens at once, the piece is counted at 13 s.
+    Sequence tempInside();
+    /// Continue with vadi's milestone: the panel shows the right order lit, as a solved panel
+    /// does in play (tempFix, set by the same restore, keeps its confirm from counting again).
+    void restoreTemperatureSet();
+
     GO heaterUI = nullptr;                  ///< the heater's panel
     engine::Animator* animVal1 = nullptr;   ///< the three valves: triggers "open", "close"
     engine::Animator* animVal2 = nullptr;
@@ -263,10 +308,35 @@ public:
     GO lohObjTemp = nullptr;                ///< the piece lying in the temperature room
     engine::Animator* AnimTempDor = nullptr;  ///< the temperature room's door: trigger "open"
 
-    // ==== Console: not built yet (puzzles/) ===================================================
+    // ==== Console (puzzles/console.cpp) =======================================================
+    /// Registers the page buttons, the five store links and the exit.
+    static void describeConsole(engine::Registrar<player>& r);
+    /// Buttons: show page 1..6 alone.
+    void btnP1();
+    void btnP2();
+    void btnP3();
+    void btnP4();
+    void btnP5();
+    void btnP6();
+    /// Buttons: open the store page of the maker's first..fifth other game (puzzles/settings.h)
+    /// through the platform; nothing in the game changes.
+    void BtnPromo1();
+    void BtnPromo2();
+    void BtnPromo3();
+    void BtnPromo4();
+    void BtnPromo5();
+    /// Button: closes the console and lets the character go; the page shown stays for next time.
+    void BtnExitOScons();
+
     GO osPage1 = nullptr, osPage2 = nullptr, osPage3 = nullptr, osPage4 = nullptr,
        osPage5 = nullptr, osPage6 = nullptr;  ///< the console's six pages
-    GO quenlartCons = nullptr;                ///< the console's window
+    GO quenlartCons = nullptr;                ///< the console's window (the town computer's name)
+
+private:
+    /// Hides the six pages, first to last.
+    void falseallospage();
+
+public:
 
     // ==== Conversations (characters/conversations.cpp, characters/talk_*.cpp) =================
     /// Registers the conversation routines.
