@@ -62,7 +62,7 @@ void player::OnCheckButtonClicked() {
         if (random().range(0, 3) == 1 && !isPlaying(auT, PuzzleLine::kWrongCode)) play(auT, PuzzleLine::kWrongCode);
     }
     // Emptied whatever was typed; a long input gives its memory back.
-    inputNumber = std::string();
+    std::string().swap(inputNumber);
     if (displayText) displayText->text.clear();
 }
 
