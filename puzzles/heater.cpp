@@ -3,6 +3,7 @@
 // the temperature panel beside the small locked room, set by pressing three of its four
 // buttons in the right order and confirming; the room then opens and gives up its piece.
 #include <string>
+#include <string_view>
 
 #include "engine/random.h"
 #include "puzzles/puzzles.h"
@@ -85,6 +86,19 @@ void press(player& p, const TemperatureKey& k) {
     setActive(p.*k.lamp, true);
     play(p.ef, PuzzleSfx::kTemperatureKey);
 }
+
+/// The panel's order: three of its four digits, none twice (a digit counts once per attempt,
+/// so any other order could never be entered).
+constexpr bool threeOfTheFourDigits(std::string_view order) {
+    if (order.size() != 3) return false;
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (order[i] < '1' || order[i] > '4') return false;
+        for (size_t j = 0; j < i; ++j)
+            if (order[j] == order[i]) return false;
+    }
+    return true;
+}
+static_assert(threeOfTheFourDigits(settings::kTemperatureOrder), "the panel's order is three different digits of 1 to 4");
 
 /// The remark after a wrong order, by the number drawn from 0 to 3; the first never plays over
 /// itself, the others simply start again.

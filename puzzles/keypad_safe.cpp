@@ -20,6 +20,14 @@ void player::describeSafe(engine::Registrar<player>& r) {
 
 namespace {
 
+constexpr bool fourDigits(std::string_view code) {
+    if (code.size() != 4) return false;
+    for (char c : code)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+static_assert(fourDigits(settings::kSafeCode), "the safe's code is four digit characters");
+
 /// How many characters the keypad's display holds.
 constexpr size_t kDisplayFits = 10;
 /// Put before the end of an input too long for the display.

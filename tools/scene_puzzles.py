@@ -160,7 +160,7 @@ def add_safe(scene, ctx):
         12: dict(position=door_at, active=True, shape="box", size=[0.06, 1.1, 0.9], material="door"),
         13: dict(position=[0.9, 0, 0.47], active=False, shape="box", size=[0.9, 1.1, 0.06], material="door"),
         14: dict(position=[0.48, 0, -0.36], active=True, shape="box", size=[0.06, 0.7, 0.08], material="metal"),
-        15: dict(position=[0.1, -0.1, 0], active=False, shape="sphere", size=[0.3, 0.3, 0.3], material="piece"),
+        15: dict(position=[0.36, -0.1, 0], active=False, shape="sphere", size=[0.3, 0.3, 0.3], material="piece"),
         16: dict(position=[0.48, 0.42, 0.3], active=True, shape="sphere", size=[0.1, 0.1, 0.1], material="lampRed"),
     }
     for index, part in parts.items():
