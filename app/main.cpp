@@ -13,6 +13,7 @@
 #include "engine/internal/engine.h"
 #include "engine/internal/error.h"
 #include "engine/headless/headless_backend.h"
+#include "engine/internal/registry_dump.h"
 #include "engine/scenario/scenario.h"
 #include "flow/game.h"
 #ifdef SP_HAVE_DESKTOP
@@ -165,6 +166,9 @@ int main(int argc, char** argv) {
     bool noVsync = false;
     app.add_flag("--no-vsync", noVsync, "Window: draw without waiting for the display's refresh")
         ->excludes(headlessFlag);
+    bool describe = false;
+    app.add_flag("--describe", describe,
+                 "Print every script class's fields (name, type, least array length) as JSON, then exit");
     try {
         app.parse(argc, argv);
         if (!scenario.empty() && framesOption->count() > 0)
@@ -197,6 +201,11 @@ int main(int argc, char** argv) {
 
     engine::ScriptTypes types;
     game::registerScripts(types);
+    if (describe) {
+        // What the scene generator reads (tools/registry.json): nothing else runs.
+        std::fputs(engine::describeRegistry(types).c_str(), stdout);
+        return 0;
+    }
     engine::EngineConfig config;
     config.sceneDir = sceneDir.empty() ? findSceneDir() : sceneDir;
     config.seed = seed;

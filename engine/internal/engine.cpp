@@ -140,49 +140,61 @@ void Engine::dispatchTriggers() {
     }
 }
 
+// The frame, step by step. docs/architecture.md lists the same numbered steps in the same words
+// (a test compares them); the lines under a step say how or why.
 void Engine::runFrame() {
+    // 1. the clock advances one fixed step (game time is exact: frame n ends at n × 10⁶ / steps per
+    //    second microseconds);
     ++clock_.frame;
     clock_.now = clock_.frame * kTicksPerSecond / clock_.stepsPerSecond;
+    // Before the first scene is loaded only the clock runs.
     if (!scene_) return;
     const double dt = clock_.delta();
 
-    // 1. Scripts that became active since the last frame start before their first update.
+    // 2. scripts activated since the last frame start;
+    // They start before their first update.
     for (Script* s : scene_->takePendingStarts()) {
         if (s->started_ || !s->object().visible()) continue;
         s->started_ = true;
         s->started();
     }
-    // 2. Input: at most one press per frame; a press on a control never reaches the world.
+    // 3. input: at most one pointer event; a press on a visible control goes to the control only,
+    //    otherwise the world sees it this frame;
     handlePointer();
-    // 3. Physics: bodies move, then trigger volumes report leaving and entering.
+    // 4. physics: bodies move, trigger volumes report every leaving, then every entering;
     triggerEvents_.clear();
     physics_->step(dt, triggerEvents_);
     dispatchTriggers();
-    // 4. Every-frame calls, in scene order. Index loop: a call may add objects (templates).
+    // 5. every-frame calls (`update`), in scene order;
+    // Index loop: a call may add objects (templates).
     const auto& scripts = scene_->scripts();
     for (size_t i = 0; i < scripts.size(); ++i) {
         Script* s = scripts[i];
         if (s->started_ && s->object().visible()) s->update();
     }
-    // 5. Agents walk toward the destinations set this frame; walk cycles fire their events.
+    // 6. navigation agents walk; walk cycles fire their animation events (the footsteps);
+    // Agents walk toward the destinations set by this frame's updates.
     navigation_->step(dt);
     for (size_t i = 0; i < scene_->cycles().size(); ++i) {
         Animator* a = scene_->cycles()[i];
         if (a->object().visible()) a->advance(dt);
     }
-    // 6. Timed sequences due by now resume, in due-time then start order.
+    // 7. timed sequences due by now resume, in due-time then start order;
     scheduler_.resumeDue();
-    // 7. After-frame calls (the main camera turns toward its follow point).
+    // 8. after-frame calls (`lateUpdate`: the main camera turns toward its follow point);
     for (size_t i = 0; i < scripts.size(); ++i) {
         Script* s = scripts[i];
         if (s->started_ && s->object().visible()) s->lateUpdate();
     }
-    // 8. A requested scene load replaces everything last, when no script code is running.
+    // 9. a requested scene load happens last, when no script code runs;
+    // It replaces everything, so nothing of the old scene may still be on the stack.
     if (pendingLoad_) {
         int index = *pendingLoad_;
         pendingLoad_.reset();
         loadSceneNow(index);
     }
+    // 10. the backend is told the frame is done (the desktop backend draws it when a scenario
+    //     drives the frames).
     backend_.frameDone();
 }
 
