@@ -42,24 +42,25 @@ struct WindowRun {
 };
 
 #ifdef SP_HAVE_DESKTOP
-void printStats(const engine::desktop::DesktopStats& s) {
-    auto span = [](const char* what, const engine::desktop::DesktopStats::Span& p) {
+void printStats(const engine::desktop::DesktopStats& s, int playScene) {
+    auto span = [](const std::string& what, const engine::desktop::DesktopStats::Span& p) {
         if (p.frames == 0 || p.wall <= 0) {
-            std::printf("seven-pieces: stats: %s: no frames\n", what);
+            std::printf("seven-pieces: stats: %s: no frames\n", what.c_str());
             return;
         }
         double n = double(p.frames);
         std::printf("seven-pieces: stats: %s: %ld frames, %.1f fps; per frame %.2f ms wall, %.2f ms CPU "
                     "(main thread %.2f ms), %.2f ms drawing and showing\n",
-                    what, p.frames, n / p.wall, 1e3 * p.wall / n, 1e3 * p.cpu / n, 1e3 * p.mainCpu / n,
+                    what.c_str(), p.frames, n / p.wall, 1e3 * p.wall / n, 1e3 * p.cpu / n, 1e3 * p.mainCpu / n,
                     1e3 * p.drawWall / n);
     };
+    const std::string scene = "scene " + std::to_string(playScene);
     std::printf("seven-pieces: stats: %ld frames drawn, %ld fixed steps run, OpenGL renderer %s\n", s.framesDrawn,
                 s.steps, s.renderer.c_str());
     span("all frames", s.all);
-    span("from scene 1 on", s.fromScene1);
-    std::printf("seven-pieces: stats: first frame %.0f ms after start; scene 1 first shown %.0f ms after start\n",
-                s.firstFrameMs, s.firstScene1Ms);
+    span("from " + scene + " on", s.fromPlay);
+    std::printf("seven-pieces: stats: first frame %.0f ms after start; %s first shown %.0f ms after start\n",
+                s.firstFrameMs, scene.c_str(), s.firstPlaySceneMs);
 }
 #endif
 
@@ -73,6 +74,7 @@ int runWindow(const WindowRun& run, const engine::ScriptTypes& types, engine::En
     options.stepsPerSecond = run.fps;
     options.started = started;
     options.vsync = run.vsync;
+    options.game = game::windowHooks();
     // Sound files sit in a "sounds" folder beside the scene folder.
     auto scenes = std::filesystem::path(config.sceneDir).lexically_normal();
     if (scenes.filename().empty()) scenes = scenes.parent_path();
@@ -115,7 +117,7 @@ int runWindow(const WindowRun& run, const engine::ScriptTypes& types, engine::En
         std::fprintf(stderr, "seven-pieces: the window was closed; the scenario stopped before its end\n");
         code = 1;
     }
-    if (run.stats) printStats(backend->stats());
+    if (run.stats) printStats(backend->stats(), options.game.playScene);
     return code;
 #else
     (void)run, (void)types, (void)config, (void)dataDir, (void)started;

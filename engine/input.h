@@ -8,9 +8,22 @@
 
 namespace engine {
 
+class GameObject;
+
 struct PointerEvent {
     float x = 0, y = 0;
     bool down = true;  ///< false: the pointer was released
+};
+
+/// What a pointer-down at a screen point touches (Engine::touchAt decides it).
+struct Touch {
+    enum class Kind {
+        World,    ///< no control and no cover there: the world sees the touch
+        Control,  ///< a visible button or slider, bound to a handler or not
+        Cover,    ///< a visible rect that takes every touch (a fade, a panel) and does nothing
+    };
+    Kind kind = Kind::World;
+    GameObject* object = nullptr;  ///< the control or the cover; null for the world
 };
 
 class Input {
@@ -33,7 +46,10 @@ public:
         return e;
     }
     void setWorldPointer(std::optional<PointerEvent> e) { down_ = e; }
-    void clear() { queue_.clear(); down_.reset(); }
+    void clear() {
+        queue_.clear();
+        down_.reset();
+    }
 
 private:
     std::deque<PointerEvent> queue_;

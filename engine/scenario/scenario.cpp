@@ -373,20 +373,14 @@ private:
                 hidden = o.get();
                 continue;
             }
-            // As a player would: a control under a cover cannot be touched.
-            if (auto* r = o->get<UiRect>()) {
-                GameObject* top = engine_.controlAt(r->x + r->w / 2, r->y + r->h / 2);
-                if (top && top != o.get())
-                    throw LineFailed{"a control bound to " + what + " that can be touched",
-                                     "it covered by \"" + top->name() + "\""};
-            }
-            if (s) {
-                if (t.size() != 3) throw ScenarioSyntaxError("a slider is pressed with the value it is moved to");
-                s->moveTo(float(number(t[2])));
-            } else {
-                b->press();
-                if (!b->releaseHandler.empty()) b->release();
-            }
+            if (s && t.size() != 3) throw ScenarioSyntaxError("a slider is pressed with the value it is moved to");
+            // As a player would: the touch lands where a finger would put it, and a cover or
+            // another control drawn over the control takes it instead.
+            Touch landed = engine_.tapControl(*o, s ? std::optional<float>(float(number(t[2]))) : std::nullopt);
+            if (landed.object != o.get())
+                throw LineFailed{"a control bound to " + what + " that can be touched",
+                                 landed.object ? "it covered by \"" + landed.object->name() + "\""
+                                               : "it has no place on the screen"};
             return;
         }
         throw LineFailed{"a visible control bound to " + what,
@@ -461,6 +455,8 @@ private:
         tapAt(sp->x, sp->y);
     }
 
+    /// A pointer-down and its release, as the window would send them; the engine's input step
+    /// lands the touch, so a control or a cover there takes it before the world can.
     void tapAt(float x, float y) {
         engine_.input().push({x, y, true});
         engine_.input().push({x, y, false});
