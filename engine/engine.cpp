@@ -104,6 +104,8 @@ float sliderValueAt(const Slider& s, const UiRect& r, float x) {
 }  // namespace
 
 void Engine::operate(GameObject& control, float sliderValue, bool hold) {
+    // Noted before the handler runs: the world's scripts see it in their next every-frame call.
+    input_.noteControlTouched();
     if (auto* s = control.get<Slider>()) {
         s->moveTo(sliderValue);
         return;
@@ -211,6 +213,7 @@ void Engine::runFrame() {
         Script* s = scripts[i];
         if (s->started_ && s->object().visible()) s->lateUpdate();
     }
+    input_.endFrame();  // every script has had its chance to see this frame's touches
     // 8. A requested scene load replaces everything last, when no script code is running.
     if (pendingLoad_) {
         int index = *pendingLoad_;

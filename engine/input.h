@@ -37,6 +37,10 @@ public:
     bool pointerDown() const { return down_.has_value(); }
     /// Where it went down; meaningful only when pointerDown().
     PointerEvent pointer() const { return down_.value_or(PointerEvent{}); }
+    /// Did a touch land on an on-screen control in this frame's input step, or between the
+    /// last frame and this one (a key or the scenario runner pressing a control)? The world
+    /// takes it as a touch that was not for it: a walk's pending arrival is dropped.
+    bool controlTouched() const { return controlTouched_; }
 
     // Frame bookkeeping, by the engine.
     std::optional<PointerEvent> takeNext() {
@@ -46,14 +50,19 @@ public:
         return e;
     }
     void setWorldPointer(std::optional<PointerEvent> e) { down_ = e; }
+    void noteControlTouched() { controlTouched_ = true; }
+    /// The frame's scripts have seen this frame's touches.
+    void endFrame() { controlTouched_ = false; }
     void clear() {
         queue_.clear();
         down_.reset();
+        controlTouched_ = false;
     }
 
 private:
     std::deque<PointerEvent> queue_;
     std::optional<PointerEvent> down_;
+    bool controlTouched_ = false;
 };
 
 }  // namespace engine

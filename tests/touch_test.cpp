@@ -11,7 +11,7 @@ namespace {
 
 using engine::Touch;
 
-/// Counts presses, releases and slider moves, and the frames in which the world saw a touch.
+/// Counts presses, releases and slider moves, and what the world saw of each frame's touches.
 class panel : public engine::Script {
 public:
     static constexpr const char* kClassName = "panel";
@@ -23,7 +23,8 @@ public:
     }
     struct Counts {
         int presses = 0, holds = 0, letGos = 0, slides = 0;
-        int worldTaps = 0;  ///< frames in which the world saw a pointer-down
+        int worldTaps = 0;      ///< frames in which the world saw a pointer-down
+        int controlFrames = 0;  ///< frames in which a control had been touched
     } n;
     void Press() { ++n.presses; }
     void Hold() { ++n.holds; }
@@ -31,6 +32,7 @@ public:
     void Slide() { ++n.slides; }
     void update() override {
         n.worldTaps += input().pointerDown();
+        n.controlFrames += input().controlTouched();
     }
 };
 
@@ -116,15 +118,15 @@ TEST_F(Touches, APointerDownGoesToWhatItLandsOnAndNeverAlsoToTheWorld) {
     struct Row {
         const char* what;
         float x, y;
-        int presses, holds, letGos, worldTaps;
+        int presses, holds, letGos, worldTaps, controlFrames;
     };
     const Row rows[] = {
-        {"a bound button is pressed", 150, 120, 1, 0, 0, 0},
-        {"a button bound to nothing does nothing, and neither does the world", 450, 120, 0, 0, 0, 0},
-        {"a hold button is held until the pointer lets go", 250, 340, 0, 1, 1, 0},
-        {"a cover swallows the touch", 650, 340, 0, 0, 0, 0},
-        {"a label lets the touch through to the world", 650, 120, 0, 0, 0, 1},
-        {"nothing there: the world", 640, 650, 0, 0, 0, 1},
+        {"a bound button is pressed", 150, 120, 1, 0, 0, 0, 1},
+        {"a button bound to nothing does nothing, and neither does the world", 450, 120, 0, 0, 0, 0, 1},
+        {"a hold button is held until the pointer lets go", 250, 340, 0, 1, 1, 0, 1},
+        {"a cover swallows the touch", 650, 340, 0, 0, 0, 0, 0},
+        {"a label lets the touch through to the world", 650, 120, 0, 0, 0, 1, 0},
+        {"nothing there: the world", 640, 650, 0, 0, 0, 1, 0},
     };
     for (const Row& r : rows) {
         panel::Counts before = p();
@@ -133,6 +135,7 @@ TEST_F(Touches, APointerDownGoesToWhatItLandsOnAndNeverAlsoToTheWorld) {
         EXPECT_EQ(p().holds - before.holds, r.holds) << r.what;
         EXPECT_EQ(p().letGos - before.letGos, r.letGos) << r.what;
         EXPECT_EQ(p().worldTaps - before.worldTaps, r.worldTaps) << r.what;
+        EXPECT_EQ(p().controlFrames - before.controlFrames, r.controlFrames) << r.what;
     }
 }
 
@@ -176,6 +179,17 @@ TEST_F(Touches, ASliderTappedAtAValueTakesExactlyThatValueClamped) {
         EXPECT_EQ(t.object, &obj("volume")) << asked;
         EXPECT_FLOAT_EQ(s->value, taken) << asked;
     }
+}
+
+TEST_F(Touches, AControlTappedBetweenFramesIsSeenByTheNextFrameOnly) {
+    eng().tapControl(obj("ok"));
+    eng().runFrame();
+    eng().runFrame();
+    EXPECT_EQ(p().controlFrames, 1);
+    // Covered, the tap is no touch on a control at all.
+    eng().tapControl(obj("covered"));
+    eng().runFrame();
+    EXPECT_EQ(p().controlFrames, 1);
 }
 
 }  // namespace
