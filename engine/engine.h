@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +36,11 @@ struct Clock {
     int stepsPerSecond = 60;
     double time() const { return ticksToSeconds(now); }
     double delta() const { return 1.0 / stepsPerSecond; }
+    /// The most game time the clock holds at `stepsPerSecond` (frame × 10⁶ must fit in Ticks):
+    /// about 1.5e11 s at 60 steps a second. Longer waits and runs are refused, not wrapped.
+    static double capacitySeconds(int stepsPerSecond) {
+        return double(std::numeric_limits<Ticks>::max() / kTicksPerSecond / stepsPerSecond);
+    }
 };
 
 class Engine {

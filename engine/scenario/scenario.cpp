@@ -14,6 +14,17 @@
 namespace engine {
 
 std::vector<Token> tokenize(const std::string& line) {
+    // A raw control byte is named by its code, never echoed: it could move the cursor or clear
+    // the terminal that shows the message. Tabs and a carriage return (a CRLF file) are spaces.
+    for (size_t i = 0; i < line.size(); ++i) {
+        auto c = static_cast<unsigned char>(line[i]);
+        if ((c < 0x20 && c != '\t' && c != '\r') || c == 0x7f) {
+            char buf[96];
+            std::snprintf(buf, sizeof buf, "a raw control byte 0x%02x at column %zu (the line is not shown)", c,
+                          i + 1);
+            throw ScenarioSyntaxError(buf);
+        }
+    }
     std::vector<Token> out;
     size_t i = 0;
     while (i < line.size()) {
@@ -49,11 +60,23 @@ struct LineFailed {
     std::string found;
 };
 
-double seconds(const Token& t) {
+/// What a line's form is checked against besides itself: the longest wait the game clock can
+/// hold from where it stands when the scenario starts.
+struct Limits {
+    double mostSeconds = 0;
+};
+
+double seconds(const Token& t, const Limits& limits) {
     char* end = nullptr;
     double v = std::strtod(t.text.c_str(), &end);
     if (t.quoted || t.text.empty() || *end || !std::isfinite(v) || v < 0)
         throw ScenarioSyntaxError("expected seconds, found '" + t.text + "'");
+    if (v > limits.mostSeconds) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.3g", limits.mostSeconds);
+        throw ScenarioSyntaxError("'" + t.text + "' seconds are more than the game clock holds (at most " + buf +
+                                  ")");
+    }
     return v;
 }
 
@@ -183,8 +206,8 @@ size_t timeoutAt(const Tokens& t) {
 }
 
 /// The line's timeout, or `fallback` without one.
-double timeout(const Tokens& t, double fallback) {
-    return timeoutAt(t) < t.size() ? seconds(t.back()) : fallback;
+double timeout(const Tokens& t, const Limits& limits, double fallback) {
+    return timeoutAt(t) < t.size() ? seconds(t.back(), limits) : fallback;
 }
 
 /// SCRIPT.NAME into the script token and the name.
@@ -199,16 +222,16 @@ std::pair<std::string, std::string> target(const Token& t, const char* what) {
 // The form of each command, checked for every line before the first one runs: numbers,
 // operators, values and targets. Paths are checked when they are read, against the running game.
 
-void checkWait(const Tokens& t) { seconds(t[1]); }
+void checkWait(const Tokens& t, const Limits& limits) { seconds(t[1], limits); }
 
-void checkWaitUntil(const Tokens& t) {
-    timeout(t, 0);
+void checkWaitUntil(const Tokens& t, const Limits& limits) {
+    timeout(t, limits, 0);
     parseExpr(t, 1, timeoutAt(t));
 }
 
-void checkExpect(const Tokens& t) { parseExpr(t, 1, t.size()); }
+void checkExpect(const Tokens& t, const Limits&) { parseExpr(t, 1, t.size()); }
 
-void checkPrint(const Tokens& t) {
+void checkPrint(const Tokens& t, const Limits&) {
     if (t.size() == 2) return;
     if (t[1].quoted || (t[1].text != "count" && t[1].text != "distance"))
         throw ScenarioSyntaxError("expected print PATH, print count PATH or print distance OBJECT OBJECT");
@@ -219,34 +242,38 @@ void checkPrint(const Tokens& t) {
     parseExpr(tt, 1, tt.size());
 }
 
-void checkPress(const Tokens& t) { target(t[1], "HANDLER"); }
-void checkCall(const Tokens& t) { target(t[1], "OPERATION"); }
+void checkPress(const Tokens& t, const Limits&) { target(t[1], "HANDLER"); }
+void checkCall(const Tokens& t, const Limits&) { target(t[1], "OPERATION"); }
 
-void checkSet(const Tokens& t) { literal(t[2]); }
+void checkSet(const Tokens& t, const Limits&) {
+    Value v = literal(t[2]);
+    // A store key's value is known to be one before anything runs: it must fit the store.
+    if (!t[1].quoted && t[1].text.rfind("store.", 0) == 0) storeValue(v);
+}
 
-void checkTapScreen(const Tokens& t) {
+void checkTapScreen(const Tokens& t, const Limits&) {
     number(t[1]);
     number(t[2]);
 }
 
-void checkWalkTo(const Tokens& t) {
-    timeout(t, 0);
+void checkWalkTo(const Tokens& t, const Limits& limits) {
+    timeout(t, limits, 0);
     if (timeoutAt(t) != 2) throw ScenarioSyntaxError("expected walk-to OBJECT [timeout SECONDS]");
 }
 
 class Runner {
 public:
-    Runner(Engine& engine, const ScenarioHooks& hooks, std::ostream& out)
-        : engine_(engine), hooks_(hooks), out_(out) {}
+    Runner(Engine& engine, const ScenarioHooks& hooks, const Limits& limits, std::ostream& out)
+        : engine_(engine), hooks_(hooks), limits_(limits), out_(out) {}
 
     // One per command; each runs a line whose form has been checked.
     void wait(const Tokens& t) {
-        Ticks until = engine_.clock().now + secondsToTicks(seconds(t[1]));
+        Ticks until = engine_.clock().now + secondsToTicks(seconds(t[1], limits_));
         while (engine_.clock().now < until) frame();
     }
 
     void waitUntil(const Tokens& t) {
-        double limit = timeout(t, 120);
+        double limit = timeout(t, limits_, 120);
         Expr e = parseExpr(t, 1, timeoutAt(t));
         Ticks until = engine_.clock().now + secondsToTicks(limit);
         Value v;
@@ -379,7 +406,7 @@ public:
     void tapScreen(const Tokens& t) { tapAt(float(number(t[1])), float(number(t[2]))); }
 
     void walkTo(const Tokens& t) {
-        double limit = timeout(t, 60);
+        double limit = timeout(t, limits_, 60);
         if (!engine_.navigation().available()) throw LineFailed{"a walk to " + t[1].text, "no navigation"};
         Vec3 goal = object(t[1].text).transform().position();
         GameObject& c = character();
@@ -469,6 +496,7 @@ private:
 
     Engine& engine_;
     const ScenarioHooks& hooks_;
+    const Limits& limits_;
     std::ostream& out_;
     std::string lookupError_;
 };
@@ -479,7 +507,7 @@ struct Command {
     const char* name;
     const char* usage;  ///< shown, after "expected", when the number of words is wrong
     size_t fewest, most;  ///< words after the command
-    void (*check)(const Tokens&);
+    void (*check)(const Tokens&, const Limits&);
     void (Runner::*run)(const Tokens&);
 };
 
@@ -501,13 +529,13 @@ constexpr Command kCommands[] = {
 };
 
 /// The command of a line whose form holds; throws ScenarioSyntaxError for any other line.
-const Command& checkLine(const Tokens& t) {
+const Command& checkLine(const Tokens& t, const Limits& limits) {
     if (t[0].quoted) throw ScenarioSyntaxError("a line starts with a command");
     for (const Command& c : kCommands) {
         if (t[0].text != c.name) continue;
         size_t words = t.size() - 1;
         if (words < c.fewest || words > c.most) throw ScenarioSyntaxError(std::string("expected ") + c.usage);
-        if (c.check) c.check(t);
+        if (c.check) c.check(t, limits);
         return c;
     }
     throw ScenarioSyntaxError("unknown command '" + t[0].text + "'");
@@ -524,6 +552,7 @@ ScenarioOutcome runScenario(Engine& engine, const ScenarioHooks& hooks, const st
         outcome.exitCode = 2;
         return outcome;
     }
+    const Limits limits{Clock::capacitySeconds(engine.clock().stepsPerSecond) - engine.clock().time()};
     // Read and check every line first, so that a bad line anywhere stops the run before it starts.
     struct Line {
         int number;
@@ -536,7 +565,7 @@ ScenarioOutcome runScenario(Engine& engine, const ScenarioHooks& hooks, const st
         try {
             auto tokens = tokenize(text);
             if (tokens.empty()) continue;
-            const Command& c = checkLine(tokens);
+            const Command& c = checkLine(tokens, limits);
             lines.push_back({n, std::move(tokens), &c});
         } catch (const ScenarioSyntaxError& e) {
             err << file << ":" << n << ": " << e.what() << "\n";
@@ -545,7 +574,7 @@ ScenarioOutcome runScenario(Engine& engine, const ScenarioHooks& hooks, const st
         }
     }
     auto wallStart = std::chrono::steady_clock::now();
-    Runner runner(engine, hooks, out);
+    Runner runner(engine, hooks, limits, out);
     for (const Line& line : lines) {
         try {
             (runner.*line.command->run)(line.tokens);
