@@ -1,6 +1,8 @@
 #include "engine/internal/engine.h"
 #include "engine/internal/stores.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "engine/internal/error.h"
@@ -77,8 +79,8 @@ void Engine::loadSceneNow(int index) {
     }
 }
 
-GameObject* Engine::controlAt(float x, float y) const {
-    if (!scene_) return nullptr;
+Touch Engine::touchAt(float x, float y) const {
+    if (!scene_) return {};
     // Later objects are drawn over earlier ones, so the topmost control is the last one.
     const auto& objs = scene_->objects();
     for (auto it = objs.rbegin(); it != objs.rend(); ++it) {
@@ -86,16 +88,52 @@ GameObject* Engine::controlAt(float x, float y) const {
         auto* r = o.get<UiRect>();
         if (!r || !o.visible()) continue;
         if (x < r->x || y < r->y || x >= r->x + r->w || y >= r->y + r->h) continue;
-        if (o.get<Button>() || o.get<Slider>() || r->blocks) return &o;
+        // A button takes the touch whether or not it is bound: what looks pressable is never
+        // also a tap on the world behind it.
+        if (o.get<Button>() || o.get<Slider>()) return {Touch::Kind::Control, &o};
+        if (r->blocks) return {Touch::Kind::Cover, &o};
     }
-    return nullptr;
+    return {};
 }
 
-void Engine::pressControl(GameObject& control) {
-    if (auto* b = control.get<Button>()) {
-        if (!b->releaseHandler.empty()) held_ = &control;
-        b->press();
+namespace {
+/// The value a slider takes from a touch at x along it.
+float sliderValueAt(const Slider& s, const UiRect& r, float x) {
+    float t = r.w > 0 ? (x - r.x) / r.w : 0;
+    return s.min + t * (s.max - s.min);
+}
+}  // namespace
+
+void Engine::operate(GameObject& control, float sliderValue, bool hold) {
+    // Noted before the handler runs: the world's scripts see it in their next every-frame call.
+    input_.noteControlTouched();
+    if (auto* s = control.get<Slider>()) {
+        s->moveTo(sliderValue);
+        return;
     }
+    auto* b = control.get<Button>();
+    if (!b) return;
+    bool holdButton = !b->releaseHandler.empty();
+    if (holdButton && hold) held_ = &control;
+    b->press();
+    if (holdButton && !hold) b->release();
+}
+
+Touch Engine::tapControl(GameObject& control, std::optional<float> value) {
+    auto* r = control.get<UiRect>();
+    if (!r) return {};  // no place on the screen: nothing to land on
+    float x = r->x + r->w / 2, y = r->y + r->h / 2;
+    auto* s = control.get<Slider>();
+    if (s && value) {
+        float span = s->max - s->min;
+        float t = span > 0 ? std::clamp((*value - s->min) / span, 0.0f, 1.0f) : 0.0f;
+        // The right end belongs to the slider too: the touch stays just inside it.
+        x = std::min(r->x + t * r->w, std::nextafter(r->x + r->w, r->x));
+    }
+    Touch t = touchAt(x, y);
+    if (t.object != &control) return t;
+    operate(control, s ? value.value_or(sliderValueAt(*s, *r, x)) : 0.0f, false);
+    return t;
 }
 
 void Engine::handlePointer() {
@@ -109,18 +147,17 @@ void Engine::handlePointer() {
         }
         return;
     }
-    if (GameObject* c = controlAt(e->x, e->y)) {
+    Touch t = touchAt(e->x, e->y);
+    switch (t.kind) {
+        case Touch::Kind::World: input_.setWorldPointer(e); break;
         // A touch on a control belongs to the control only, never also to the world.
-        if (auto* s = c->get<Slider>()) {
-            auto* r = c->get<UiRect>();
-            float t = r->w > 0 ? (e->x - r->x) / r->w : 0;
-            s->moveTo(s->min + t * (s->max - s->min));
-        } else {
-            pressControl(*c);
+        case Touch::Kind::Control: {
+            auto* s = t.object->get<Slider>();
+            operate(*t.object, s ? sliderValueAt(*s, *t.object->get<UiRect>(), e->x) : 0.0f, true);
+            break;
         }
-        return;
+        case Touch::Kind::Cover: break;  // taken, and nothing beneath it sees it
     }
-    input_.setWorldPointer(e);
 }
 
 void Engine::dispatchTriggers() {
@@ -158,8 +195,10 @@ void Engine::runFrame() {
         s->started_ = true;
         s->started();
     }
-    // 3. input: at most one pointer event; a press on a visible control goes to the control only,
-    //    otherwise the world sees it this frame;
+    // 3. input: at most one pointer event, landed by the engine's one hit test (`Engine::touchAt`,
+    //    also used by the window's Esc key and the scenario runner): the topmost visible control takes
+    //    it, bound or not, and the world is told a control was touched (the player drops a pending
+    //    arrival); a cover swallows it; otherwise the world sees it this frame;
     handlePointer();
     // 4. physics: bodies move, trigger volumes report every leaving, then every entering;
     triggerEvents_.clear();
@@ -186,6 +225,8 @@ void Engine::runFrame() {
         Script* s = scripts[i];
         if (s->started_ && s->object().visible()) s->lateUpdate();
     }
+    // Every script has had its chance to see this frame's touches.
+    input_.endFrame();
     // 9. a requested scene load happens last, when no script code runs;
     // It replaces everything, so nothing of the old scene may still be on the stack.
     if (pendingLoad_) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +36,11 @@ struct Clock {
     int stepsPerSecond = 60;
     double time() const { return ticksToSeconds(now); }
     double delta() const { return 1.0 / stepsPerSecond; }
+    /// The most game time the clock holds at `stepsPerSecond` (frame × 10⁶ must fit in Ticks):
+    /// about 1.5e11 s at 60 steps a second. Longer waits and runs are refused, not wrapped.
+    static double capacitySeconds(int stepsPerSecond) {
+        return double(std::numeric_limits<Ticks>::max() / kTicksPerSecond / stepsPerSecond);
+    }
 };
 
 class Engine {
@@ -73,14 +79,24 @@ public:
     AudioOut& audio() { return backend_.audio(); }
     const ScriptTypes& types() const { return types_; }
 
-    /// Presses a control as a tap on it would (the UI hit test found it).
-    void pressControl(GameObject& control);
-    /// The topmost visible control under a screen point, or null.
-    GameObject* controlAt(float x, float y) const;
+    /// What a pointer-down at screen point (x, y) touches: the topmost visible control or cover
+    /// drawn there (later objects are drawn over earlier ones), else the world. The one hit test
+    /// of the game: the input step, a key that stands for a button and the scenario runner all
+    /// land their touches through it.
+    Touch touchAt(float x, float y) const;
+    /// Taps `control` as a finger would: the touch lands on the control's centre (a slider's: at
+    /// `value` along it, and the slider moves to exactly `value`, clamped). Only when it lands on
+    /// the control itself is the control pressed (a hold button is let go at once); a cover or
+    /// another control drawn over it, or the world where a hidden control would be, gets nothing.
+    /// Returns what the touch landed on.
+    Touch tapControl(GameObject& control, std::optional<float> value = std::nullopt);
 
 private:
     void dispatchTriggers();
     void handlePointer();
+    /// A touch has landed on `control`: a slider moves to `sliderValue`; a button is pressed,
+    /// and a hold button stays held until the pointer is released (`hold`) or is let go at once.
+    void operate(GameObject& control, float sliderValue, bool hold);
     void unload();
 
     Backend& backend_;
