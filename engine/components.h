@@ -115,10 +115,7 @@ public:
         auto it = params_.find(name);
         return it == params_.end() ? 0.0f : it->second;
     }
-    void setTrigger(const std::string& name) {
-        ++triggers_[name];
-        last_ = name;
-    }
+    void setTrigger(const std::string& name);
     int triggerCount(const std::string& name) const {
         auto it = triggers_.find(name);
         return it == triggers_.end() ? 0 : it->second;

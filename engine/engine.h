@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/backend.h"
+#include "engine/event_log.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/navigation.h"
@@ -57,7 +58,7 @@ public:
     void runFrame();
 
     /// Replaces the store (the game opens its file once the engine's log exists).
-    void setStore(std::unique_ptr<Store> store) { store_ = std::move(store); }
+    void setStore(std::unique_ptr<Store> store);
 
     Scene* scene() const { return scene_.get(); }
     const Clock& clock() const { return clock_; }
@@ -72,6 +73,9 @@ public:
     Platform& platform() { return backend_.platform(); }
     AudioOut& audio() { return backend_.audio(); }
     const ScriptTypes& types() const { return types_; }
+    /// The backend's event log while it records, else null: what the engine's objects test
+    /// before they log a sound, an activation, a trigger or a store write.
+    EventLog* events() const { return events_ && events_->recording() ? events_ : nullptr; }
 
     /// Presses a control as a tap on it would (the UI hit test found it).
     void pressControl(GameObject& control);
@@ -84,6 +88,7 @@ private:
     void unload();
 
     Backend& backend_;
+    EventLog* events_;  // the backend's, or null
     const ScriptTypes& types_;
     std::string sceneDir_;
     Clock clock_;
