@@ -116,7 +116,9 @@ engine::Sequence player::talk_nazm() {
     if (_nazm->talk == 1 && cinemaSecFind == 3) {
         dontMove = true; nowTalking = true; _nazm->talk = 2; camOn(9); _att->startTalk(); _nazm->face = 2; play(auT, 15);  co_await wait(23);
         camOff(9); camOn(8); play(auLn, 2);  co_await wait(11.2);
-        camOff(9); camOff(8); _nazm->face = 1; _att->StopTalk(); dontMove = false; awardPiece(5); setActive(icoCloth, false); setActive(icoButton, false); setActive(icoKnife, false);  co_await wait(1);
+        // The piece is counted and saved, the three finds leave the bag, then its map mark shows.
+        camOff(9); camOff(8); _nazm->face = 1; _att->StopTalk(); dontMove = false; lohCount = lohCount + 1; if (_dave) _dave->daveG();
+        setActive(icoCloth, false); setActive(icoButton, false); setActive(icoKnife, false); setActive(tikmap, 5, true);  co_await wait(1);
         pieceNotice();
     }
 }
