@@ -43,7 +43,7 @@ void AudioSource::setVolume(float v) {
 void Animator::advance(double dt) {
     if (!cycle) return;
     AnimationCycle& c = *cycle;
-    float value = getFloat(c.param);
+    float value = c.param.empty() ? 1.0f : getFloat(c.param);
     if (!(value > c.above) || c.length <= 0) {
         c.phase = 0;  // standing: the next walk starts its cycle from the beginning
         return;

@@ -92,6 +92,8 @@ private:
 /// A looping clip (a walk cycle) that fires animation events while a float parameter is above a
 /// threshold: the footsteps of the walk animation call their handlers this way.
 struct AnimationCycle {
+    /// Its pace, as a multiple of `length`; empty: a loop that always plays at its own pace
+    /// (a figure's idle animation, such as fre's smoking).
     std::string param = "speed";
     float above = 0.1f;
     double length = 0.8;  ///< seconds of one loop at parameter value 1

@@ -149,6 +149,11 @@ TOWNSFOLK = [
     ("doc", "doc", (0, 0, -20), [0.9, 0.9, 0.9]),
 ]
 
+# fre's smoking, the loop she plays while she stands: each time she draws on her cigarette the
+# loop's event lights the smoke with its sound (smookOn acts only while the character is in the
+# café); her lines in the conversation put it out.
+FRE_SMOKING = dict(param="", length=9.0, events=[[4.0, "smookOn"]])
+
 # Menu panels by index of `objM`: name, shown when the scene opens.
 MENU_PANELS = {
     0: ("mainMenu", True), 1: ("transitionPanel", False), 2: ("menuElement", True),
@@ -252,7 +257,7 @@ def game_scene():
         body = s.add(obj(tap_name, comp("Renderer", shape="capsule", size=[0.8, 1.8, 0.8], materials=["body"],
                                         label=tap_name),
                          comp("CapsuleCollider", radius=0.4, height=1.8, center=[0, 0.9, 0]),
-                         comp("Animator"), position=list(pos)), people)
+                         comp("Animator", cycle=FRE_SMOKING if cls == "fre" else None), position=list(pos)), people)
         face = s.add(obj(f"{cls}Face", comp("Renderer", shape="sphere", size=[0.5, 0.5, 0.5], materials=faces),
                          position=[0, 1.7, 0]), body)
         fields = dict(material=faces, rend=face["name"])
