@@ -438,12 +438,17 @@ struct Expected {
     return message;
 }
 
+/// The flags the timelines set, by name, for messages.
+struct FlagName {
+    bool player::*flag;
+    const char* name;
+};
+const FlagName kFlagNames[] = {{&player::dontMove, "dontMove"}, {&player::nowTalking, "nowTalking"},
+                               {&player::wcTalk, "wcTalk"},     {&player::onceTalkmm, "onceTalkmm"}};
 const char* flagName(bool player::*f) {
-    if (f == &player::dontMove) return "dontMove";
-    if (f == &player::nowTalking) return "nowTalking";
-    if (f == &player::wcTalk) return "wcTalk";
-    if (f == &player::onceTalkmm) return "onceTalkmm";
-    return "a flag";
+    for (const FlagName& n : kFlagNames)
+        if (n.flag == f) return n.name;
+    return "a flag of player";
 }
 
 class Timelines : public ::testing::TestWithParam<Block> {};
