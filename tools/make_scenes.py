@@ -68,6 +68,11 @@ TOWNSFOLK_FIELDS = {"fre": dict(_pl="player", smookPa="freSmoke"), "sim": dict(A
 # What some townspeople carry besides their face: name, components, position on the body.
 CARRIED = {"fre": [("freSmoke", [comp("ParticleEffect")], [0, 1.9, 0.3])]}
 
+# fre's smoking, the loop she plays while she stands: each time she draws on her cigarette the
+# loop's event lights the smoke with its sound (smookOn acts only while the character is in the
+# café); her lines in the conversation put it out.
+FRE_SMOKING = dict(param="", length=9.0, events=[[4.0, "smookOn"]])
+
 # Sound effects that are music: index of player.ef, whether it starts with the scene. Music loops
 # and lasts a minute; every other effect is a one-second placeholder.
 MUSIC = {26: False, 28: True}
@@ -187,7 +192,7 @@ def game_scene():
         body = s.add(obj(tap_name, comp("Renderer", shape="capsule", size=[0.8, 1.8, 0.8], materials=["body"],
                                         label=tap_name),
                          comp("CapsuleCollider", radius=0.4, height=1.8, center=[0, 0.9, 0]),
-                         comp("Animator"), comp(cls, **fields), position=list(town["people"][tap_name])), people)
+                         comp("Animator", cycle=FRE_SMOKING if cls == "fre" else None), comp(cls, **fields), position=list(town["people"][tap_name])), people)
         s.add(obj(f"{cls}Face", comp("Renderer", shape="sphere", size=[0.5, 0.5, 0.5], materials=faces),
                   position=[0, 1.7, 0]), body)
         for name, components, at in CARRIED.get(cls, []):

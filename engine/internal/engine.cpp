@@ -13,6 +13,7 @@ namespace engine {
 
 Engine::Engine(Backend& backend, const ScriptTypes& types, EngineConfig config)
     : backend_(backend),
+      events_(backend.eventLog()),
       types_(types),
       sceneDir_(std::move(config.sceneDir)),
       random_(config.seed),
@@ -20,6 +21,18 @@ Engine::Engine(Backend& backend, const ScriptTypes& types, EngineConfig config)
       physics_(config.physics ? std::move(config.physics) : makeNullPhysics()),
       navigation_(config.navigation ? std::move(config.navigation) : makeNullNavigation()) {
     clock_.stepsPerSecond = backend.stepsPerSecond() > 0 ? backend.stepsPerSecond() : 60;
+    if (events_) {
+        events_->bindClock(&clock_.now);
+        store_ = recordWrites(std::move(store_), *events_);
+        // Faces live in script fields: they are read after each step that may have set them.
+        scheduler_.setStepObserver([this] {
+            if (EventLog* log = events()) log->sampleFaces();
+        });
+    }
+}
+
+void Engine::setStore(std::unique_ptr<Store> store) {
+    store_ = events_ ? recordWrites(std::move(store), *events_) : std::move(store);
 }
 
 Engine::~Engine() { unload(); }
@@ -234,6 +247,9 @@ void Engine::runFrame() {
         pendingLoad_.reset();
         loadSceneNow(index);
     }
+    // While the event log records: faces written outside a timed sequence (a handler, an
+    // update) are logged at the end of their frame.
+    if (EventLog* log = events()) log->sampleFaces();
     // 10. the backend is told the frame is done (the desktop backend draws it when a scenario
     //     drives the frames).
     backend_.frameDone();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/internal/backend.h"
+#include "engine/internal/event_log.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/internal/navigation.h"
@@ -63,7 +64,7 @@ public:
     void runFrame();
 
     /// Replaces the store (the game opens its file once the engine's log exists).
-    void setStore(std::unique_ptr<Store> store) { store_ = std::move(store); }
+    void setStore(std::unique_ptr<Store> store);
 
     Scene* scene() const { return scene_.get(); }
     const Clock& clock() const { return clock_; }
@@ -78,6 +79,9 @@ public:
     Platform& platform() { return backend_.platform(); }
     AudioOut& audio() { return backend_.audio(); }
     const ScriptTypes& types() const { return types_; }
+    /// The backend's event log while it records, else null: what the engine's objects test
+    /// before they log a sound, an activation, a trigger or a store write.
+    EventLog* events() const { return events_ && events_->recording() ? events_ : nullptr; }
 
     /// What a pointer-down at screen point (x, y) touches: the topmost visible control or cover
     /// drawn there (later objects are drawn over earlier ones), else the world. The one hit test
@@ -100,6 +104,7 @@ private:
     void unload();
 
     Backend& backend_;
+    EventLog* events_;  // the backend's, or null
     const ScriptTypes& types_;
     std::string sceneDir_;
     Clock clock_;
