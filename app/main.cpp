@@ -2,17 +2,22 @@
 // --headless it runs without one; with --scenario it runs a scenario file instead and reports
 // whether every line held.
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <limits>
 
 #include "engine/internal/data_folder.h"
 #include "engine/internal/stores.h"
 #include "engine/internal/engine.h"
 #include "engine/internal/error.h"
 #include "engine/headless/headless_backend.h"
+#include "engine/internal/registry_dump.h"
 #include "engine/scenario/scenario.h"
 #include "flow/game.h"
 #ifdef SP_HAVE_DESKTOP
@@ -37,6 +42,32 @@ std::string findSceneDir() {
     return SP_SCENE_DIR;
 }
 
+/// --seed: a whole number 0 to 2^64 - 1 in decimal digits; anything else (empty, a sign,
+/// spaces, a number too large to hold) is refused rather than read as something else.
+uint64_t parseSeed(const std::string& text) {
+    uint64_t v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size())  // empty text included
+        throw CLI::ValidationError("--seed", "expected a whole number from 0 to " +
+                                                 std::to_string(std::numeric_limits<uint64_t>::max()) +
+                                                 ", found '" + text + "'");
+    return v;
+}
+
+/// --seconds: a finite number of game seconds above 0 that the clock can hold at `fps`.
+double parseSeconds(const std::string& text, int fps) {
+    char* end = nullptr;
+    double v = std::strtod(text.c_str(), &end);
+    double most = engine::Clock::capacitySeconds(fps);
+    if (text.empty() || *end || !std::isfinite(v) || !(v > 0) || v > most) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.3g", most);
+        throw CLI::ValidationError("--seconds", std::string("expected a number of seconds above 0 and at most ") +
+                                                    buf + ", found '" + text + "'");
+    }
+    return v;
+}
+
 struct WindowRun {
     std::string scenario, screenshot;
     long frames = 0;  ///< 0: until the window is closed or the game quits
@@ -45,24 +76,32 @@ struct WindowRun {
 };
 
 #ifdef SP_HAVE_DESKTOP
-void printStats(const engine::desktop::DesktopStats& s) {
-    auto span = [](const char* what, const engine::desktop::DesktopStats::Span& p) {
+void printStats(const engine::desktop::DesktopStats& s, int playScene) {
+    auto span = [](const std::string& what, const engine::desktop::DesktopStats::Span& p) {
         if (p.frames == 0 || p.wall <= 0) {
-            std::printf("seven-pieces: stats: %s: no frames\n", what);
+            std::printf("seven-pieces: stats: %s: no frames\n", what.c_str());
             return;
         }
         double n = double(p.frames);
         std::printf("seven-pieces: stats: %s: %ld frames, %.1f fps; per frame %.2f ms wall, %.2f ms CPU "
                     "(main thread %.2f ms), %.2f ms drawing and showing\n",
-                    what, p.frames, n / p.wall, 1e3 * p.wall / n, 1e3 * p.cpu / n, 1e3 * p.mainCpu / n,
+                    what.c_str(), p.frames, n / p.wall, 1e3 * p.wall / n, 1e3 * p.cpu / n, 1e3 * p.mainCpu / n,
                     1e3 * p.drawWall / n);
     };
+    // A moment that never came is said so, not printed as a time.
+    auto after = [](double ms) {
+        char buf[48];
+        if (ms < 0) return std::string("never");
+        std::snprintf(buf, sizeof buf, "%.0f ms after start", ms);
+        return std::string(buf);
+    };
+    const std::string scene = "scene " + std::to_string(playScene);
     std::printf("seven-pieces: stats: %ld frames drawn, %ld fixed steps run, OpenGL renderer %s\n", s.framesDrawn,
                 s.steps, s.renderer.c_str());
     span("all frames", s.all);
-    span("from scene 1 on", s.fromScene1);
-    std::printf("seven-pieces: stats: first frame %.0f ms after start; scene 1 first shown %.0f ms after start\n",
-                s.firstFrameMs, s.firstScene1Ms);
+    span("from " + scene + " on", s.fromPlay);
+    std::printf("seven-pieces: stats: first frame %s; %s first shown %s\n", after(s.firstFrameMs).c_str(),
+                scene.c_str(), after(s.firstPlaySceneMs).c_str());
 }
 #endif
 
@@ -76,6 +115,7 @@ int runWindow(const WindowRun& run, const engine::ScriptTypes& types, engine::En
     options.stepsPerSecond = run.fps;
     options.started = started;
     options.vsync = run.vsync;
+    options.game = game::windowHooks();
     // Sound files sit in a "sounds" folder beside the scene folder.
     auto scenes = std::filesystem::path(config.sceneDir).lexically_normal();
     if (scenes.filename().empty()) scenes = scenes.parent_path();
@@ -118,7 +158,7 @@ int runWindow(const WindowRun& run, const engine::ScriptTypes& types, engine::En
         std::fprintf(stderr, "seven-pieces: the window was closed; the scenario stopped before its end\n");
         code = 1;
     }
-    if (run.stats) printStats(backend->stats());
+    if (run.stats) printStats(backend->stats(), options.game.playScene);
     return code;
 #else
     (void)run, (void)types, (void)config, (void)dataDir, (void)started;
@@ -135,22 +175,21 @@ int main(int argc, char** argv) {
     app.set_version_flag("--version", std::string("seven-pieces ") + kVersion);
     bool headless = false;
     std::string scenario, dataDir, sceneDir;
-    uint64_t seed = 1;
+    std::string seedText = "1", secondsText = "12";
     int fps = 60;
-    double seconds = 12;
     WindowRun window;
     auto* headlessFlag =
         app.add_flag("--headless", headless, "Run without a window (fixed steps, as fast as the CPU allows)");
     app.add_option("--scenario", scenario, "Run a scenario file and report whether every line held")
         ->check(CLI::ExistingFile);
-    app.add_option("--seed", seed, "Seed of the game's random draws");
+    app.add_option("--seed", seedText, "Seed of the game's random draws (0 to 2^64 - 1)")->type_name("N");
     app.add_option("--data-dir", dataDir,
                    "Folder of the saved story (default: $XDG_DATA_HOME/seven-pieces; scenario and headless "
                    "runs: a fresh temporary folder)");
     app.add_option("--scene-dir", sceneDir, "Folder of the scene files")->check(CLI::ExistingDirectory);
     app.add_option("--fps", fps, "Simulation steps per second")->check(CLI::Range(10, 1000));
-    app.add_option("--seconds", seconds, "Headless play without a scenario: game seconds to run")
-        ->check(CLI::PositiveNumber);
+    app.add_option("--seconds", secondsText, "Headless play without a scenario: game seconds to run")
+        ->type_name("SECONDS");
     app.add_option("--screenshot", window.screenshot,
                    "Window: write a PNG picture of the window, then exit (after --frames steps, or once the "
                    "scenario has finished)")
@@ -165,8 +204,15 @@ int main(int argc, char** argv) {
     bool noVsync = false;
     app.add_flag("--no-vsync", noVsync, "Window: draw without waiting for the display's refresh")
         ->excludes(headlessFlag);
+    bool describe = false;
+    app.add_flag("--describe", describe,
+                 "Print every script class's fields (name, type, least array length) as JSON, then exit");
+    uint64_t seed = 1;
+    double seconds = 12;
     try {
         app.parse(argc, argv);
+        seed = parseSeed(seedText);
+        seconds = parseSeconds(secondsText, fps);
         if (!scenario.empty() && framesOption->count() > 0)
             throw CLI::ValidationError("--frames", "a scenario decides how long it runs; drop --frames");
         if (!window.screenshot.empty() && scenario.empty() && window.frames == 0)
@@ -197,6 +243,11 @@ int main(int argc, char** argv) {
 
     engine::ScriptTypes types;
     game::registerScripts(types);
+    if (describe) {
+        // What the scene generator reads (tools/registry.json): nothing else runs.
+        std::fputs(engine::describeRegistry(types).c_str(), stdout);
+        return 0;
+    }
     engine::EngineConfig config;
     config.sceneDir = sceneDir.empty() ? findSceneDir() : sceneDir;
     config.seed = seed;

@@ -1,5 +1,6 @@
 // One frame of the town, headless: the character walking back and forth across the plaza,
-// the walkers patrolling, the zones reporting, the status tick and the faces running.
+// the walkers patrolling, the zones reporting, the status tick and the faces running; with the
+// event log off (as the game runs) and recording with every face followed (as a timeline test).
 // Run: build/release/bench/town_bench
 #include <benchmark/benchmark.h>
 
@@ -7,6 +8,8 @@
 #include <chrono>
 #include <vector>
 
+#include "shared/face.h"
+#include "engine/internal/event_log.h"
 #include "tests/support/game_engine.h"
 #include "world/player.h"
 
@@ -17,6 +20,12 @@ void BM_TownFrame(benchmark::State& state) {
     engine::Engine& eng = *game.eng;
     eng.loadSceneNow(1);
     game::player* pl = &game.script<game::player>();
+    engine::EventLog& log = game.backend.events();
+    if (state.range(0) == 1) {
+        for (engine::Script* s : eng.scene()->scripts())
+            if (auto* f = dynamic_cast<game::FaceScript*>(s)) log.watchFace(s->type().name, [f] { return f->face; });
+        log.start();
+    }
     pl->moveDirect(eng.scene()->findAny("point0"));
     const engine::Vec3 ends[] = {eng.scene()->findAny("point34")->transform().position(),
                                  eng.scene()->findAny("point0")->transform().position()};
@@ -32,8 +41,9 @@ void BM_TownFrame(benchmark::State& state) {
     state.counters["median_us"] = frames[frames.size() / 2];
     state.counters["p99_us"] = frames[std::min(frames.size() - 1, frames.size() * 99 / 100)];
     state.counters["legs"] = leg;
+    state.counters["logged"] = double(log.events().size());
 }
-BENCHMARK(BM_TownFrame)->Iterations(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TownFrame)->ArgName("log")->Arg(0)->Arg(1)->Iterations(20000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

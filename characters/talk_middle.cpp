@@ -120,7 +120,9 @@ engine::Sequence player::talk_nazm() {
     if (_nazm->talk == 1 && cinemaSecFind == 3) {
         dontMove = true; nowTalking = true; _nazm->talk = 2; camOn(me); _att->startTalk(); _nazm->face = 2; play(auT, 15);                                                                                    co_await wait(23);
         camOff(me); camOn(partner); play(auLn, 2);                                                                                                                                                            co_await wait(11.2);
-        camOff(me); camOff(partner); _nazm->face = 1; _att->StopTalk(); dontMove = false; awardPiece(PieceMark::kNazm); setActive(icoCloth, false); setActive(icoButton, false); setActive(icoKnife, false);  co_await wait(1);
+        camOff(me); camOff(partner); _nazm->face = 1; _att->StopTalk(); dontMove = false; lohCount = lohCount + 1; if (_dave) _dave->daveG();
+        // The piece is counted and saved, the three finds leave the bag, then its map mark shows.
+        setActive(icoCloth, false); setActive(icoButton, false); setActive(icoKnife, false); setActive(tikmap, PieceMark::kNazm, true);  co_await wait(1);
         pieceNotice();
     }
 }

@@ -16,10 +16,13 @@ void AudioSource::play() {
     playing_ = true;
     start_ = engineOf(*this).clock().now;
     engineOf(*this).audio().play(*this);
+    if (EventLog* log = engineOf(*this).events()) log->sound(*this, true);
 }
 
 void AudioSource::stop() {
     if (!playing_) return;
+    // Logged only when it cuts a sound off: stopping a clip that has run out changes nothing.
+    if (EventLog* log = engineOf(*this).events(); log && isPlaying()) log->sound(*this, false);
     playing_ = false;
     engineOf(*this).audio().stop(*this);
 }
@@ -40,7 +43,7 @@ void AudioSource::setVolume(float v) {
 void Animator::advance(double dt) {
     if (!cycle) return;
     AnimationCycle& c = *cycle;
-    float value = getFloat(c.param);
+    float value = c.param.empty() ? 1.0f : getFloat(c.param);
     if (!(value > c.above) || c.length <= 0) {
         c.phase = 0;  // standing: the next walk starts its cycle from the beginning
         return;
@@ -68,6 +71,12 @@ void Animator::advance(double dt) {
     }
     fire(from, to);
     c.phase = to;
+}
+
+void Animator::setTrigger(const std::string& name) {
+    ++triggers_[name];
+    last_ = name;
+    if (EventLog* log = engineOf(*this).events()) log->trigger(*this, name);
 }
 
 int Renderer::materialIndex() const {

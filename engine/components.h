@@ -92,6 +92,8 @@ private:
 /// A looping clip (a walk cycle) that fires animation events while a float parameter is above a
 /// threshold: the footsteps of the walk animation call their handlers this way.
 struct AnimationCycle {
+    /// Its pace, as a multiple of `length`; empty: a loop that always plays at its own pace
+    /// (a figure's idle animation, such as fre's smoking).
     std::string param = "speed";
     float above = 0.1f;
     double length = 0.8;  ///< seconds of one loop at parameter value 1
@@ -115,10 +117,7 @@ public:
         auto it = params_.find(name);
         return it == params_.end() ? 0.0f : it->second;
     }
-    void setTrigger(const std::string& name) {
-        ++triggers_[name];
-        last_ = name;
-    }
+    void setTrigger(const std::string& name);
     int triggerCount(const std::string& name) const {
         auto it = triggers_.find(name);
         return it == triggers_.end() ? 0 : it->second;

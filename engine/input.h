@@ -8,9 +8,22 @@
 
 namespace engine {
 
+class GameObject;
+
 struct PointerEvent {
     float x = 0, y = 0;
     bool down = true;  ///< false: the pointer was released
+};
+
+/// What a pointer-down at a screen point touches (Engine::touchAt decides it).
+struct Touch {
+    enum class Kind {
+        World,    ///< no control and no cover there: the world sees the touch
+        Control,  ///< a visible button or slider, bound to a handler or not
+        Cover,    ///< a visible rect that takes every touch (a fade, a panel) and does nothing
+    };
+    Kind kind = Kind::World;
+    GameObject* object = nullptr;  ///< the control or the cover; null for the world
 };
 
 class Input {
@@ -24,6 +37,10 @@ public:
     bool pointerDown() const { return down_.has_value(); }
     /// Where it went down; meaningful only when pointerDown().
     PointerEvent pointer() const { return down_.value_or(PointerEvent{}); }
+    /// Did a touch land on an on-screen control in this frame's input step, or between the
+    /// last frame and this one (a key or the scenario runner pressing a control)? The world
+    /// takes it as a touch that was not for it: a walk's pending arrival is dropped.
+    bool controlTouched() const { return controlTouched_; }
 
     // Frame bookkeeping, by the engine.
     std::optional<PointerEvent> takeNext() {
@@ -33,11 +50,19 @@ public:
         return e;
     }
     void setWorldPointer(std::optional<PointerEvent> e) { down_ = e; }
-    void clear() { queue_.clear(); down_.reset(); }
+    void noteControlTouched() { controlTouched_ = true; }
+    /// The frame's scripts have seen this frame's touches.
+    void endFrame() { controlTouched_ = false; }
+    void clear() {
+        queue_.clear();
+        down_.reset();
+        controlTouched_ = false;
+    }
 
 private:
     std::deque<PointerEvent> queue_;
     std::optional<PointerEvent> down_;
+    bool controlTouched_ = false;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/internal/engine.h"
 #include "engine/internal/scene.h"
 
 namespace engine {
@@ -16,6 +17,9 @@ bool GameObject::visible() const {
 }
 
 void GameObject::setActive(bool active) {
+    // Only the running scene is logged, not one being loaded or checked.
+    if (EventLog* log = scene_.engine().events(); log && scene_.engine().scene() == &scene_)
+        log->activation(*this, active, active_ != active);
     if (active_ == active) return;
     active_ = active;
     scene_.activeChanged(*this, active);

@@ -54,4 +54,16 @@ engine::ScenarioHooks scenarioHooks() {
     return h;
 }
 
+engine::WindowHooks windowHooks() {
+    engine::WindowHooks h;
+    h.title = "Seven Pieces";
+    // Escape is the pause button, tapped as a finger would: only while it is shown and uncovered.
+    h.escapeControl = [](engine::Engine& e) -> engine::GameObject* {
+        player* p = thePlayer(e);
+        return p ? p->btnPause : nullptr;
+    };
+    h.playScene = kGameScene;
+    return h;
+}
+
 }  // namespace game

@@ -1,9 +1,11 @@
-// The game as the engine sees it: every script class, and what the scenario runner needs to
-// know of the game (which object is the character, when a walk order is taken).
+// The game as the engine sees it: every script class, what the scenario runner needs to know of
+// the game (which object is the character, when a walk order is taken), and what the window
+// needs (its title, what Escape taps, where play begins).
 #pragma once
 
 #include "engine/registry.h"
 #include "engine/hooks.h"
+#include "engine/window_hooks.h"
 
 namespace game {
 
@@ -13,7 +15,12 @@ void registerScripts(engine::ScriptTypes& types);
 /// The game's answers to the scenario runner.
 engine::ScenarioHooks scenarioHooks();
 
+/// The game's answers to the window.
+engine::WindowHooks windowHooks();
+
 /// Number of scene files the game has (scene0.json, scene1.json).
 constexpr int kSceneCount = 2;
+/// The game scene: the main menu and the town (scene 0 is the logo).
+constexpr int kGameScene = 1;
 
 }  // namespace game

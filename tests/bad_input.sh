@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The executable's handling of bad input, as a player or a packager would meet it:
 #   a malformed scene stops the program with status 2 and a message naming the place;
-#   a corrupt store file is set aside and the game starts with no saved story.
+#   a corrupt store file is set aside and the game starts with no saved story;
+#   a scenario line or an option with a bad number or byte is refused with status 2.
 set -uo pipefail
 game=$1; scenes=$2
 work=$(mktemp -d)
@@ -63,4 +64,70 @@ printf '# a comment\n\nwait 0.5 # and another\nexpect time == 0.5\n' > "$work/ok
 out=$("$game" --headless --scenario "$work/ok.scn" --data-dir "$work/d3" 2>&1); status=$?
 [ $status -eq 0 ] || fail "passing scenario: status $status: $out"
 echo "$out" | grep -Eq "^scenario passed: 2 lines, 0.50 s game time, [0-9]+ ms wall$" || fail "summary: $out"
+# Bad numbers and bytes are refused before anything runs (exit 2, the message names the line),
+# not wrapped or passed at once. Line 1 would fail (exit 1) if it ran. One row per line:
+# the bad line | what the message says.
+bad_lines=(
+  'wait 1e308|seconds are more than the game clock holds'
+  'wait 2e11|seconds are more than the game clock holds'
+  'wait-until scene == 1 timeout 1e300|seconds are more than the game clock holds'
+  'walk-to colD2 timeout 1e20|seconds are more than the game clock holds'
+  'set store.k 2147483648|a store value is a whole number from -2147483648 to 2147483647'
+  'set store.k -2147483649|a store value is a whole number from -2147483648 to 2147483647'
+  'set store.k 1.5|a store value is a whole number or absent'
+  'set store.k "one"|a store value is a whole number or absent'
+  'press nodot|expected SCRIPT.HANDLER'
+  'print player.x player.y|expected print PATH'
+  'tap-screen 10|expected tap-screen X Y'
+)
+n=0
+for row in "${bad_lines[@]}"; do
+  line=${row%%|*}; says=${row#*|}; n=$((n + 1))
+  printf 'expect scene == 1\n%s\n' "$line" > "$work/num$n.scn"
+  out=$("$game" --headless --scenario "$work/num$n.scn" --data-dir "$work/n$n" 2>&1); status=$?
+  [ $status -eq 2 ] || fail "'$line': status $status, expected 2: $out"
+  echo "$out" | grep -qF "$work/num$n.scn:2: " || fail "'$line': the message names no line: $out"
+  echo "$out" | grep -qF -- "$says" || fail "'$line': message was: $out"
+done
+
+# A raw control byte is named by its code and never echoed.
+printf 'expect scene == 1\nwait \033[2J 1\n' > "$work/ctl.scn"
+out=$("$game" --headless --scenario "$work/ctl.scn" --data-dir "$work/c1" 2>&1); status=$?
+[ $status -eq 2 ] || fail "control byte: status $status"
+echo "$out" | grep -qF "$work/ctl.scn:2: a raw control byte 0x1b at column 6" || fail "control byte: $out"
+if printf '%s' "$out" | LC_ALL=C grep -q $'\033'; then fail "control byte: the byte was echoed"; fi
+
+# The store's own ends are stored exactly; an integer field refuses what it cannot hold.
+printf 'set store.k 2147483647\nexpect store.k == 2147483647\nset store.k -2147483648\nexpect store.k == -2147483648\n' \
+  > "$work/ends.scn"
+out=$("$game" --headless --scenario "$work/ends.scn" --data-dir "$work/e1" 2>&1); status=$?
+[ $status -eq 0 ] || fail "store ends: status $status: $out"
+printf 'wait-until scene == 1\nset player.hitNumber 3e9\n' > "$work/field.scn"
+out=$("$game" --headless --scenario "$work/field.scn" --data-dir "$work/f1" 2>&1); status=$?
+[ $status -eq 2 ] || fail "int field: status $status: $out"
+echo "$out" | grep -qF "field 'hitNumber' holds whole numbers from -2147483648 to 2147483647" || fail "int field: $out"
+
+# Command-line numbers: a short message and exit 2, one row per option and value.
+bad_options=(
+  '--seed|-1|--seed: expected a whole number from 0 to 18446744073709551615'
+  '--seed||--seed: expected a whole number from 0 to 18446744073709551615'
+  '--seed|18446744073709551616|--seed: expected a whole number from 0 to 18446744073709551615'
+  '--seed| 5|--seed: expected a whole number from 0 to 18446744073709551615'
+  '--seconds|nan|--seconds: expected a number of seconds above 0'
+  '--seconds|inf|--seconds: expected a number of seconds above 0'
+  '--seconds|1e308|--seconds: expected a number of seconds above 0'
+  '--seconds|0|--seconds: expected a number of seconds above 0'
+  '--seconds|-1|--seconds: expected a number of seconds above 0'
+  '--seconds||--seconds: expected a number of seconds above 0'
+)
+for row in "${bad_options[@]}"; do
+  IFS='|' read -r option value says <<<"$row"
+  # (a time limit: a --seconds taken by mistake would play for that long)
+  out=$(timeout 20 "$game" --headless --data-dir "$work/o" "$option" "$value" 2>&1); status=$?
+  [ $status -eq 2 ] || fail "$option '$value': status $status: $out"
+  echo "$out" | grep -qF -- "$says" || fail "$option '$value': message was: $out"
+  [ "$(echo "$out" | wc -l)" -le 2 ] || fail "$option '$value': more than a short message: $out"
+done
+out=$("$game" --headless --data-dir "$work/o" --seed 18446744073709551615 --seconds 0.1 2>&1); status=$?
+[ $status -eq 0 ] || fail "the largest seed: status $status: $out"
 echo "bad input handled"

@@ -2,6 +2,9 @@
 // frame shows at which moment, how the loops switch, and how many loops run.
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "engine/internal/event_log.h"
 #include "shared/att.h"
 #include "shared/townsfolk.h"
 #include "support/game_fixture.h"
@@ -151,6 +154,30 @@ TEST_F(Faces, SmokeActsOnlyWhileThePlayerIsInTheCafe) {
     f.smookOn();
     EXPECT_TRUE(pl.ef[46]->isPlaying());
     EXPECT_TRUE(f.smookPa->isPlaying());
+}
+
+TEST_F(Faces, FresSmokingLightsHerSmokeWhileThePlayerIsInTheCafe) {
+    // Her smoking loop lasts 9 s and draws on the cigarette 4 s in: 4, 13, 22, 31, 40 s...
+    auto& f = script<game::fre>();
+    auto& pl = script<game::player>();
+    engine::EventLog& log = backend.events();
+    log.start();
+    runTo(20);
+    EXPECT_FALSE(f.smookPa->isPlaying()) << "outside the café her draws light nothing";
+    f.playerIsInKafe = true;
+    runTo(32);
+    EXPECT_TRUE(f.smookPa->isPlaying());
+    f.smookOff();  // one of her lines puts it out
+    runTo(39.9);
+    EXPECT_FALSE(f.smookPa->isPlaying());
+    runTo(40.1);
+    EXPECT_TRUE(f.smookPa->isPlaying()) << "her next draw lights it again";
+    std::vector<double> lit;
+    for (const engine::Event& e : log.events())
+        if (e.kind == engine::EventKind::SoundStarted && e.object == &pl.ef[46]->object())
+            lit.push_back(engine::ticksToSeconds(e.time));
+    ASSERT_EQ(lit.size(), 3u) << "one smoke sound a draw, in the café only";
+    for (size_t i = 0; i < lit.size(); ++i) EXPECT_NEAR(lit[i], 22 + 9 * double(i), 2.0 / 60) << "draw " << i;
 }
 
 TEST_F(Faces, SecondsCountersRunForEveryFace) {

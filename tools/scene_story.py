@@ -1,14 +1,13 @@
-"""The story's part of the game scene: conversation cameras placed at each townsperson, voice
-lines with their lengths and captions, the save notice, the bag and the map, and the menu's
-controls.
+"""The story's part of the game scene: the conversation cameras placed at each townsperson, the
+voice lines with their lengths and captions, the bag and the map with what lies in them, and the
+save notice.
 
-Called by make_scenes.py with the scene being built and a context:
-  townsfolk  rows (class, tappable name, position, colour)
-  panels     the menu's panel table (object names by index of main.objM)
-  player     the field wiring of `player` (a dict; change entries to rewire)
-  ui         the name of the root object of the on-screen controls
+make_scenes.py calls each builder where its objects belong in the scene; a builder makes its
+objects complete, under the parent it is given, and returns their names for the wiring.
 """
 import math
+
+from scene_build import button, camera, control, least, obj, rect, rounded, sound, text
 
 # Conversation cameras by townsperson: tappable object, the stand point the character talks
 # from (index of player.Standpoints), the partner camera and the player camera (indices of
@@ -29,9 +28,12 @@ TALK_CAMERAS = [
 DUDI_OUT_OF_SIGHT_CAMERA = 14  # dudi's lines in the talk at door 12
 HOTEL = ("hotelM", 18, 21)     # the hotel remark: one camera, on the character
 
-# Who speaks each array of lines (the captions name them).
+# Who speaks each array of lines of `player` (the captions name them), in the scene's order.
 SPEAKERS = dict(auT="You", auLb="Lbig", auPm="Pman", auLv="Vadi", auLa="Ham", auLn="Nazm", auMa="Fre",
                 auLd="Dudi", auLc="Sim", auDc="Doc", auN="Naser")
+# Speakers of a single line, each wired to a field of its own: field, caption's speaker.
+SINGLE_LINES = [("auBm0", "Bm"), ("auMg", "Mg")]
+LINE_LENGTH = 2.0  # seconds, where the table below gives none
 
 # How long each voice line of the conversations lasts: the longest wait that follows it in a
 # conversation, so that a line is never cut off by the next one. Lines without a wait after
@@ -53,7 +55,10 @@ LINE_LENGTHS = {
     "auN": {0: 9.3, 1: 5.6, 2: 6.3, 3: 3},
 }
 
-MENU = "menuController"
+# The bag's icons (each wired to the `player` field of its name), five to a row in the bag.
+ICONS = ["icoLoh", "icoGear", "icoFuse", "icoKnife", "icoCloth", "icoButton", "icoOil", "icoGoz", "icoCar",
+         "icoGushi"]
+
 PLAYER = "player"
 
 EYE = 1.7   # camera height over the ground
@@ -61,66 +66,14 @@ HEAD = 1.6  # height of the face a camera looks at
 
 
 # --------------------------------------------------------------------------------------------
-# Small helpers
+# Camera placement
 
-def button(target, script, handler, label):
-    return {"type": "Button", "target": target, "script": script, "handler": handler, "label": label}
-
-
-def control(name, x, y, w, h, target, script, handler, label):
-    return {"name": name, "components": [
-        {"type": "UiRect", "rect": [x, y, w, h], "color": [0.25, 0.3, 0.45, 0.95]},
-        {"type": "Text", "text": label},
-        button(target, script, handler, label),
-    ]}
-
-
-def set_text(scene, name, words):
-    scene.component(name, "Text")["text"] = words
-
-
-def set_rect(scene, name, rect, **extra):
-    r = scene.component(name, "UiRect")
-    r["rect"] = rect
-    r.update(extra)
-
-
-def parent_list(scene, name):
-    """The list of objects that holds `name` (the roots, or its parent's children)."""
-    def walk(objs):
-        for o in objs:
-            if o["name"] == name:
-                return objs
-            found = walk(o.get("children", []))
-            if found is not None:
-                return found
-        return None
-    found = walk(scene.roots)
-    if found is None:
-        raise SystemExit(f"no object named {name}")
-    return found
-
-
-def move_into(scene, name, parent):
-    """Makes object `name` a child of object `parent` (shown and hidden with it)."""
-    holder = parent_list(scene, name)
-    o = next(x for x in holder if x["name"] == name)
-    holder.remove(o)
-    scene.find(parent).setdefault("children", []).append(o)
-
-
-def place(scene, name, position, target):
-    """Puts camera `name` at `position`, turned so that its forward (+z) points at `target`."""
+def aimed(position, target):
+    """Position and rotation of a camera at `position` whose forward (+z) points at `target`."""
     dx, dy, dz = (target[i] - position[i] for i in range(3))
     yaw = math.degrees(math.atan2(dx, dz))
     pitch = math.degrees(math.atan2(-dy, math.hypot(dx, dz)))
-    o = scene.find(name)
-    o["position"] = [round(v, 3) for v in position]
-    o["rotation"] = [round(pitch, 3), round(yaw, 3), 0]
-
-
-def position(scene, name):
-    return list(scene.find(name).get("position", [0, 0, 0]))
+    return dict(position=position, rotation=[round(pitch, 3), round(yaw, 3), 0])
 
 
 def across(stand, person):
@@ -136,99 +89,85 @@ def at(p, d, side, back, right, height):
     return [p[0] - d[0] * back + side[0] * right, height, p[2] - d[1] * back + side[1] * right]
 
 
-# --------------------------------------------------------------------------------------------
-# The parts
-
-def add_cameras(scene, ctx):
-    cams = ctx["player"]["talkCams"]
-    stands = ctx["player"]["Standpoints"]
+def talk_camera_poses(people, stand_points):
+    """Where each conversation camera stands and looks, by index of player.talkCams."""
+    poses = {}
     for person, stand, partner_cam, player_cam in TALK_CAMERAS:
-        t, s = position(scene, person), position(scene, stands[stand])
+        t, s = rounded(people[person]), rounded(stand_points[stand])
         d, side = across(s, t)
         face_t = [t[0], t[1] + HEAD, t[2]]
         face_s = [s[0], s[1] + HEAD, s[2]]
         # Over the character's shoulder at the townsperson; over the townsperson's at the character.
         # Far enough back and aside that the near shoulder stays at the edge of the picture.
-        place(scene, cams[partner_cam], at(s, d, side, 2.0, 1.8, s[1] + EYE + 0.3), face_t)
-        place(scene, cams[player_cam], at(t, (-d[0], -d[1]), (-side[0], -side[1]), 2.0, 1.8, t[1] + EYE + 0.3), face_s)
+        poses[partner_cam] = aimed(at(s, d, side, 2.0, 1.8, s[1] + EYE + 0.3), face_t)
+        poses[player_cam] = aimed(at(t, (-d[0], -d[1]), (-side[0], -side[1]), 2.0, 1.8, t[1] + EYE + 0.3), face_s)
         if person == "dudi":
             # dudi alone, seen from the front: the talk at door 12 happens out of the character's sight.
-            place(scene, cams[DUDI_OUT_OF_SIGHT_CAMERA], at(t, (-d[0], -d[1]), side, 1.4, 0.0, t[1] + EYE), face_t)
+            poses[DUDI_OUT_OF_SIGHT_CAMERA] = aimed(at(t, (-d[0], -d[1]), side, 1.4, 0.0, t[1] + EYE), face_t)
     person, stand, cam = HOTEL
-    t, s = position(scene, person), position(scene, stands[stand])
+    t, s = rounded(people[person]), rounded(stand_points[stand])
     d, side = across(s, t)
-    place(scene, cams[cam], at(s, d, side, 0.6, 2.2, s[1] + 1.9), [s[0], s[1] + 1.4, s[2]])
+    poses[cam] = aimed(at(s, d, side, 0.6, 2.2, s[1] + 1.9), [s[0], s[1] + 1.4, s[2]])
+    return poses
 
 
-def add_lines(scene, ctx):
+# --------------------------------------------------------------------------------------------
+# The builders
+
+def add_talk_cameras(s, parent, people, stand_points):
+    """The conversation cameras (player.talkCams), off until a conversation turns them on; the
+    ones no conversation uses yet wait at a default place."""
+    poses = talk_camera_poses(people, stand_points)
+    names = []
+    for i in range(least("player", "talkCams")):
+        pose = poses.get(i, dict(position=[0, 3, -6], rotation=[15, 0, 0]))
+        names.append(s.add(obj(f"talkCam{i}", camera(main=False, depth=2), **pose, active=False), parent)["name"])
+    return names
+
+
+def add_voice_lines(s, parent):
+    """Every voice line: the arrays of SPEAKERS, then the single lines. Returns the names by field."""
+    lines = {}
     for array, speaker in SPEAKERS.items():
         lengths = LINE_LENGTHS.get(array, {})
-        for i, name in enumerate(ctx["player"][array]):
-            src = scene.component(name, "AudioSource")
-            src["caption"] = f"{speaker}: line {i}"
-            if i in lengths:
-                src["length"] = lengths[i]
+        lines[array] = []
+        for i in range(least("player", array)):
+            name = f"{array}{i}"
+            s.add(obj(name, sound(name, lengths.get(i, LINE_LENGTH), kind="voice", caption=f"{speaker}: line {i}")),
+                  parent)
+            lines[array].append(name)
+    for field, speaker in SINGLE_LINES:
+        s.add(obj(field, sound(field, LINE_LENGTH, kind="voice", caption=f"{speaker}: line 0")), parent)
+        lines[field] = field
+    return lines
 
 
-def add_save_notice(scene, ctx):
-    notice = ctx["player"]["daveLog"]
-    set_rect(scene, notice, [520, 652, 240, 48], color=[0.1, 0.3, 0.15, 0.9])
-    scene.find(notice)["components"].append({"type": "Text", "text": "Story saved"})
+def add_bag_and_map(s, ui):
+    """The bag on the left with its icons, the map on the right with the piece marks and the info
+    points, and the map's button; the first meeting opens the bag and the map at once. Returns the
+    names by field of `player`."""
+    names = {}
+    bag = s.add(obj("bag", rect(40, 110, 580, 470, color=[0.1, 0.1, 0.15, 0.9]), text("Bag"), active=False), ui)
+    for i, icon in enumerate(ICONS):
+        s.add(obj(icon, rect(70 + (i % 5) * 106, 180 + (i // 5) * 110, 90, 90, color=[0.6, 0.5, 0.3, 1]),
+                  active=False), bag)
+        names[icon] = icon
+    s.add(control("btnBagClose", 560, 120, 50, 44, PLAYER, "player", "Btn_BagClose", "X"), bag)
+
+    map_ = s.add(obj("map", rect(660, 110, 580, 470, color=[0.15, 0.2, 0.15, 0.95]), text("Town map"), active=False),
+                 ui)
+    names["tikmap"] = [s.add(obj(f"tikmap{i}", rect(700 + i * 74, 200, 28, 28, color=[0.9, 0.1, 0.1, 1]),
+                                 active=False), map_)["name"] for i in range(least("player", "tikmap"))]
+    s.add(obj("mapInfoPoints", rect(690, 400, 520, 150, color=[0.3, 0.35, 0.2, 0.9]), text("Places to visit"),
+              active=False), map_)
+    s.add(control("btnMapClose", 1180, 120, 50, 44, PLAYER, "player", "Btn_MapClose", "X"), map_)
+    s.add(obj("mapbtn", rect(20, 590, 110, 56, color=[0.2, 0.2, 0.2, 0.8]), text("Map"),
+              button(PLAYER, "player", "Btn_MapOpen", "Map"), active=False), ui)
+    names.update(bag="bag", map="map", mapbtn="mapbtn", mapInfoPoints="mapInfoPoints")
+    return names
 
 
-def add_bag_and_map(scene, ctx):
-    p = ctx["player"]
-    bag, bag_button, map_, map_button = p["bag"], p["btnBag"], p["map"], p["mapbtn"]
-    # The bag on the left, the map on the right: the first meeting opens both at once.
-    set_rect(scene, bag, [40, 110, 580, 470])
-    scene.find(bag)["components"].append({"type": "Text", "text": "Bag"})
-    set_rect(scene, map_, [660, 110, 580, 470], color=[0.15, 0.2, 0.15, 0.95])
-    scene.find(map_)["components"].append({"type": "Text", "text": "Town map"})
-    # The bag's icons lie in the bag, the piece marks and the info points on the map.
-    for i, name in enumerate(("icoLoh", "icoGear", "icoFuse", "icoKnife", "icoCloth", "icoButton", "icoOil",
-                              "icoGoz", "icoCar", "icoGushi")):
-        icon = p[name]
-        move_into(scene, icon, bag)
-        set_rect(scene, icon, [70 + (i % 5) * 106, 180 + (i // 5) * 110, 90, 90])
-    for i, mark in enumerate(p["tikmap"]):
-        move_into(scene, mark, map_)
-        set_rect(scene, mark, [700 + i * 74, 200, 28, 28])
-    info = p["mapInfoPoints"]
-    move_into(scene, info, map_)
-    set_rect(scene, info, [690, 400, 520, 150], color=[0.3, 0.35, 0.2, 0.9])
-    scene.find(info)["components"].append({"type": "Text", "text": "Places to visit"})
-    # Open and close.
-    scene.find(bag_button)["components"].append(button(PLAYER, "player", "Btn_BagOpen", "Bag"))
-    scene.add(control("btnBagClose", 560, 120, 50, 44, PLAYER, "player", "Btn_BagClose", "X"), scene.find(bag))
-    set_rect(scene, map_button, [20, 590, 110, 56], color=[0.2, 0.2, 0.2, 0.8])
-    scene.find(map_button)["components"] += [{"type": "Text", "text": "Map"},
-                                             button(PLAYER, "player", "Btn_MapOpen", "Map")]
-    scene.add(control("btnMapClose", 1180, 120, 50, 44, PLAYER, "player", "Btn_MapClose", "X"), scene.find(map_))
-
-
-def add_menu(scene, ctx):
-    panels = ctx["panels"]
-    main_menu, confirm, story, notice = panels[0], panels[3], panels[13], panels[18]
-    set_text(scene, main_menu, "")  # the title is the menu element above the buttons
-    scene.add(control("btnContinue", 540, 330, 200, 60, MENU, "main", "BTNcontinueGame", "Continue"),
-              scene.find(main_menu))
-    scene.add(control("btnNewGame", 540, 410, 200, 60, MENU, "main", "BTNallarmNewGame", "New game"),
-              scene.find(main_menu))
-    # The confirmation takes the touches that land on it, so the menu under it waits for an answer.
-    set_rect(scene, confirm, [390, 200, 500, 320], blocks=True)
-    set_text(scene, confirm, "Start a new story? The saved story will be lost.")
-    scene.add(control("btnConfirmNewGame", 420, 430, 200, 60, MENU, "main", "BTNstartNewGame", "New story"),
-              scene.find(confirm))
-    scene.add(control("btnCancelNewGame", 660, 430, 200, 60, MENU, "main", "BTNcanselNewGame", "Cancel"),
-              scene.find(confirm))
-    set_text(scene, story, "Long ago, seven pieces were lost in this town...")
-    scene.add(control("btnSkipStory", 1090, 640, 160, 56, MENU, "main", "BtnSkipstv", "Skip"), scene.find(story))
-    set_text(scene, notice, "There is no saved story yet: start a New game.")
-
-
-def add_story(scene, ctx):
-    add_cameras(scene, ctx)
-    add_lines(scene, ctx)
-    add_save_notice(scene, ctx)
-    add_bag_and_map(scene, ctx)
-    add_menu(scene, ctx)
+def add_save_notice(s, ui):
+    """The notice shown for a moment after the story is saved."""
+    return s.add(obj("daveLog", rect(520, 652, 240, 48, color=[0.1, 0.3, 0.15, 0.9]), text("Story saved"),
+                     active=False), ui)["name"]

@@ -1,11 +1,14 @@
-"""The town's layout: streets and rooms, the world cameras over them, every trigger volume, the
-arrival points of the passages, the townspeople with their stand and look points, the two sound
-emitters and the walkers.
+"""The town's layout: streets and rooms, the world cameras over them, every trigger volume (with
+the items lying in the pickup zones), the arrival points of the passages, the townspeople with
+their stand and look points, the two sound emitters and the walkers.
 
 The streets are one open plaza of 10 x 10 blocks, each covered by one camera zone; the rooms are
 separate floors (passages carry the character between them, nobody walks there). Every table
-below is a row per thing, so that the town is extended by adding rows.
+below is a row per thing, so that the town is extended by adding rows. How many world cameras,
+arrival points, stand and look points, pickup zones and emitters the game needs comes from the
+field registry (the arrays of `player` they are wired to).
 """
+from scene_build import camera, comp, least, obj, rows_for
 
 BLOCK = 10.0
 
@@ -66,17 +69,24 @@ ARRIVALS = {
     32: "colD37", 33: "colD38", 34: ("col7", (0, -2)),
 }
 
-# Info, check and pickup zones: name, place, spot (x, z offset from the place's centre).
+# Info and check zones: name, place, spot (x, z offset from the place's centre).
 SPOT_ZONES = [
     ("colinfo1", "col2", (-3, -3)), ("colinfo2", "col14", (3, -3)), ("colinfo3", "col17", (-3, -3)),
     ("colinfo4", "col21", (3, -3)), ("colinfo5", "col28", (-3, -3)), ("colinfo6", "col33", (3, -3)),
     ("colCh1", "col26", (3, 3)), ("colCh2", 33, (-3, -2)), ("colCh3", 31, (-3, -2)), ("colCh4", 32, (3, -2)),
     ("colCh5", 15, (-3, -2)), ("colCh6", 29, (3, -2)), ("colCh7", 34, (-3, -2)), ("colCh8", "col36", (3, 3)),
     ("colCh9", 18, (3, -2)), ("colCh10", 28, (-3, -2)),
-    ("colTake0", "col11", (-3, -3)), ("colTake1", "col12", (3, -3)), ("colTake2", "col16", (-3, 3)),
-    ("colTake3", "col24", (3, 3)), ("colTake4", 22, (3, -2)), ("colTake5", 21, (3, -2)),
-    ("colTake6", 33, (3, -2)), ("colTake7", 40, (3, -2)), ("colTake8", 13, (3, -2)),
 ]
+# Spot zones that a thing of the world carries, made with it where the table puts them: the
+# safe's check zone hangs on its closed door (scene_puzzles), so it goes when the safe opens.
+ZONES_CARRIED = {"colCh3"}
+
+# Pickup zones by index of player.colTake, each with its item (the same index of player.objTake)
+# lying in it: place, spot.
+PICKUPS = {
+    0: ("col11", (-3, -3)), 1: ("col12", (3, -3)), 2: ("col16", (-3, 3)), 3: ("col24", (3, 3)), 4: (22, (3, -2)),
+    5: (21, (3, -2)), 6: (33, (3, -2)), 7: (40, (3, -2)), 8: (13, (3, -2)),
+}
 
 # The townspeople and the other tappable objects: tap name, place, spot, stand point, look point.
 TAPPABLE = [
@@ -88,9 +98,12 @@ TAPPABLE = [
 # Stand points of the inspection views, beside their check zones.
 INSPECTION_STANDS = {2: "colCh1", 3: "colCh2", 6: "colCh4", 8: "colCh5", 12: "colCh6", 15: "colCh7",
                      17: "colCh8", 19: "colCh9"}
+# Look points no tappable object gives: what the character faces after the restore placement.
+LOOKS = {12: ("col7", (0, 2))}
 
-# Where the sound emitters stand: trans[0] beside ef[1] (the room behind door 8), trans[1].
-EMITTERS = [(15, (3, 3)), ("col5", (3, 3))]
+# Where the sound emitters stand, by index of player.trans: trans[0] beside ef[1] (the room
+# behind door 8), trans[1].
+EMITTERS = {0: (15, (3, 3)), 1: ("col5", (3, 3))}
 
 # Walkers: name, circuit of (place, spot), index of the first point.
 WALKERS = [
@@ -135,9 +148,10 @@ class Town:
         return (x, z - 3.0)
 
 
-def build(s, obj, comp, camera):
+def build(s):
     """Adds the town to scene `s`; returns the names and positions the rest of the scene wires."""
     t = Town()
+    s.material("marker", [0.9, 0.9, 0.2])  # the pickup items
     s.material("street", [0.5, 0.52, 0.48])
     s.material("floor", [0.55, 0.45, 0.35])
     s.material("wall", [0.7, 0.68, 0.62])
@@ -184,13 +198,24 @@ def build(s, obj, comp, camera):
                                       label=f"door {DOOR_NUMBERS[name]}"),
                   position=[0, 0, 0.8]), door)
     for name, place, offset in SPOT_ZONES:
+        if name in ZONES_CARRIED:
+            continue
         x, z = t.spot(place, offset)
         s.add(obj(name, comp("BoxCollider", size=[2, 2.2, 2], trigger=True), position=[x, 1.1, z]), zones)
+    pickups, items = [], []
+    count = max(least("player", "colTake"), least("player", "objTake"))
+    for i, (place, offset) in enumerate(rows_for(PICKUPS, count, "scene_town.PICKUPS")):
+        x, z = t.spot(place, offset)
+        zone = s.add(obj(f"colTake{i}", comp("BoxCollider", size=[2, 2.2, 2], trigger=True), position=[x, 1.1, z]),
+                     zones)
+        s.add(obj(f"item{i}", comp("Renderer", shape="box", size=[0.4, 0.4, 0.4], materials=["marker"])), zone)
+        pickups.append(zone["name"])
+        items.append(f"item{i}")
 
     # World cameras over their places: a block's camera over its blocks, a room's inside it.
     cams = []
     world = s.add(obj("worldCameras"))
-    for i in range(41):
+    for i in range(least("player", "cameras")):
         places = [n for n, c in t.block_camera.items() if c == i]
         if places:
             xs = [t.blocks[n][0] for n in places]
@@ -205,17 +230,16 @@ def build(s, obj, comp, camera):
 
     marks = s.add(obj("markers"))
     arrivals = []
-    for i in range(35):
-        spec = ARRIVALS[i]
+    for i, spec in enumerate(rows_for(ARRIVALS, least("player", "points"), "scene_town.ARRIVALS")):
         if isinstance(spec, str):
             x, z = t.in_front_of_door(spec)
         else:
             x, z = t.spot(*spec)
         arrivals.append(s.add(obj(f"point{i}", position=[x, 0, z]), marks)["name"])
 
-    stands = [None] * 20
-    looks = [None] * 13
-    people = {}
+    # Stand points (x, z) and look points (x, y, z) by index: one each per tappable object, a
+    # stand beside each check zone, and the looks no object gives.
+    stands, looks, people = {}, {}, {}
     for name, place, offset, stand, look in TAPPABLE:
         x, z = t.spot(place, offset)
         people[name] = (x, 0, z)
@@ -225,16 +249,18 @@ def build(s, obj, comp, camera):
         place, offset = next((p, o) for n, p, o in SPOT_ZONES if n == zone)
         x, z = t.spot(place, offset)
         stands[stand] = (x, z - 1.5)
-    looks[12] = t.spot("col7", (0, 2))  # what the character faces after the restore placement
-    stand_names = []
-    for i, (x, z) in enumerate(stands):
+    for look, (place, offset) in LOOKS.items():
+        x, z = t.spot(place, offset)
+        looks[look] = (x, 1.6, z)
+    stand_names, stand_points = [], []
+    for i, (x, z) in enumerate(rows_for(stands, least("player", "Standpoints"), "scene_town stand points")):
         stand_names.append(s.add(obj(f"stand{i}", position=[x, 0, z]), marks)["name"])
+        stand_points.append((x, 0, z))
     look_names = []
-    for i, p in enumerate(looks):
-        x, y, z = (p[0], 1.6, p[1]) if len(p) == 2 else p
+    for i, (x, y, z) in enumerate(rows_for(looks, least("player", "Lookpoints"), "scene_town look points")):
         look_names.append(s.add(obj(f"look{i}", position=[x, y, z]), marks)["name"])
     emitters = []
-    for i, (place, offset) in enumerate(EMITTERS):
+    for i, (place, offset) in enumerate(rows_for(EMITTERS, least("player", "trans"), "scene_town.EMITTERS")):
         x, z = t.spot(place, offset)
         emitters.append(s.add(obj(f"emitter{i}", position=[x, 1, z]), marks)["name"])
 
@@ -250,5 +276,6 @@ def build(s, obj, comp, camera):
                   position=[x, 0, z]), walkers)
 
     home = t.rooms[0]
-    return dict(cams=cams, arrivals=arrivals, stands=stand_names, looks=look_names, emitters=emitters,
-                people=people, start=[home[0], 0, home[1] - 2], spots=t)
+    return dict(cams=cams, arrivals=arrivals, stands=stand_names, stand_points=stand_points, looks=look_names,
+                emitters=emitters, people=people, pickups=pickups, items=items, start=[home[0], 0, home[1] - 2],
+                spots=t)

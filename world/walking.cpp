@@ -72,6 +72,9 @@ void player::update() {
             isPointOrd = false;  // a tap cancels any pending arrival action
         }
     }
+    // A press on an on-screen control cancels it too: after the door button or the bag, no
+    // conversation may start where the character happens to stand.
+    if (input().controlTouched()) isPointOrd = false;
     // 2. Walking speed as a fraction of the agent's top speed feeds the walk animation.
     if (agent) {
         speed = agent->speed > 0 ? engine::length(agent->velocity()) / agent->speed : 0.0f;

@@ -100,7 +100,7 @@ bool DesktopBackend::init(std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    window_ = SDL_CreateWindow("Seven Pieces", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
+    window_ = SDL_CreateWindow(options_.game.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
                                options_.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
         error = SDL_GetError();
@@ -153,7 +153,7 @@ void DesktopBackend::attach(Engine& engine) {
     engine_ = &engine;
     audio_.open(engine.log());
     platform_.onOpenFailed = [this](const std::string& what) {
-        if (engine_) engine_->log().error("seven-pieces: could not open " + what);
+        if (engine_) engine_->log().error("could not open " + what);
     };
 }
 
@@ -162,20 +162,10 @@ void DesktopBackend::toggleFullscreen() {
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-void DesktopBackend::pressPause() {
-    Scene* scene = engine_ ? engine_->scene() : nullptr;
-    if (!scene) return;
-    const auto& objs = scene->objects();
-    for (auto it = objs.rbegin(); it != objs.rend(); ++it) {
-        GameObject& o = **it;
-        auto* b = o.get<Button>();
-        if (!b || b->handler != "BTNopenPauseMenu" || !o.visible()) continue;
-        // As a finger would: a pause button under a cover (a fade, a panel) cannot be pressed.
-        if (auto* r = o.get<UiRect>(); r && engine_->controlAt(r->x + r->w / 2, r->y + r->h / 2) != &o) return;
-        b->press();
-        if (!b->releaseHandler.empty()) b->release();
-        return;
-    }
+void DesktopBackend::pressEscape() {
+    if (!engine_ || !options_.game.escapeControl) return;
+    // Through the one touch operation: a hidden or covered control is not pressed.
+    if (GameObject* control = options_.game.escapeControl(*engine_)) engine_->tapControl(*control);
 }
 
 void DesktopBackend::pumpEvents(bool playerInput) {
@@ -192,7 +182,7 @@ void DesktopBackend::pumpEvents(bool playerInput) {
         }
         if (e.type == SDL_KEYDOWN && !e.key.repeat) {
             if (e.key.keysym.sym == SDLK_F11) toggleFullscreen();
-            if (e.key.keysym.sym == SDLK_ESCAPE && playerInput) pressPause();
+            if (e.key.keysym.sym == SDLK_ESCAPE && playerInput) pressEscape();
             continue;
         }
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
@@ -283,8 +273,8 @@ bool DesktopBackend::present(const std::string& screenshot, std::string& error) 
         stats_.firstFrameMs = msSince(options_.started);
     } else {
         double wall = std::chrono::duration<double>(now - lastFrame_).count();
-        for (DesktopStats::Span* s : {&stats_.all, &stats_.fromScene1}) {
-            if (s == &stats_.fromScene1 && stats_.firstScene1Ms < 0) continue;
+        for (DesktopStats::Span* s : {&stats_.all, &stats_.fromPlay}) {
+            if (s == &stats_.fromPlay && stats_.firstPlaySceneMs < 0) continue;
             s->wall += wall;
             s->cpu += cpu - lastCpu_;
             s->mainCpu += mainCpu - lastMainCpu_;
@@ -292,7 +282,8 @@ bool DesktopBackend::present(const std::string& screenshot, std::string& error) 
             ++s->frames;
         }
     }
-    if (scene && scene->index() == 1 && stats_.firstScene1Ms < 0) stats_.firstScene1Ms = msSince(options_.started);
+    if (scene && scene->index() == options_.game.playScene && stats_.firstPlaySceneMs < 0)
+        stats_.firstPlaySceneMs = msSince(options_.started);
     stats_.steps = engine_ ? long(engine_->clock().frame) : 0;
     lastFrame_ = now;
     lastCpu_ = cpu;

@@ -16,6 +16,7 @@
 #include "engine/internal/backend.h"
 #include "engine/desktop/mixer_audio.h"
 #include "engine/desktop/pointer_router.h"
+#include "engine/window_hooks.h"
 
 struct SDL_Window;
 struct ImFont;
@@ -46,6 +47,7 @@ struct DesktopOptions {
     std::string soundDir;  ///< folder of the clips' sound files
     int width = 1280, height = 720;
     bool vsync = true;
+    WindowHooks game;  ///< the title, what Escape taps, where play begins
     /// When the program started, for the start-up figures.
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 };
@@ -61,12 +63,12 @@ struct DesktopStats {
         double mainCpu = 0;   ///< seconds of the main thread
         double drawWall = 0;  ///< seconds spent drawing and showing frames
     };
-    Span all;            ///< since the first frame
-    Span fromScene1;     ///< since the first frame that showed scene 1 (the menu, then the town)
+    Span all;       ///< since the first frame
+    Span fromPlay;  ///< since the first frame that showed the game's play scene
     std::string renderer;  ///< the OpenGL renderer drawing the window
     long framesDrawn = 0;
-    double firstFrameMs = -1;   ///< after program start
-    double firstScene1Ms = -1;  ///< after program start
+    double firstFrameMs = -1;      ///< after program start; < 0: no frame was drawn
+    double firstPlaySceneMs = -1;  ///< after program start; < 0: the play scene never showed
     long steps = 0;
 };
 
@@ -117,7 +119,8 @@ private:
     explicit DesktopBackend(const DesktopOptions& options);
     bool init(std::string& error);
     void pumpEvents(bool playerInput);
-    void pressPause();
+    /// Escape: the game's chosen control is tapped as a finger would tap it.
+    void pressEscape();
     void toggleFullscreen();
 
     DesktopOptions options_;

@@ -30,12 +30,12 @@ bool MixerAudio::open(Log& log) {
     log_ = &log;
     if (open_) return true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log.error(std::string("seven-pieces: no audio device (") + SDL_GetError() + "); the game runs silent");
+        log.error(std::string("no audio device (") + SDL_GetError() + "); the game runs silent");
         return false;
     }
     // Exactly this format: the placeholders are made for it.
     if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
-        log.error(std::string("seven-pieces: no audio device (") + Mix_GetError() + "); the game runs silent");
+        log.error(std::string("no audio device (") + Mix_GetError() + "); the game runs silent");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
@@ -57,7 +57,7 @@ Mix_Chunk* MixerAudio::fileChunk(const std::string& file) {
     auto path = std::filesystem::path(soundDir_) / file;
     Mix_Chunk* c = Mix_LoadWAV(path.string().c_str());
     if (!c && log_)
-        log_->error("seven-pieces: cannot play sound file " + path.string() + " (" + Mix_GetError() +
+        log_->error("cannot play sound file " + path.string() + " (" + Mix_GetError() +
                     "); a placeholder sounds instead");
     files_[file] = c;
     return c;

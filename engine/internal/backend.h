@@ -11,6 +11,7 @@
 namespace engine {
 
 class AudioSource;
+class EventLog;
 class Scene;
 
 /// Sound output: told whenever a source starts, stops or changes volume.
@@ -40,6 +41,8 @@ public:
     virtual void sceneUnloading(Scene&) {}
     /// A fixed step has finished (the desktop backend draws here while a scenario drives frames).
     virtual void frameDone() {}
+    /// The log of what the game does to the world, for tests; null where the backend keeps none.
+    virtual EventLog* eventLog() { return nullptr; }
 };
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #include "engine/internal/engine.h"
 #include "engine/internal/stores.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "engine/internal/error.h"
@@ -11,6 +13,7 @@ namespace engine {
 
 Engine::Engine(Backend& backend, const ScriptTypes& types, EngineConfig config)
     : backend_(backend),
+      events_(backend.eventLog()),
       types_(types),
       sceneDir_(std::move(config.sceneDir)),
       random_(config.seed),
@@ -18,6 +21,18 @@ Engine::Engine(Backend& backend, const ScriptTypes& types, EngineConfig config)
       physics_(config.physics ? std::move(config.physics) : makeNullPhysics()),
       navigation_(config.navigation ? std::move(config.navigation) : makeNullNavigation()) {
     clock_.stepsPerSecond = backend.stepsPerSecond() > 0 ? backend.stepsPerSecond() : 60;
+    if (events_) {
+        events_->bindClock(&clock_.now);
+        store_ = recordWrites(std::move(store_), *events_);
+        // Faces live in script fields: they are read after each step that may have set them.
+        scheduler_.setStepObserver([this] {
+            if (EventLog* log = events()) log->sampleFaces();
+        });
+    }
+}
+
+void Engine::setStore(std::unique_ptr<Store> store) {
+    store_ = events_ ? recordWrites(std::move(store), *events_) : std::move(store);
 }
 
 Engine::~Engine() { unload(); }
@@ -77,8 +92,8 @@ void Engine::loadSceneNow(int index) {
     }
 }
 
-GameObject* Engine::controlAt(float x, float y) const {
-    if (!scene_) return nullptr;
+Touch Engine::touchAt(float x, float y) const {
+    if (!scene_) return {};
     // Later objects are drawn over earlier ones, so the topmost control is the last one.
     const auto& objs = scene_->objects();
     for (auto it = objs.rbegin(); it != objs.rend(); ++it) {
@@ -86,16 +101,52 @@ GameObject* Engine::controlAt(float x, float y) const {
         auto* r = o.get<UiRect>();
         if (!r || !o.visible()) continue;
         if (x < r->x || y < r->y || x >= r->x + r->w || y >= r->y + r->h) continue;
-        if (o.get<Button>() || o.get<Slider>() || r->blocks) return &o;
+        // A button takes the touch whether or not it is bound: what looks pressable is never
+        // also a tap on the world behind it.
+        if (o.get<Button>() || o.get<Slider>()) return {Touch::Kind::Control, &o};
+        if (r->blocks) return {Touch::Kind::Cover, &o};
     }
-    return nullptr;
+    return {};
 }
 
-void Engine::pressControl(GameObject& control) {
-    if (auto* b = control.get<Button>()) {
-        if (!b->releaseHandler.empty()) held_ = &control;
-        b->press();
+namespace {
+/// The value a slider takes from a touch at x along it.
+float sliderValueAt(const Slider& s, const UiRect& r, float x) {
+    float t = r.w > 0 ? (x - r.x) / r.w : 0;
+    return s.min + t * (s.max - s.min);
+}
+}  // namespace
+
+void Engine::operate(GameObject& control, float sliderValue, bool hold) {
+    // Noted before the handler runs: the world's scripts see it in their next every-frame call.
+    input_.noteControlTouched();
+    if (auto* s = control.get<Slider>()) {
+        s->moveTo(sliderValue);
+        return;
     }
+    auto* b = control.get<Button>();
+    if (!b) return;
+    bool holdButton = !b->releaseHandler.empty();
+    if (holdButton && hold) held_ = &control;
+    b->press();
+    if (holdButton && !hold) b->release();
+}
+
+Touch Engine::tapControl(GameObject& control, std::optional<float> value) {
+    auto* r = control.get<UiRect>();
+    if (!r) return {};  // no place on the screen: nothing to land on
+    float x = r->x + r->w / 2, y = r->y + r->h / 2;
+    auto* s = control.get<Slider>();
+    if (s && value) {
+        float span = s->max - s->min;
+        float t = span > 0 ? std::clamp((*value - s->min) / span, 0.0f, 1.0f) : 0.0f;
+        // The right end belongs to the slider too: the touch stays just inside it.
+        x = std::min(r->x + t * r->w, std::nextafter(r->x + r->w, r->x));
+    }
+    Touch t = touchAt(x, y);
+    if (t.object != &control) return t;
+    operate(control, s ? value.value_or(sliderValueAt(*s, *r, x)) : 0.0f, false);
+    return t;
 }
 
 void Engine::handlePointer() {
@@ -109,18 +160,17 @@ void Engine::handlePointer() {
         }
         return;
     }
-    if (GameObject* c = controlAt(e->x, e->y)) {
+    Touch t = touchAt(e->x, e->y);
+    switch (t.kind) {
+        case Touch::Kind::World: input_.setWorldPointer(e); break;
         // A touch on a control belongs to the control only, never also to the world.
-        if (auto* s = c->get<Slider>()) {
-            auto* r = c->get<UiRect>();
-            float t = r->w > 0 ? (e->x - r->x) / r->w : 0;
-            s->moveTo(s->min + t * (s->max - s->min));
-        } else {
-            pressControl(*c);
+        case Touch::Kind::Control: {
+            auto* s = t.object->get<Slider>();
+            operate(*t.object, s ? sliderValueAt(*s, *t.object->get<UiRect>(), e->x) : 0.0f, true);
+            break;
         }
-        return;
+        case Touch::Kind::Cover: break;  // taken, and nothing beneath it sees it
     }
-    input_.setWorldPointer(e);
 }
 
 void Engine::dispatchTriggers() {
@@ -140,49 +190,68 @@ void Engine::dispatchTriggers() {
     }
 }
 
+// The frame, step by step. docs/architecture.md lists the same numbered steps in the same words
+// (a test compares them); the lines under a step say how or why.
 void Engine::runFrame() {
+    // 1. the clock advances one fixed step (game time is exact: frame n ends at n × 10⁶ / steps per
+    //    second microseconds);
     ++clock_.frame;
     clock_.now = clock_.frame * kTicksPerSecond / clock_.stepsPerSecond;
+    // Before the first scene is loaded only the clock runs.
     if (!scene_) return;
     const double dt = clock_.delta();
 
-    // 1. Scripts that became active since the last frame start before their first update.
+    // 2. scripts activated since the last frame start;
+    // They start before their first update.
     for (Script* s : scene_->takePendingStarts()) {
         if (s->started_ || !s->object().visible()) continue;
         s->started_ = true;
         s->started();
     }
-    // 2. Input: at most one press per frame; a press on a control never reaches the world.
+    // 3. input: at most one pointer event, landed by the engine's one hit test (`Engine::touchAt`,
+    //    also used by the window's Esc key and the scenario runner): the topmost visible control takes
+    //    it, bound or not, and the world is told a control was touched (the player drops a pending
+    //    arrival); a cover swallows it; otherwise the world sees it this frame;
     handlePointer();
-    // 3. Physics: bodies move, then trigger volumes report leaving and entering.
+    // 4. physics: bodies move, trigger volumes report every leaving, then every entering;
     triggerEvents_.clear();
     physics_->step(dt, triggerEvents_);
     dispatchTriggers();
-    // 4. Every-frame calls, in scene order. Index loop: a call may add objects (templates).
+    // 5. every-frame calls (`update`), in scene order;
+    // Index loop: a call may add objects (templates).
     const auto& scripts = scene_->scripts();
     for (size_t i = 0; i < scripts.size(); ++i) {
         Script* s = scripts[i];
         if (s->started_ && s->object().visible()) s->update();
     }
-    // 5. Agents walk toward the destinations set this frame; walk cycles fire their events.
+    // 6. navigation agents walk; walk cycles fire their animation events (the footsteps);
+    // Agents walk toward the destinations set by this frame's updates.
     navigation_->step(dt);
     for (size_t i = 0; i < scene_->cycles().size(); ++i) {
         Animator* a = scene_->cycles()[i];
         if (a->object().visible()) a->advance(dt);
     }
-    // 6. Timed sequences due by now resume, in due-time then start order.
+    // 7. timed sequences due by now resume, in due-time then start order;
     scheduler_.resumeDue();
-    // 7. After-frame calls (the main camera turns toward its follow point).
+    // 8. after-frame calls (`lateUpdate`: the main camera turns toward its follow point);
     for (size_t i = 0; i < scripts.size(); ++i) {
         Script* s = scripts[i];
         if (s->started_ && s->object().visible()) s->lateUpdate();
     }
-    // 8. A requested scene load replaces everything last, when no script code is running.
+    // Every script has had its chance to see this frame's touches.
+    input_.endFrame();
+    // 9. a requested scene load happens last, when no script code runs;
+    // It replaces everything, so nothing of the old scene may still be on the stack.
     if (pendingLoad_) {
         int index = *pendingLoad_;
         pendingLoad_.reset();
         loadSceneNow(index);
     }
+    // While the event log records: faces written outside a timed sequence (a handler, an
+    // update) are logged at the end of their frame.
+    if (EventLog* log = events()) log->sampleFaces();
+    // 10. the backend is told the frame is done (the desktop backend draws it when a scenario
+    //     drives the frames).
     backend_.frameDone();
 }
 

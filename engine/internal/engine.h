@@ -2,12 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/internal/backend.h"
+#include "engine/internal/event_log.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/internal/navigation.h"
@@ -35,6 +37,11 @@ struct Clock {
     int stepsPerSecond = 60;
     double time() const { return ticksToSeconds(now); }
     double delta() const { return 1.0 / stepsPerSecond; }
+    /// The most game time the clock holds at `stepsPerSecond` (frame × 10⁶ must fit in Ticks):
+    /// about 1.5e11 s at 60 steps a second. Longer waits and runs are refused, not wrapped.
+    static double capacitySeconds(int stepsPerSecond) {
+        return double(std::numeric_limits<Ticks>::max() / kTicksPerSecond / stepsPerSecond);
+    }
 };
 
 class Engine {
@@ -57,7 +64,7 @@ public:
     void runFrame();
 
     /// Replaces the store (the game opens its file once the engine's log exists).
-    void setStore(std::unique_ptr<Store> store) { store_ = std::move(store); }
+    void setStore(std::unique_ptr<Store> store);
 
     Scene* scene() const { return scene_.get(); }
     const Clock& clock() const { return clock_; }
@@ -72,18 +79,32 @@ public:
     Platform& platform() { return backend_.platform(); }
     AudioOut& audio() { return backend_.audio(); }
     const ScriptTypes& types() const { return types_; }
+    /// The backend's event log while it records, else null: what the engine's objects test
+    /// before they log a sound, an activation, a trigger or a store write.
+    EventLog* events() const { return events_ && events_->recording() ? events_ : nullptr; }
 
-    /// Presses a control as a tap on it would (the UI hit test found it).
-    void pressControl(GameObject& control);
-    /// The topmost visible control under a screen point, or null.
-    GameObject* controlAt(float x, float y) const;
+    /// What a pointer-down at screen point (x, y) touches: the topmost visible control or cover
+    /// drawn there (later objects are drawn over earlier ones), else the world. The one hit test
+    /// of the game: the input step, a key that stands for a button and the scenario runner all
+    /// land their touches through it.
+    Touch touchAt(float x, float y) const;
+    /// Taps `control` as a finger would: the touch lands on the control's centre (a slider's: at
+    /// `value` along it, and the slider moves to exactly `value`, clamped). Only when it lands on
+    /// the control itself is the control pressed (a hold button is let go at once); a cover or
+    /// another control drawn over it, or the world where a hidden control would be, gets nothing.
+    /// Returns what the touch landed on.
+    Touch tapControl(GameObject& control, std::optional<float> value = std::nullopt);
 
 private:
     void dispatchTriggers();
     void handlePointer();
+    /// A touch has landed on `control`: a slider moves to `sliderValue`; a button is pressed,
+    /// and a hold button stays held until the pointer is released (`hold`) or is let go at once.
+    void operate(GameObject& control, float sliderValue, bool hold);
     void unload();
 
     Backend& backend_;
+    EventLog* events_;  // the backend's, or null
     const ScriptTypes& types_;
     std::string sceneDir_;
     Clock clock_;

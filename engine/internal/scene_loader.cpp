@@ -12,7 +12,9 @@
 // or a script class; a script's other keys are its fields, wired by the field registry.
 #include "engine/internal/scene_loader.h"
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -124,8 +126,19 @@ public:
     void opt(const std::string& key, F&& read) {
         if (const json* v = get(key)) read(*v, at(key));
     }
+    // An optional key read straight into a value of its type; absent, the value keeps its default.
+    void opt(const std::string& key, float& out) { into(key, out, number); }
+    void opt(const std::string& key, bool& out) { into(key, out, boolean); }
+    void opt(const std::string& key, std::string& out) { into(key, out, text); }
+    void opt(const std::string& key, Vec3& out) { into(key, out, vec3); }
+    void opt(const std::string& key, Color& out) { into(key, out, color); }
 
 private:
+    template <class T, class Read>
+    void into(const std::string& key, T& out, Read read) {
+        if (const json* v = get(key)) out = read(*v, at(key));
+    }
+
     const json& obj_;
     Where where_;
     std::set<std::string> seen_;
@@ -136,10 +149,17 @@ struct PendingScript {
     const json* spec;
     Where where;
 };
-struct PendingControl {
-    Component* control;
-    const json* spec;
-    Where where;
+
+class Loader;
+
+/// One engine component being read: the object it goes on, its keys (the reader asks for every
+/// key it knows; any other key is refused once it returns), and where it sits in the file.
+struct ComponentRead {
+    Loader& loader;
+    GameObject& object;
+    Fields& fields;
+    const json& spec;  ///< the whole component: a control keeps it to be wired once every object exists
+    const Where& where;
 };
 
 class Loader {
@@ -160,10 +180,30 @@ public:
         f.finish();
         if (!objs->is_array()) top.at("objects").fail("expected an array");
         for (size_t i = 0; i < objs->size(); ++i) readObject((*objs)[i], nullptr, i);
+        // References may name objects further down the file, so wiring waits for every object.
         for (auto& p : scripts_) wireScript(p);
-        for (auto& p : controls_) wireControl(p);
+        for (auto& wire : wiring_) wire();
         return std::move(scene_);
     }
+
+    void applyVolumes() {
+        for (auto& v : volumes_) v.source->initVolume(v.volume);
+    }
+
+    // For the component readers.
+    Scene& scene() { return *scene_; }
+    Material* material(const json& v, const Where& w) {
+        std::string n = text(v, w);
+        Material* m = scene_->findMaterial(n);
+        if (!m) w.fail("no material named '" + n + "'");
+        return m;
+    }
+    /// A starting volume, set once the whole file has been read.
+    void volumeLater(AudioSource& source, float volume) { volumes_.push_back({&source, volume}); }
+    /// Wiring that names other objects: run after every object of the file exists.
+    void wireLater(std::function<void()> wire) { wiring_.push_back(std::move(wire)); }
+    Script* controlTarget(Fields& f);
+    std::string handler(Script& s, const json& h, const Where& w);
 
 private:
     json parse() {
@@ -187,7 +227,7 @@ private:
             std::string n = text(*name, mw);
             if (scene_->findMaterial(n)) mw.fail("duplicate material '" + n + "'");
             Color c;
-            f.opt("color", [&](const json& v, const Where& ww) { c = color(v, ww); });
+            f.opt("color", c);
             f.finish();
             scene_->createMaterial(n, c);
         }
@@ -209,15 +249,15 @@ private:
         f.get("name");
         f.opt("tag", [&](const json& v, const Where& ww) { o.setTag(text(v, ww)); });
         bool active = true;
-        f.opt("active", [&](const json& v, const Where& ww) { active = boolean(v, ww); });
-        f.opt("position", [&](const json& v, const Where& ww) { o.transform().localPosition = vec3(v, ww); });
+        f.opt("active", active);
+        f.opt("position", o.transform().localPosition);
         f.opt("rotation", [&](const json& v, const Where& ww) {
             Vec3 e = vec3(v, ww);
             o.transform().localRotation = Quat::euler(e.x, e.y, e.z);
         });
-        f.opt("scale", [&](const json& v, const Where& ww) { o.transform().localScale = vec3(v, ww); });
+        f.opt("scale", o.transform().localScale);
         // Set the flag without the activation bookkeeping: nothing has started yet.
-        if (!active) setInactive(o);
+        if (!active) o.setActive(false);
         if (const json* comps = f.get("components")) {
             if (!comps->is_array()) f.at("components").fail("expected an array");
             for (size_t c = 0; c < comps->size(); ++c) readComponent(o, (*comps)[c], c);
@@ -229,225 +269,13 @@ private:
         f.finish();
     }
 
-    void setInactive(GameObject& o) { o.setActive(false); }
-
-    void readComponent(GameObject& o, const json& spec, size_t index) {
-        Where w{file_, o.name(), "", "components", long(index)};
-        if (!spec.is_object()) w.fail(std::string("expected an object, found ") + typeOf(spec));
-        auto typeIt = spec.find("type");
-        if (typeIt == spec.end() || !typeIt->is_string()) w.fail("component without a type");
-        std::string type = typeIt->get<std::string>();
-        Where cw{file_, o.name(), type, "", -1};
-
-        if (const ScriptType* st = types_.find(type)) {
-            auto script = st->create();
-            script->bind(engine_, *st);
-            Script& s = o.add(std::move(script));
-            scene_->addScript(s);
-            scripts_.push_back({&s, &spec, cw});
-            return;
-        }
-        Fields f(spec, cw);
-        f.get("type");
-        if (type == "Camera") {
-            auto& c = o.add(std::make_unique<Camera>());
-            f.opt("main", [&](const json& v, const Where& ww) { c.main = boolean(v, ww); });
-            f.opt("depth", [&](const json& v, const Where& ww) { c.depth = number(v, ww); });
-            f.opt("fov", [&](const json& v, const Where& ww) { c.fov = number(v, ww); });
-            f.opt("near", [&](const json& v, const Where& ww) { c.nearClip = number(v, ww); });
-            f.opt("far", [&](const json& v, const Where& ww) { c.farClip = number(v, ww); });
-        } else if (type == "AudioSource") {
-            auto& a = o.add(std::make_unique<AudioSource>());
-            f.opt("clip", [&](const json& v, const Where& ww) { a.clip.name = text(v, ww); });
-            f.opt("length", [&](const json& v, const Where& ww) {
-                a.clip.length = number(v, ww);
-                if (!(a.clip.length > 0)) ww.fail("a clip's length must be above 0");
-            });
-            f.opt("caption", [&](const json& v, const Where& ww) { a.clip.caption = text(v, ww); });
-            f.opt("file", [&](const json& v, const Where& ww) { a.clip.file = text(v, ww); });
-            f.opt("kind", [&](const json& v, const Where& ww) {
-                a.clip.kind = text(v, ww);
-                if (a.clip.kind != "voice" && a.clip.kind != "effect" && a.clip.kind != "music")
-                    ww.fail("kind must be \"voice\", \"effect\" or \"music\"");
-            });
-            f.opt("loop", [&](const json& v, const Where& ww) { a.loop = boolean(v, ww); });
-            f.opt("playOnStart", [&](const json& v, const Where& ww) { a.playOnStart = boolean(v, ww); });
-            f.opt("volume", [&](const json& v, const Where& ww) {
-                float vol = number(v, ww);
-                if (vol < 0 || vol > 1) ww.fail("volume must be within 0..1");
-                volumes_.push_back({&a, vol});
-            });
-        } else if (type == "Animator") {
-            auto& a = o.add(std::make_unique<Animator>());
-            f.opt("cycle", [&](const json& v, const Where& ww) {
-                AnimationCycle c;
-                Fields cf(v, ww);
-                cf.opt("param", [&](const json& x, const Where& w2) { c.param = text(x, w2); });
-                cf.opt("above", [&](const json& x, const Where& w2) { c.above = number(x, w2); });
-                cf.opt("length", [&](const json& x, const Where& w2) {
-                    c.length = number(x, w2);
-                    if (!(c.length > 0)) w2.fail("a cycle's length must be above 0");
-                });
-                cf.opt("events", [&](const json& x, const Where& w2) {
-                    if (!x.is_array()) w2.fail("expected an array of [seconds, handler]");
-                    for (size_t i = 0; i < x.size(); ++i) {
-                        Where ew = w2.at("events", long(i));
-                        if (!x[i].is_array() || x[i].size() != 2) ew.fail("expected [seconds, handler]");
-                        c.events.push_back({number(x[i][0], ew), text(x[i][1], ew)});
-                    }
-                });
-                cf.finish();
-                a.cycle = c;
-                scene_->addCycle(a);
-            });
-        } else if (type == "VideoPlayer") {
-            auto& v = o.add(std::make_unique<VideoPlayer>());
-            f.opt("clip", [&](const json& x, const Where& ww) { v.clipName = text(x, ww); });
-        } else if (type == "ParticleEffect") {
-            auto& p = o.add(std::make_unique<ParticleEffect>());
-            f.opt("playOnStart", [&](const json& x, const Where& ww) { p.playOnStart = boolean(x, ww); });
-        } else if (type == "Renderer") {
-            auto& r = o.add(std::make_unique<Renderer>());
-            f.opt("shape", [&](const json& v, const Where& ww) {
-                static const std::map<std::string, Shape> shapes{
-                    {"box", Shape::Box}, {"sphere", Shape::Sphere},
-                    {"capsule", Shape::Capsule}, {"plane", Shape::Plane}};
-                auto it = shapes.find(text(v, ww));
-                if (it == shapes.end()) ww.fail("shape must be box, sphere, capsule or plane");
-                r.shape = it->second;
-            });
-            f.opt("size", [&](const json& v, const Where& ww) { r.size = vec3(v, ww); });
-            f.opt("label", [&](const json& v, const Where& ww) { r.label = text(v, ww); });
-            f.opt("enabled", [&](const json& v, const Where& ww) { r.enabled = boolean(v, ww); });
-            f.opt("materials", [&](const json& v, const Where& ww) {
-                if (!v.is_array()) ww.fail("expected an array of material names");
-                for (size_t i = 0; i < v.size(); ++i) r.materials.push_back(material(v[i], ww.at(ww.field, long(i))));
-            });
-            if (!r.materials.empty()) r.setSharedMaterial(r.materials[0]);
-            f.opt("material", [&](const json& v, const Where& ww) { r.setSharedMaterial(material(v, ww)); });
-        } else if (type == "BoxCollider" || type == "SphereCollider" || type == "CapsuleCollider") {
-            auto& c = o.add(std::make_unique<Collider>());
-            c.shape = type == "BoxCollider"      ? ColliderShape::Box
-                      : type == "SphereCollider" ? ColliderShape::Sphere
-                                                 : ColliderShape::Capsule;
-            f.opt("center", [&](const json& v, const Where& ww) { c.center = vec3(v, ww); });
-            f.opt("trigger", [&](const json& v, const Where& ww) { c.isTrigger = boolean(v, ww); });
-            f.opt("enabled", [&](const json& v, const Where& ww) { c.enabled = boolean(v, ww); });
-            f.opt("tappable", [&](const json& v, const Where& ww) { c.raycastTarget = boolean(v, ww); });
-            if (c.shape == ColliderShape::Box) {
-                f.opt("size", [&](const json& v, const Where& ww) { c.size = vec3(v, ww); });
-            } else {
-                f.opt("radius", [&](const json& v, const Where& ww) { c.radius = number(v, ww); });
-                if (c.shape == ColliderShape::Capsule)
-                    f.opt("height", [&](const json& v, const Where& ww) { c.height = number(v, ww); });
-            }
-        } else if (type == "RigidBody") {
-            auto& b = o.add(std::make_unique<RigidBody>());
-            f.opt("velocity", [&](const json& v, const Where& ww) { b.velocity = vec3(v, ww); });
-            f.opt("kinematic", [&](const json& v, const Where& ww) { b.kinematic = boolean(v, ww); });
-        } else if (type == "Walkable") {
-            o.add(std::make_unique<Walkable>());
-        } else if (type == "NavAgent") {
-            auto& a = o.add(std::make_unique<NavAgent>());
-            f.opt("speed", [&](const json& v, const Where& ww) { a.speed = number(v, ww); });
-            f.opt("acceleration", [&](const json& v, const Where& ww) { a.acceleration = number(v, ww); });
-            f.opt("radius", [&](const json& v, const Where& ww) { a.radius = number(v, ww); });
-            f.opt("height", [&](const json& v, const Where& ww) { a.height = number(v, ww); });
-        } else if (type == "UiRect") {
-            auto& r = o.add(std::make_unique<UiRect>());
-            f.opt("rect", [&](const json& v, const Where& ww) {
-                if (!v.is_array() || v.size() != 4) ww.fail("expected [x, y, w, h]");
-                r.x = number(v[0], ww.at(ww.field, 0));
-                r.y = number(v[1], ww.at(ww.field, 1));
-                r.w = number(v[2], ww.at(ww.field, 2));
-                r.h = number(v[3], ww.at(ww.field, 3));
-            });
-            f.opt("color", [&](const json& v, const Where& ww) { r.color = color(v, ww); });
-            f.opt("image", [&](const json& v, const Where& ww) { r.image = text(v, ww); });
-            f.opt("blocks", [&](const json& v, const Where& ww) { r.blocks = boolean(v, ww); });
-        } else if (type == "Text") {
-            auto& t = o.add(std::make_unique<TextLabel>());
-            f.opt("text", [&](const json& v, const Where& ww) { t.text = text(v, ww); });
-            f.opt("size", [&](const json& v, const Where& ww) { t.fontSize = number(v, ww); });
-            f.opt("color", [&](const json& v, const Where& ww) { t.color = color(v, ww); });
-        } else if (type == "Button") {
-            auto& b = o.add(std::make_unique<Button>());
-            f.opt("label", [&](const json& v, const Where& ww) { b.label = text(v, ww); });
-            controls_.push_back({&b, &spec, cw});
-            for (const char* k : {"target", "script", "handler", "arg", "release"}) f.get(k);
-        } else if (type == "Slider") {
-            auto& s = o.add(std::make_unique<Slider>());
-            f.opt("value", [&](const json& v, const Where& ww) { s.value = number(v, ww); });
-            f.opt("min", [&](const json& v, const Where& ww) { s.min = number(v, ww); });
-            f.opt("max", [&](const json& v, const Where& ww) { s.max = number(v, ww); });
-            controls_.push_back({&s, &spec, cw});
-            for (const char* k : {"target", "script", "handler"}) f.get(k);
-        } else {
-            w.fail("unknown component '" + type + "'");
-        }
-        f.finish();
-    }
-
-    Material* material(const json& v, const Where& w) {
-        std::string n = text(v, w);
-        Material* m = scene_->findMaterial(n);
-        if (!m) w.fail("no material named '" + n + "'");
-        return m;
-    }
+    void readComponent(GameObject& o, const json& spec, size_t index);
 
     GameObject* object(const json& v, const Where& w) {
         std::string n = text(v, w);
         auto it = names_.find(n);
         if (it == names_.end()) w.fail("reference to missing object '" + n + "'");
         return it->second;
-    }
-
-    /// The script a control is bound to: `target` names the object, `script` the class (the
-    /// first script on the object when absent).
-    Script* controlTarget(Fields& f) {
-        const json* t = f.get("target");
-        if (!t) f.at("target").fail("missing");
-        GameObject* o = object(*t, f.at("target"));
-        const json* cls = f.get("script");
-        for (auto& c : o->components()) {
-            auto* s = dynamic_cast<Script*>(c.get());
-            if (s && (!cls || (cls->is_string() && s->type().name == cls->get<std::string>()))) return s;
-        }
-        if (cls) f.at("script").fail("object '" + o->name() + "' has no script '" + text(*cls, f.at("script")) + "'");
-        f.at("target").fail("object '" + o->name() + "' has no script");
-    }
-
-    void checkHandler(Script& s, const json* h, const Where& w) {
-        std::string name = text(*h, w);
-        if (!s.type().operations.count(name))
-            w.fail("script '" + s.type().name + "' has no operation '" + name + "'");
-    }
-
-    void wireControl(PendingControl& p) {
-        Fields f(*p.spec, p.where);
-        f.get("type");
-        f.get("label");
-        if (auto* b = dynamic_cast<Button*>(p.control)) {
-            b->target = controlTarget(f);
-            const json* h = f.get("handler");
-            if (!h) f.at("handler").fail("missing");
-            checkHandler(*b->target, h, f.at("handler"));
-            b->handler = h->get<std::string>();
-            f.opt("arg", [&](const json& v, const Where& ww) { b->arg = text(v, ww); });
-            f.opt("release", [&](const json& v, const Where& ww) {
-                checkHandler(*b->target, &v, ww);
-                b->releaseHandler = v.get<std::string>();
-            });
-        } else if (auto* s = dynamic_cast<Slider*>(p.control)) {
-            s->target = controlTarget(f);
-            const json* h = f.get("handler");
-            if (!h) f.at("handler").fail("missing");
-            checkHandler(*s->target, h, f.at("handler"));
-            s->handler = h->get<std::string>();
-            f.get("value");
-            f.get("min");
-            f.get("max");
-        }
     }
 
     void wireScript(PendingScript& p) {
@@ -508,18 +336,278 @@ private:
     std::unique_ptr<Scene> scene_;
     std::map<std::string, GameObject*> names_;
     std::vector<PendingScript> scripts_;
-    std::vector<PendingControl> controls_;
+    std::vector<std::function<void()>> wiring_;  ///< the controls' targets and handlers
     struct Volume {
         AudioSource* source;
         float volume;
     };
     std::vector<Volume> volumes_;
-
-public:
-    void applyVolumes() {
-        for (auto& v : volumes_) v.source->initVolume(v.volume);
-    }
 };
+
+/// The script a control is bound to: `target` names the object, `script` the class (the first
+/// script on the object when absent).
+Script* Loader::controlTarget(Fields& f) {
+    const json* t = f.get("target");
+    if (!t) f.at("target").fail("missing");
+    GameObject* o = object(*t, f.at("target"));
+    const json* cls = f.get("script");
+    for (auto& c : o->components()) {
+        auto* s = dynamic_cast<Script*>(c.get());
+        if (s && (!cls || (cls->is_string() && s->type().name == cls->get<std::string>()))) return s;
+    }
+    if (cls)
+        f.at("script").fail("object '" + o->name() + "' has no script '" + text(*cls, f.at("script")) + "'");
+    f.at("target").fail("object '" + o->name() + "' has no script");
+}
+
+/// The name of an operation of `s` that a control calls.
+std::string Loader::handler(Script& s, const json& h, const Where& w) {
+    std::string name = text(h, w);
+    if (!s.type().operations.count(name))
+        w.fail("script '" + s.type().name + "' has no operation '" + name + "'");
+    return name;
+}
+
+// --------------------------------------------------------------------------------------------
+// One reader per engine component type. Each adds its component to the object and asks for the
+// keys it knows, in the order their faults are reported.
+
+void readCamera(ComponentRead& r) {
+    auto& c = r.object.add(std::make_unique<Camera>());
+    r.fields.opt("main", c.main);
+    r.fields.opt("depth", c.depth);
+    r.fields.opt("fov", c.fov);
+    r.fields.opt("near", c.nearClip);
+    r.fields.opt("far", c.farClip);
+}
+
+void readAudioSource(ComponentRead& r) {
+    auto& a = r.object.add(std::make_unique<AudioSource>());
+    Fields& f = r.fields;
+    f.opt("clip", a.clip.name);
+    f.opt("length", [&](const json& v, const Where& w) {
+        a.clip.length = number(v, w);
+        if (!(a.clip.length > 0)) w.fail("a clip's length must be above 0");
+    });
+    f.opt("caption", a.clip.caption);
+    f.opt("file", a.clip.file);
+    f.opt("kind", [&](const json& v, const Where& w) {
+        a.clip.kind = text(v, w);
+        if (a.clip.kind != "voice" && a.clip.kind != "effect" && a.clip.kind != "music")
+            w.fail("kind must be \"voice\", \"effect\" or \"music\"");
+    });
+    f.opt("loop", a.loop);
+    f.opt("playOnStart", a.playOnStart);
+    f.opt("volume", [&](const json& v, const Where& w) {
+        float vol = number(v, w);
+        if (vol < 0 || vol > 1) w.fail("volume must be within 0..1");
+        r.loader.volumeLater(a, vol);
+    });
+}
+
+/// "cycle": {"param": NAME, "above": VALUE, "length": SECONDS, "events": [[SECONDS, HANDLER], ...]}
+void readAnimator(ComponentRead& r) {
+    auto& a = r.object.add(std::make_unique<Animator>());
+    r.fields.opt("cycle", [&](const json& v, const Where& w) {
+        AnimationCycle c;
+        Fields cf(v, w);
+        cf.opt("param", c.param);
+        cf.opt("above", c.above);
+        cf.opt("length", [&](const json& x, const Where& w2) {
+            c.length = number(x, w2);
+            if (!(c.length > 0)) w2.fail("a cycle's length must be above 0");
+        });
+        cf.opt("events", [&](const json& x, const Where& w2) {
+            if (!x.is_array()) w2.fail("expected an array of [seconds, handler]");
+            for (size_t i = 0; i < x.size(); ++i) {
+                Where ew = w2.at("events", long(i));
+                if (!x[i].is_array() || x[i].size() != 2) ew.fail("expected [seconds, handler]");
+                c.events.push_back({number(x[i][0], ew), text(x[i][1], ew)});
+            }
+        });
+        cf.finish();
+        a.cycle = c;
+        r.loader.scene().addCycle(a);
+    });
+}
+
+void readVideoPlayer(ComponentRead& r) {
+    auto& v = r.object.add(std::make_unique<VideoPlayer>());
+    r.fields.opt("clip", v.clipName);
+}
+
+void readParticleEffect(ComponentRead& r) {
+    auto& p = r.object.add(std::make_unique<ParticleEffect>());
+    r.fields.opt("playOnStart", p.playOnStart);
+}
+
+/// "materials" lists the renderer's materials (the first is shown); "material" shows another.
+void readRenderer(ComponentRead& r) {
+    auto& rend = r.object.add(std::make_unique<Renderer>());
+    Fields& f = r.fields;
+    f.opt("shape", [&](const json& v, const Where& w) {
+        static const std::map<std::string, Shape> shapes{
+            {"box", Shape::Box},
+            {"sphere", Shape::Sphere},
+            {"capsule", Shape::Capsule},
+            {"plane", Shape::Plane}};
+        auto it = shapes.find(text(v, w));
+        if (it == shapes.end()) w.fail("shape must be box, sphere, capsule or plane");
+        rend.shape = it->second;
+    });
+    f.opt("size", rend.size);
+    f.opt("label", rend.label);
+    f.opt("enabled", rend.enabled);
+    f.opt("materials", [&](const json& v, const Where& w) {
+        if (!v.is_array()) w.fail("expected an array of material names");
+        for (size_t i = 0; i < v.size(); ++i)
+            rend.materials.push_back(r.loader.material(v[i], w.at(w.field, long(i))));
+    });
+    if (!rend.materials.empty()) rend.setSharedMaterial(rend.materials[0]);
+    f.opt("material",
+          [&](const json& v, const Where& w) { rend.setSharedMaterial(r.loader.material(v, w)); });
+}
+
+/// A box has a size; a sphere a radius; a capsule a radius and a height.
+void readCollider(ComponentRead& r, ColliderShape shape) {
+    auto& c = r.object.add(std::make_unique<Collider>());
+    Fields& f = r.fields;
+    c.shape = shape;
+    f.opt("center", c.center);
+    f.opt("trigger", c.isTrigger);
+    f.opt("enabled", c.enabled);
+    f.opt("tappable", c.raycastTarget);
+    if (shape == ColliderShape::Box) {
+        f.opt("size", c.size);
+    } else {
+        f.opt("radius", c.radius);
+        if (shape == ColliderShape::Capsule) f.opt("height", c.height);
+    }
+}
+
+void readRigidBody(ComponentRead& r) {
+    auto& b = r.object.add(std::make_unique<RigidBody>());
+    r.fields.opt("velocity", b.velocity);
+    r.fields.opt("kinematic", b.kinematic);
+}
+
+void readWalkable(ComponentRead& r) { r.object.add(std::make_unique<Walkable>()); }
+
+void readNavAgent(ComponentRead& r) {
+    auto& a = r.object.add(std::make_unique<NavAgent>());
+    r.fields.opt("speed", a.speed);
+    r.fields.opt("acceleration", a.acceleration);
+    r.fields.opt("radius", a.radius);
+    r.fields.opt("height", a.height);
+}
+
+/// "rect": [x, y, w, h] in pixels of the reference screen.
+void readUiRect(ComponentRead& r) {
+    auto& u = r.object.add(std::make_unique<UiRect>());
+    r.fields.opt("rect", [&](const json& v, const Where& w) {
+        if (!v.is_array() || v.size() != 4) w.fail("expected [x, y, w, h]");
+        u.x = number(v[0], w.at(w.field, 0));
+        u.y = number(v[1], w.at(w.field, 1));
+        u.w = number(v[2], w.at(w.field, 2));
+        u.h = number(v[3], w.at(w.field, 3));
+    });
+    r.fields.opt("color", u.color);
+    r.fields.opt("image", u.image);
+    r.fields.opt("blocks", u.blocks);
+}
+
+void readText(ComponentRead& r) {
+    auto& t = r.object.add(std::make_unique<TextLabel>());
+    r.fields.opt("text", t.text);
+    r.fields.opt("size", t.fontSize);
+    r.fields.opt("color", t.color);
+}
+
+/// "target" (and "script") name what the button calls, "handler" the operation a press calls with
+/// "arg", "release" the one a release calls. They name other objects: wired after all are read.
+void readButton(ComponentRead& r) {
+    auto& b = r.object.add(std::make_unique<Button>());
+    r.fields.opt("label", b.label);
+    for (const char* k : {"target", "script", "handler", "arg", "release"}) r.fields.get(k);
+    r.loader.wireLater([&b, &loader = r.loader, spec = &r.spec, where = r.where] {
+        Fields f(*spec, where);
+        b.target = loader.controlTarget(f);
+        const json* h = f.get("handler");
+        if (!h) f.at("handler").fail("missing");
+        b.handler = loader.handler(*b.target, *h, f.at("handler"));
+        f.opt("arg", b.arg);
+        f.opt("release",
+              [&](const json& v, const Where& w) { b.releaseHandler = loader.handler(*b.target, v, w); });
+    });
+}
+
+/// "value" within "min".."max"; "target", "script" and "handler" as a button's.
+void readSlider(ComponentRead& r) {
+    auto& s = r.object.add(std::make_unique<Slider>());
+    r.fields.opt("value", s.value);
+    r.fields.opt("min", s.min);
+    r.fields.opt("max", s.max);
+    for (const char* k : {"target", "script", "handler"}) r.fields.get(k);
+    r.loader.wireLater([&s, &loader = r.loader, spec = &r.spec, where = r.where] {
+        Fields f(*spec, where);
+        s.target = loader.controlTarget(f);
+        const json* h = f.get("handler");
+        if (!h) f.at("handler").fail("missing");
+        s.handler = loader.handler(*s.target, *h, f.at("handler"));
+    });
+}
+
+/// The engine's component types by the name a scene file gives them (script classes come from
+/// the field registry instead).
+struct ComponentReader {
+    const char* type;
+    void (*read)(ComponentRead&);
+};
+const ComponentReader kComponentReaders[] = {
+    {"Camera", readCamera},
+    {"AudioSource", readAudioSource},
+    {"Animator", readAnimator},
+    {"VideoPlayer", readVideoPlayer},
+    {"ParticleEffect", readParticleEffect},
+    {"Renderer", readRenderer},
+    {"BoxCollider", [](ComponentRead& r) { readCollider(r, ColliderShape::Box); }},
+    {"SphereCollider", [](ComponentRead& r) { readCollider(r, ColliderShape::Sphere); }},
+    {"CapsuleCollider", [](ComponentRead& r) { readCollider(r, ColliderShape::Capsule); }},
+    {"RigidBody", readRigidBody},
+    {"Walkable", readWalkable},
+    {"NavAgent", readNavAgent},
+    {"UiRect", readUiRect},
+    {"Text", readText},
+    {"Button", readButton},
+    {"Slider", readSlider},
+};
+
+void Loader::readComponent(GameObject& o, const json& spec, size_t index) {
+    Where w{file_, o.name(), "", "components", long(index)};
+    if (!spec.is_object()) w.fail(std::string("expected an object, found ") + typeOf(spec));
+    auto typeIt = spec.find("type");
+    if (typeIt == spec.end() || !typeIt->is_string()) w.fail("component without a type");
+    std::string type = typeIt->get<std::string>();
+    Where cw{file_, o.name(), type, "", -1};
+
+    // A script's keys are its fields, wired from the registry once every object exists.
+    if (const ScriptType* st = types_.find(type)) {
+        auto script = st->create();
+        script->bind(engine_, *st);
+        Script& s = o.add(std::move(script));
+        scene_->addScript(s);
+        scripts_.push_back({&s, &spec, cw});
+        return;
+    }
+    auto row = std::find_if(std::begin(kComponentReaders), std::end(kComponentReaders),
+                            [&](const ComponentReader& c) { return type == c.type; });
+    if (row == std::end(kComponentReaders)) w.fail("unknown component '" + type + "'");
+    Fields f(spec, cw);
+    f.get("type");
+    ComponentRead read{*this, o, f, spec, cw};
+    row->read(read);
+    f.finish();
+}
 
 }  // namespace
 

@@ -84,11 +84,11 @@ void Scheduler::resumeSlot(uint32_t slot) {
         release(slot);
         std::rethrow_exception(error);
     }
-    if (handle.done() || e.cancelled || !e.waiting) {
+    if (handle.done() || e.cancelled || !e.waiting)
         release(slot);
-        return;
-    }
-    queue_.push(Due{e.due, e.order, slot, e.generation});
+    else
+        queue_.push(Due{e.due, e.order, slot, e.generation});
+    if (stepObserver_) stepObserver_();
 }
 
 void Scheduler::suspendFor(uint32_t slot, Ticks ticks) {

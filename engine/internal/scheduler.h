@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <queue>
 #include <string>
 #include <string_view>
@@ -44,6 +45,10 @@ public:
     size_t count() const { return live_; }
     size_t count(const Script& owner, std::string_view name) const;
 
+    /// Called after every step of every sequence (the engine's event log reads faces there);
+    /// empty: nothing is called.
+    void setStepObserver(std::function<void()> observer) { stepObserver_ = std::move(observer); }
+
     // Called by the Wait awaiter.
     void suspendFor(uint32_t slot, Ticks ticks);
 
@@ -83,6 +88,7 @@ private:
     std::vector<Due> batch_;
     uint64_t nextOrder_ = 1;
     size_t live_ = 0;
+    std::function<void()> stepObserver_;
 };
 
 }  // namespace engine

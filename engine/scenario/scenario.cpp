@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <ostream>
 #include <sstream>
 
@@ -13,6 +14,17 @@
 namespace engine {
 
 std::vector<Token> tokenize(const std::string& line) {
+    // A raw control byte is named by its code, never echoed: it could move the cursor or clear
+    // the terminal that shows the message. Tabs and a carriage return (a CRLF file) are spaces.
+    for (size_t i = 0; i < line.size(); ++i) {
+        auto c = static_cast<unsigned char>(line[i]);
+        if ((c < 0x20 && c != '\t' && c != '\r') || c == 0x7f) {
+            char buf[96];
+            std::snprintf(buf, sizeof buf, "a raw control byte 0x%02x at column %zu (the line is not shown)", c,
+                          i + 1);
+            throw ScenarioSyntaxError(buf);
+        }
+    }
     std::vector<Token> out;
     size_t i = 0;
     while (i < line.size()) {
@@ -40,17 +52,31 @@ std::vector<Token> tokenize(const std::string& line) {
 
 namespace {
 
+using Tokens = std::vector<Token>;
+
 /// A line that does not hold: reported as "FILE:LINE: expected ..., found ...".
 struct LineFailed {
     std::string expected;
     std::string found;
 };
 
-double seconds(const Token& t) {
+/// What a line's form is checked against besides itself: the longest wait the game clock can
+/// hold from where it stands when the scenario starts.
+struct Limits {
+    double mostSeconds = 0;
+};
+
+double seconds(const Token& t, const Limits& limits) {
     char* end = nullptr;
     double v = std::strtod(t.text.c_str(), &end);
     if (t.quoted || t.text.empty() || *end || !std::isfinite(v) || v < 0)
         throw ScenarioSyntaxError("expected seconds, found '" + t.text + "'");
+    if (v > limits.mostSeconds) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.3g", limits.mostSeconds);
+        throw ScenarioSyntaxError("'" + t.text + "' seconds are more than the game clock holds (at most " + buf +
+                                  ")");
+    }
     return v;
 }
 
@@ -129,7 +155,7 @@ bool compare(const Value& a, Op op, const Value& b) {
     return false;
 }
 
-std::string join(const std::vector<Token>& t, size_t from, size_t to) {
+std::string join(const Tokens& t, size_t from, size_t to) {
     std::string s;
     for (size_t i = from; i < to && i < t.size(); ++i) {
         if (!s.empty()) s += ' ';
@@ -147,7 +173,7 @@ struct Expr {
     std::string text;
 };
 
-Expr parseExpr(const std::vector<Token>& t, size_t from, size_t to) {
+Expr parseExpr(const Tokens& t, size_t from, size_t to) {
     Expr e;
     e.text = join(t, from, to);
     size_t n = to - from;
@@ -173,90 +199,235 @@ Expr parseExpr(const std::vector<Token>& t, size_t from, size_t to) {
     return e;
 }
 
-/// Reads "[timeout SECONDS]" at the end of a line; `end` is where the rest of the line stops.
-double timeout(const std::vector<Token>& t, size_t& end, double fallback) {
-    end = t.size();
-    if (t.size() >= 2 && !t[t.size() - 2].quoted && t[t.size() - 2].text == "timeout") {
-        end = t.size() - 2;
-        return seconds(t.back());
-    }
-    return fallback;
+/// Where "[timeout SECONDS]" at the end of a line begins (the line's size when it has none).
+size_t timeoutAt(const Tokens& t) {
+    if (t.size() >= 2 && !t[t.size() - 2].quoted && t[t.size() - 2].text == "timeout") return t.size() - 2;
+    return t.size();
 }
 
-/// Checks a line's form without running it: the command, its number of arguments, its numbers,
-/// operators and values. Paths are checked when they are read, against the running game.
-void checkLine(const std::vector<Token>& t) {
-    const std::string& cmd = t[0].text;
-    if (t[0].quoted) throw ScenarioSyntaxError("a line starts with a command");
-    auto args = t.size() - 1;
-    size_t end;
-    if (cmd == "wait") {
-        if (args != 1) throw ScenarioSyntaxError("expected wait SECONDS");
-        seconds(t[1]);
-    } else if (cmd == "wait-until") {
-        timeout(t, end, 0);
-        parseExpr(t, 1, end);
-    } else if (cmd == "expect") {
-        parseExpr(t, 1, t.size());
-    } else if (cmd == "print") {
-        if (args < 1) throw ScenarioSyntaxError("expected print EXPR");
-    } else if (cmd == "press" || cmd == "call") {
-        if (args != 1 && args != 2) throw ScenarioSyntaxError("expected " + cmd + " SCRIPT.NAME [ARG]");
-    } else if (cmd == "set") {
-        if (args != 2) throw ScenarioSyntaxError("expected set PATH VALUE");
-        literal(t[2]);
-    } else if (cmd == "place" || cmd == "tap") {
-        if (args != 1) throw ScenarioSyntaxError("expected " + cmd + " OBJECT");
-    } else if (cmd == "tap-screen") {
-        if (args != 2) throw ScenarioSyntaxError("expected tap-screen X Y");
-        number(t[1]);
-        number(t[2]);
-    } else if (cmd == "walk-to") {
-        timeout(t, end, 0);
-        if (end != 2) throw ScenarioSyntaxError("expected walk-to OBJECT [timeout SECONDS]");
-    } else {
-        throw ScenarioSyntaxError("unknown command '" + cmd + "'");
-    }
+/// The line's timeout, or `fallback` without one.
+double timeout(const Tokens& t, const Limits& limits, double fallback) {
+    return timeoutAt(t) < t.size() ? seconds(t.back(), limits) : fallback;
+}
+
+/// SCRIPT.NAME into the script token and the name.
+std::pair<std::string, std::string> target(const Token& t, const char* what) {
+    auto dot = t.text.rfind('.');
+    if (t.quoted || dot == std::string::npos || dot == 0 || dot + 1 == t.text.size())
+        throw ScenarioSyntaxError(std::string("expected SCRIPT.") + what + ", found '" + t.text + "'");
+    return {t.text.substr(0, dot), t.text.substr(dot + 1)};
+}
+
+// ---------------------------------------------------------------------------------------------
+// The form of each command, checked for every line before the first one runs: numbers,
+// operators, values and targets. Paths are checked when they are read, against the running game.
+
+void checkWait(const Tokens& t, const Limits& limits) { seconds(t[1], limits); }
+
+void checkWaitUntil(const Tokens& t, const Limits& limits) {
+    timeout(t, limits, 0);
+    parseExpr(t, 1, timeoutAt(t));
+}
+
+void checkExpect(const Tokens& t, const Limits&) { parseExpr(t, 1, t.size()); }
+
+void checkPrint(const Tokens& t, const Limits&) {
+    if (t.size() == 2) return;
+    if (t[1].quoted || (t[1].text != "count" && t[1].text != "distance"))
+        throw ScenarioSyntaxError("expected print PATH, print count PATH or print distance OBJECT OBJECT");
+    // The forms of count and distance, without their comparison.
+    Tokens tt = t;
+    tt.push_back({"==", false});
+    tt.push_back({"0", false});
+    parseExpr(tt, 1, tt.size());
+}
+
+void checkPress(const Tokens& t, const Limits&) { target(t[1], "HANDLER"); }
+void checkCall(const Tokens& t, const Limits&) { target(t[1], "OPERATION"); }
+
+void checkSet(const Tokens& t, const Limits&) {
+    Value v = literal(t[2]);
+    // A store key's value is known to be one before anything runs: it must fit the store.
+    if (!t[1].quoted && t[1].text.rfind("store.", 0) == 0) storeValue(v);
+}
+
+void checkTapScreen(const Tokens& t, const Limits&) {
+    number(t[1]);
+    number(t[2]);
+}
+
+void checkWalkTo(const Tokens& t, const Limits& limits) {
+    timeout(t, limits, 0);
+    if (timeoutAt(t) != 2) throw ScenarioSyntaxError("expected walk-to OBJECT [timeout SECONDS]");
 }
 
 class Runner {
 public:
-    Runner(Engine& engine, const ScenarioHooks& hooks, std::string file, std::ostream& out)
-        : engine_(engine), hooks_(hooks), file_(std::move(file)), out_(out) {}
+    Runner(Engine& engine, const ScenarioHooks& hooks, const Limits& limits, std::ostream& out)
+        : engine_(engine), hooks_(hooks), limits_(limits), out_(out) {}
 
-    void run(const std::vector<Token>& t) {
-        const std::string& cmd = t[0].text;
-        if (t[0].quoted) throw ScenarioSyntaxError("a line starts with a command");
-        if (cmd == "wait") return wait(t);
-        if (cmd == "wait-until") return waitUntil(t);
-        if (cmd == "expect") {
-            Expr e = parseExpr(t, 1, t.size());
-            Value v;
-            if (!holds(e, v)) throw LineFailed{e.text, found(v)};
-            return;
-        }
-        if (cmd == "print") return print(t);
-        if (cmd == "press") return press(t);
-        if (cmd == "call") return call(t);
-        if (cmd == "set") {
-            if (t.size() != 3) throw ScenarioSyntaxError("expected set PATH VALUE");
-            Value v = literal(t[2]);
-            try {
-                resolvePath(engine_, hooks_, t[1].text)->set(v);
-            } catch (const ScenarioLookupError& e) {
-                throw LineFailed{"to set " + t[1].text, e.what()};
+    // One per command; each runs a line whose form has been checked.
+    void wait(const Tokens& t) {
+        Ticks until = engine_.clock().now + secondsToTicks(seconds(t[1], limits_));
+        while (engine_.clock().now < until) frame();
+    }
+
+    void waitUntil(const Tokens& t) {
+        double limit = timeout(t, limits_, 120);
+        Expr e = parseExpr(t, 1, timeoutAt(t));
+        Ticks until = engine_.clock().now + secondsToTicks(limit);
+        Value v;
+        while (!holds(e, v)) {
+            if (engine_.clock().now >= until) {
+                char buf[64];
+                std::snprintf(buf, sizeof buf, " within %g s", limit);
+                throw LineFailed{e.text + buf, found(v)};
             }
+            frame();
+        }
+    }
+
+    void expect(const Tokens& t) {
+        Expr e = parseExpr(t, 1, t.size());
+        Value v;
+        if (!holds(e, v)) throw LineFailed{e.text, found(v)};
+    }
+
+    void print(const Tokens& t) {
+        std::string text = join(t, 1, t.size());
+        Value v;
+        try {
+            if (t.size() == 2) {
+                v = resolvePath(engine_, hooks_, t[1].text)->get();
+            } else {
+                // print count PATH / print distance A B: the number, without a comparison.
+                Tokens tt = t;
+                tt.push_back({"==", false});
+                tt.push_back({"0", false});
+                holds(parseExpr(tt, 1, tt.size()), v);
+            }
+        } catch (const ScenarioLookupError& e) {
+            out_ << text << " = (" << e.what() << ")\n";
             return;
         }
-        if (cmd == "place") return place(t);
-        if (cmd == "tap") return tap(t);
-        if (cmd == "tap-screen") {
-            if (t.size() != 3) throw ScenarioSyntaxError("expected tap-screen X Y");
-            tapAt(float(number(t[1])), float(number(t[2])));
+        out_ << text << " = " << (lookupError_.empty() ? v.show() : "(" + lookupError_ + ")") << "\n";
+    }
+
+    void press(const Tokens& t) {
+        auto [script, handler] = target(t[1], "HANDLER");
+        std::string arg = t.size() == 3 ? t[2].text : "";
+        std::string what = join(t, 1, t.size());
+        if (!engine_.types().find(script.substr(0, script.find('@'))))
+            throw ScenarioSyntaxError("no script class '" + script + "'");
+        GameObject* hidden = nullptr;
+        for (auto& o : engine_.scene()->objects()) {
+            auto* b = o->get<Button>();
+            auto* s = o->get<Slider>();
+            bool bound = (b && b->handler == handler && matches(b->target, script) &&
+                          (t.size() == 2 || b->arg == arg)) ||
+                         (s && s->handler == handler && matches(s->target, script));
+            if (!bound) continue;
+            if (!o->visible()) {
+                hidden = o.get();
+                continue;
+            }
+            if (s && t.size() != 3) throw ScenarioSyntaxError("a slider is pressed with the value it is moved to");
+            // As a player would: the touch lands where a finger would put it, and a cover or
+            // another control drawn over the control takes it instead.
+            Touch landed = engine_.tapControl(*o, s ? std::optional<float>(float(number(t[2]))) : std::nullopt);
+            if (landed.object != o.get())
+                throw LineFailed{"a control bound to " + what + " that can be touched",
+                                 landed.object ? "it covered by \"" + landed.object->name() + "\""
+                                               : "it has no place on the screen"};
             return;
         }
-        if (cmd == "walk-to") return walkTo(t);
-        throw ScenarioSyntaxError("unknown command '" + cmd + "'");
+        throw LineFailed{"a visible control bound to " + what,
+                         hidden ? "only \"" + hidden->name() + "\", which is not visible" : "none"};
+    }
+
+    void call(const Tokens& t) {
+        auto [script, op] = target(t[1], "OPERATION");
+        Script* s;
+        try {
+            s = &resolveScript(engine_, script);
+        } catch (const ScenarioLookupError& e) {
+            throw LineFailed{"to call " + t[1].text, e.what()};
+        }
+        std::string arg = t.size() == 3 ? t[2].text : "";
+        if (auto it = s->type().operations.find(op); it != s->type().operations.end()) {
+            it->second(*s, arg);
+            return;
+        }
+        if (auto it = s->type().sequences.find(op); it != s->type().sequences.end()) {
+            if (s->object().visible()) engine_.scheduler().start(*s, it->second(*s));
+            return;
+        }
+        throw ScenarioSyntaxError("script '" + s->type().name + "' has no operation '" + op + "'");
+    }
+
+    void set(const Tokens& t) {
+        Value v = literal(t[2]);
+        try {
+            resolvePath(engine_, hooks_, t[1].text)->set(v);
+        } catch (const ScenarioLookupError& e) {
+            throw LineFailed{"to set " + t[1].text, e.what()};
+        }
+    }
+
+    void place(const Tokens& t) {
+        Vec3 p = object(t[1].text).transform().position();
+        GameObject& c = character();
+        // A direct move, as the game's own: agent off, move, agent on.
+        if (auto* agent = c.get<NavAgent>()) {
+            agent->setEnabled(false);
+            c.transform().setPosition(p);
+            agent->setEnabled(true);
+        } else {
+            c.transform().setPosition(p);
+        }
+    }
+
+    void tap(const Tokens& t) {
+        GameObject& o = object(t[1].text);
+        if (!o.visible()) throw LineFailed{"a visible object " + t[1].text, "it is not visible"};
+        Camera* cam = engine_.scene()->mainCamera();
+        if (!cam) throw LineFailed{"a main camera to tap " + t[1].text + " through", "none is on"};
+        auto sp = worldToScreen(*cam, aimPoint(o), engine_.backend().screenWidth(),
+                                engine_.backend().screenHeight());
+        if (!sp) throw LineFailed{t[1].text + " in front of the camera", "it behind the camera"};
+        if (!sp->onScreen) {
+            char buf[96];
+            std::snprintf(buf, sizeof buf, "it off screen at %.0f, %.0f", sp->x, sp->y);
+            throw LineFailed{t[1].text + " on screen", buf};
+        }
+        tapAt(sp->x, sp->y);
+    }
+
+    void tapScreen(const Tokens& t) { tapAt(float(number(t[1])), float(number(t[2]))); }
+
+    void walkTo(const Tokens& t) {
+        double limit = timeout(t, limits_, 60);
+        if (!engine_.navigation().available()) throw LineFailed{"a walk to " + t[1].text, "no navigation"};
+        Vec3 goal = object(t[1].text).transform().position();
+        GameObject& c = character();
+        auto* agent = c.get<NavAgent>();
+        if (!agent) throw LineFailed{"a character with a navigation agent", "none"};
+        auto onMesh = engine_.navigation().nearestPoint(goal);
+        if (!onMesh) throw LineFailed{"a point of the mesh near " + t[1].text, "none"};
+        if (!hooks_.walkAllowed || hooks_.walkAllowed(engine_)) {
+            agent->setDestination(*onMesh);
+            if (hooks_.walkOrdered) hooks_.walkOrdered(engine_);
+        }
+        Ticks until = engine_.clock().now + secondsToTicks(limit);
+        while (agent->pathPending() || agent->remainingDistance() != 0) {
+            if (engine_.clock().now >= until) {
+                char buf[96];
+                std::snprintf(buf, sizeof buf, "%.2f units still to go after %g s",
+                              agent->remainingDistance(), limit);
+                throw LineFailed{"the character at " + t[1].text, buf};
+            }
+            frame();
+        }
     }
 
 private:
@@ -292,126 +463,11 @@ private:
 
     void frame() { engine_.runFrame(); }
 
-    void wait(const std::vector<Token>& t) {
-        if (t.size() != 2) throw ScenarioSyntaxError("expected wait SECONDS");
-        Ticks until = engine_.clock().now + secondsToTicks(seconds(t[1]));
-        while (engine_.clock().now < until) frame();
-    }
-
-    void waitUntil(const std::vector<Token>& t) {
-        size_t end;
-        double limit = timeout(t, end, 120);
-        Expr e = parseExpr(t, 1, end);
-        Ticks until = engine_.clock().now + secondsToTicks(limit);
-        Value v;
-        while (!holds(e, v)) {
-            if (engine_.clock().now >= until) {
-                char buf[64];
-                std::snprintf(buf, sizeof buf, " within %g s", limit);
-                throw LineFailed{e.text + buf, found(v)};
-            }
-            frame();
-        }
-    }
-
-    void print(const std::vector<Token>& t) {
-        if (t.size() < 2) throw ScenarioSyntaxError("expected print EXPR");
-        std::string text = join(t, 1, t.size());
-        Value v;
-        try {
-            if (t.size() == 2) {
-                v = resolvePath(engine_, hooks_, t[1].text)->get();
-            } else if (t[1].text == "count" || t[1].text == "distance") {
-                // print count PATH / print distance A B: the number, without a comparison.
-                std::vector<Token> tt = t;
-                tt.push_back({"==", false});
-                tt.push_back({"0", false});
-                Expr e = parseExpr(tt, 1, tt.size());
-                holds(e, v);
-            } else {
-                throw ScenarioSyntaxError("expected print PATH");
-            }
-        } catch (const ScenarioLookupError& e) {
-            out_ << text << " = (" << e.what() << ")\n";
-            return;
-        }
-        out_ << text << " = " << (lookupError_.empty() ? v.show() : "(" + lookupError_ + ")") << "\n";
-    }
-
-    /// SCRIPT.NAME into the script token and the name.
-    static std::pair<std::string, std::string> target(const Token& t, const char* what) {
-        auto dot = t.text.rfind('.');
-        if (t.quoted || dot == std::string::npos || dot == 0 || dot + 1 == t.text.size())
-            throw ScenarioSyntaxError(std::string("expected SCRIPT.") + what + ", found '" + t.text + "'");
-        return {t.text.substr(0, dot), t.text.substr(dot + 1)};
-    }
-
     static bool matches(const Script* s, const std::string& token) {
         if (!s) return false;
         auto at = token.find('@');
         if (at == std::string::npos) return s->type().name == token;
         return s->type().name == token.substr(0, at) && s->object().name() == token.substr(at + 1);
-    }
-
-    void press(const std::vector<Token>& t) {
-        if (t.size() != 2 && t.size() != 3) throw ScenarioSyntaxError("expected press SCRIPT.HANDLER [ARG]");
-        auto [script, handler] = target(t[1], "HANDLER");
-        std::string arg = t.size() == 3 ? t[2].text : "";
-        Scene* scene = engine_.scene();
-        std::string what = join(t, 1, t.size());
-        if (!engine_.types().find(script.substr(0, script.find('@'))))
-            throw ScenarioSyntaxError("no script class '" + script + "'");
-        GameObject* hidden = nullptr;
-        for (auto& o : scene->objects()) {
-            auto* b = o->get<Button>();
-            auto* s = o->get<Slider>();
-            bool bound = (b && b->handler == handler && matches(b->target, script) &&
-                          (t.size() == 2 || b->arg == arg)) ||
-                         (s && s->handler == handler && matches(s->target, script));
-            if (!bound) continue;
-            if (!o->visible()) {
-                hidden = o.get();
-                continue;
-            }
-            // As a player would: a control under a cover cannot be touched.
-            if (auto* r = o->get<UiRect>()) {
-                GameObject* top = engine_.controlAt(r->x + r->w / 2, r->y + r->h / 2);
-                if (top && top != o.get())
-                    throw LineFailed{"a control bound to " + what + " that can be touched",
-                                     "it covered by \"" + top->name() + "\""};
-            }
-            if (s) {
-                if (t.size() != 3) throw ScenarioSyntaxError("a slider is pressed with the value it is moved to");
-                s->moveTo(float(number(t[2])));
-            } else {
-                b->press();
-                if (!b->releaseHandler.empty()) b->release();
-            }
-            return;
-        }
-        throw LineFailed{"a visible control bound to " + what,
-                         hidden ? "only \"" + hidden->name() + "\", which is not visible" : "none"};
-    }
-
-    void call(const std::vector<Token>& t) {
-        if (t.size() != 2 && t.size() != 3) throw ScenarioSyntaxError("expected call SCRIPT.OPERATION [ARG]");
-        auto [script, op] = target(t[1], "OPERATION");
-        Script* s;
-        try {
-            s = &resolveScript(engine_, script);
-        } catch (const ScenarioLookupError& e) {
-            throw LineFailed{"to call " + t[1].text, e.what()};
-        }
-        std::string arg = t.size() == 3 ? t[2].text : "";
-        if (auto it = s->type().operations.find(op); it != s->type().operations.end()) {
-            it->second(*s, arg);
-            return;
-        }
-        if (auto it = s->type().sequences.find(op); it != s->type().sequences.end()) {
-            if (s->object().visible()) engine_.scheduler().start(*s, it->second(*s));
-            return;
-        }
-        throw ScenarioSyntaxError("script '" + s->type().name + "' has no operation '" + op + "'");
     }
 
     GameObject& object(const std::string& token) {
@@ -424,82 +480,66 @@ private:
 
     GameObject& character() { return object("character"); }
 
-    void place(const std::vector<Token>& t) {
-        if (t.size() != 2) throw ScenarioSyntaxError("expected place OBJECT");
-        Vec3 p = object(t[1].text).transform().position();
-        GameObject& c = character();
-        // A direct move, as the game's own: agent off, move, agent on.
-        if (auto* agent = c.get<NavAgent>()) {
-            agent->setEnabled(false);
-            c.transform().setPosition(p);
-            agent->setEnabled(true);
-        } else {
-            c.transform().setPosition(p);
-        }
-    }
-
     /// Where a tap on an object aims: the centre of its collider, else its position.
     static Vec3 aimPoint(GameObject& o) {
         if (auto* col = o.get<Collider>()) return o.transform().toWorld(col->center);
         return o.transform().position();
     }
 
-    void tap(const std::vector<Token>& t) {
-        if (t.size() != 2) throw ScenarioSyntaxError("expected tap OBJECT");
-        GameObject& o = object(t[1].text);
-        if (!o.visible()) throw LineFailed{"a visible object " + t[1].text, "it is not visible"};
-        Camera* cam = engine_.scene()->mainCamera();
-        if (!cam) throw LineFailed{"a main camera to tap " + t[1].text + " through", "none is on"};
-        auto sp = worldToScreen(*cam, aimPoint(o), engine_.backend().screenWidth(),
-                                engine_.backend().screenHeight());
-        if (!sp) throw LineFailed{t[1].text + " in front of the camera", "it behind the camera"};
-        if (!sp->onScreen) {
-            char buf[96];
-            std::snprintf(buf, sizeof buf, "it off screen at %.0f, %.0f", sp->x, sp->y);
-            throw LineFailed{t[1].text + " on screen", buf};
-        }
-        tapAt(sp->x, sp->y);
-    }
-
+    /// A pointer-down and its release, as the window would send them; the engine's input step
+    /// lands the touch, so a control or a cover there takes it before the world can.
     void tapAt(float x, float y) {
         engine_.input().push({x, y, true});
         engine_.input().push({x, y, false});
         frame();  // the press is taken by this frame; the release by the next
     }
 
-    void walkTo(const std::vector<Token>& t) {
-        size_t end;
-        double limit = timeout(t, end, 60);
-        if (end != 2) throw ScenarioSyntaxError("expected walk-to OBJECT [timeout SECONDS]");
-        if (!engine_.navigation().available()) throw LineFailed{"a walk to " + t[1].text, "no navigation"};
-        Vec3 goal = object(t[1].text).transform().position();
-        GameObject& c = character();
-        auto* agent = c.get<NavAgent>();
-        if (!agent) throw LineFailed{"a character with a navigation agent", "none"};
-        auto onMesh = engine_.navigation().nearestPoint(goal);
-        if (!onMesh) throw LineFailed{"a point of the mesh near " + t[1].text, "none"};
-        if (!hooks_.walkAllowed || hooks_.walkAllowed(engine_)) {
-            agent->setDestination(*onMesh);
-            if (hooks_.walkOrdered) hooks_.walkOrdered(engine_);
-        }
-        Ticks until = engine_.clock().now + secondsToTicks(limit);
-        while (agent->pathPending() || agent->remainingDistance() != 0) {
-            if (engine_.clock().now >= until) {
-                char buf[96];
-                std::snprintf(buf, sizeof buf, "%.2f units still to go after %g s",
-                              agent->remainingDistance(), limit);
-                throw LineFailed{"the character at " + t[1].text, buf};
-            }
-            frame();
-        }
-    }
-
     Engine& engine_;
     const ScenarioHooks& hooks_;
-    std::string file_;
+    const Limits& limits_;
     std::ostream& out_;
     std::string lookupError_;
 };
+
+/// The scenario language: each command with its usage, the number of words that may follow it,
+/// the check of the rest of its form (null: the count is all), and how it runs.
+struct Command {
+    const char* name;
+    const char* usage;  ///< shown, after "expected", when the number of words is wrong
+    size_t fewest, most;  ///< words after the command
+    void (*check)(const Tokens&, const Limits&);
+    void (Runner::*run)(const Tokens&);
+};
+
+/// Lines whose length their expression decides (expect, wait-until) leave the count to it.
+constexpr size_t kAny = std::numeric_limits<size_t>::max();
+
+constexpr Command kCommands[] = {
+    {"wait", "wait SECONDS", 1, 1, checkWait, &Runner::wait},
+    {"wait-until", "wait-until EXPR [timeout SECONDS]", 0, kAny, checkWaitUntil, &Runner::waitUntil},
+    {"expect", "expect EXPR", 0, kAny, checkExpect, &Runner::expect},
+    {"print", "print EXPR", 1, 3, checkPrint, &Runner::print},
+    {"press", "press SCRIPT.HANDLER [ARG]", 1, 2, checkPress, &Runner::press},
+    {"call", "call SCRIPT.OPERATION [ARG]", 1, 2, checkCall, &Runner::call},
+    {"set", "set PATH VALUE", 2, 2, checkSet, &Runner::set},
+    {"place", "place OBJECT", 1, 1, nullptr, &Runner::place},
+    {"tap", "tap OBJECT", 1, 1, nullptr, &Runner::tap},
+    {"tap-screen", "tap-screen X Y", 2, 2, checkTapScreen, &Runner::tapScreen},
+    {"walk-to", "walk-to OBJECT [timeout SECONDS]", 1, 3, checkWalkTo, &Runner::walkTo},
+};
+
+/// The command of a line whose form holds; throws ScenarioSyntaxError for any other line.
+const Command& checkLine(const Tokens& t, const Limits& limits) {
+    if (t[0].quoted) throw ScenarioSyntaxError("a line starts with a command");
+    for (const Command& c : kCommands) {
+        if (t[0].text != c.name) continue;
+        size_t words = t.size() - 1;
+        if (words < c.fewest || words > c.most) throw ScenarioSyntaxError(std::string("expected ") + c.usage);
+        if (c.check) c.check(t, limits);
+        return c;
+    }
+    throw ScenarioSyntaxError("unknown command '" + t[0].text + "'");
+}
 
 }  // namespace
 
@@ -512,15 +552,21 @@ ScenarioOutcome runScenario(Engine& engine, const ScenarioHooks& hooks, const st
         outcome.exitCode = 2;
         return outcome;
     }
+    const Limits limits{Clock::capacitySeconds(engine.clock().stepsPerSecond) - engine.clock().time()};
     // Read and check every line first, so that a bad line anywhere stops the run before it starts.
-    std::vector<std::pair<int, std::vector<Token>>> lines;
-    std::string line;
-    for (int n = 1; std::getline(in, line); ++n) {
+    struct Line {
+        int number;
+        Tokens tokens;
+        const Command* command;
+    };
+    std::vector<Line> lines;
+    std::string text;
+    for (int n = 1; std::getline(in, text); ++n) {
         try {
-            auto tokens = tokenize(line);
+            auto tokens = tokenize(text);
             if (tokens.empty()) continue;
-            checkLine(tokens);
-            lines.emplace_back(n, std::move(tokens));
+            const Command& c = checkLine(tokens, limits);
+            lines.push_back({n, std::move(tokens), &c});
         } catch (const ScenarioSyntaxError& e) {
             err << file << ":" << n << ": " << e.what() << "\n";
             outcome.exitCode = 2;
@@ -528,17 +574,17 @@ ScenarioOutcome runScenario(Engine& engine, const ScenarioHooks& hooks, const st
         }
     }
     auto wallStart = std::chrono::steady_clock::now();
-    Runner runner(engine, hooks, file, out);
-    for (auto& [n, tokens] : lines) {
+    Runner runner(engine, hooks, limits, out);
+    for (const Line& line : lines) {
         try {
-            runner.run(tokens);
+            (runner.*line.command->run)(line.tokens);
             ++outcome.lines;
         } catch (const LineFailed& f) {
-            err << file << ":" << n << ": expected " << f.expected << ", found " << f.found << "\n";
+            err << file << ":" << line.number << ": expected " << f.expected << ", found " << f.found << "\n";
             outcome.exitCode = 1;
             return outcome;
         } catch (const ScenarioSyntaxError& e) {
-            err << file << ":" << n << ": " << e.what() << "\n";
+            err << file << ":" << line.number << ": " << e.what() << "\n";
             outcome.exitCode = 2;
             return outcome;
         } catch (const SceneError& e) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 #include "engine/internal/engine.h"
@@ -29,6 +30,17 @@ std::string Value::show() const {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.6g", number);
     return buf;
+}
+
+std::optional<int> storeValue(const Value& v) {
+    if (v.kind == Value::Kind::Absent) return std::nullopt;
+    constexpr double kLeast = std::numeric_limits<int>::min(), kMost = std::numeric_limits<int>::max();
+    if (v.kind != Value::Kind::Number || v.number != std::floor(v.number))
+        throw ScenarioSyntaxError("a store value is a whole number or absent, given " + v.show());
+    if (v.number < kLeast || v.number > kMost)
+        throw ScenarioSyntaxError("a store value is a whole number from " + Value::of(kLeast).show() + " to " +
+                                  Value::of(kMost).show() + ", given " + v.show());
+    return int(v.number);
 }
 
 namespace {
@@ -86,13 +98,10 @@ public:
     StorePlace(Store& s, std::string key) : s_(s), key_(std::move(key)) {}
     Value get() const override { return s_.has(key_) ? Value::of(double(s_.get(key_))) : Value::absent(); }
     void set(const Value& v) override {
-        if (v.kind == Value::Kind::Absent) {
+        if (auto n = storeValue(v))
+            s_.set(key_, *n);
+        else
             s_.remove(key_);
-        } else if (v.kind == Value::Kind::Number && v.number == std::floor(v.number)) {
-            s_.set(key_, int(v.number));
-        } else {
-            throw ScenarioSyntaxError("a store value is an integer or absent");
-        }
     }
 
 private:
@@ -136,7 +145,15 @@ public:
         if (f_.isArray && index_ < 0) throw ScenarioSyntaxError("cannot set a whole array");
         size_t i = index_ < 0 ? 0 : size_t(index_);
         switch (f_.kind) {
-            case ValueKind::Int: *static_cast<int32_t*>(f_.address(s_, i)) = int32_t(std::lround(numeric(v))); return;
+            case ValueKind::Int: {
+                // Rounded to the nearest whole number; one the field cannot hold is refused.
+                double n = std::round(numeric(v));
+                if (!(n >= std::numeric_limits<int32_t>::min() && n <= std::numeric_limits<int32_t>::max()))
+                    throw ScenarioSyntaxError("field '" + f_.name + "' holds whole numbers from -2147483648 to " +
+                                              "2147483647, given " + v.show());
+                *static_cast<int32_t*>(f_.address(s_, i)) = int32_t(n);
+                return;
+            }
             case ValueKind::Float: *static_cast<float*>(f_.address(s_, i)) = float(numeric(v)); return;
             case ValueKind::Bool: *static_cast<bool*>(f_.address(s_, i)) = truthy(v); return;
             case ValueKind::String:

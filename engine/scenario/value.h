@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -49,6 +50,11 @@ public:
     /// The entries of an array of objects (for `count`); throws if it is not one.
     virtual std::vector<Ref> entries() const { throw ScenarioSyntaxError("not an array"); }
 };
+
+/// A value for the store: a whole number the store can hold (32 bits, signed), or absent
+/// (nothing: the key is deleted). Throws ScenarioSyntaxError for anything else, so that a
+/// number out of range is refused instead of wrapping.
+std::optional<int> storeValue(const Value& v);
 
 /// Resolves a path. Throws ScenarioSyntaxError for a path that can never be valid, and
 /// ScenarioLookupError for one that names nothing right now.

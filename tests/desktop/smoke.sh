@@ -32,7 +32,11 @@ echo "$msg"
 grep -q -- "--headless" <<<"$msg" || { echo "FAIL: the line names no headless command"; exit 1; }
 
 echo "== the logo, played in real time: one of its five pictures is up at 5.75 s"
-window logo --screenshot "$out/logo.png" --frames 345
+stats=$(window logo --screenshot "$out/logo.png" --frames 345 --stats)
+echo "$stats"
+# The game scene never showed in those 5.75 s: said so, never printed as a negative time.
+grep -q "scene 1 first shown never$" <<<"$stats" || { echo "FAIL: stats of a scene never shown"; exit 1; }
+if grep -Eq -- " -[0-9.]+ ms" <<<"$stats"; then echo "FAIL: a negative time in the stats"; exit 1; fi
 "$check" not-blank "$out/logo.png" 10
 # picture i has the colour (0.1 + 0.15 i, 0.2, 0.5 - 0.08 i)
 "$check" has-colour "$out/logo.png" 6 0.2 26 51 128  64 51 107  102 51 87  140 51 66  179 51 46

@@ -1,6 +1,6 @@
 // The desktop backend in a real window (run under Xvfb by with_display.sh): presses made as
-// window events reach the engine's own hit test, Esc presses the pause button, the loop runs
-// exactly the fixed steps asked for, and pictures of the window are written.
+// window events reach the engine's own hit test, Esc taps the control the game names for it,
+// the loop runs exactly the fixed steps asked for, and pictures of the window are written.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -27,13 +27,13 @@ public:
     static void describe(Registrar<probe>& r) {
         r.field("quitAt", &probe::quitAt);
         r.operation("Press", &probe::Press);
-        r.operation("BTNopenPauseMenu", &probe::BTNopenPauseMenu);
+        r.operation("Pause", &probe::Pause);
     }
     int32_t quitAt = 0;
     int presses = 0, pauses = 0, worldTaps = 0;
     PointerEvent lastTap;
     void Press() { ++presses; }
-    void BTNopenPauseMenu() { ++pauses; }
+    void Pause() { ++pauses; }
     void update() override {
         if (input().pointerDown()) {
             ++worldTaps;
@@ -50,7 +50,7 @@ const char* kScene = R"({"objects": [
   {"name": "ok", "components": [{"type": "UiRect", "rect": [100, 100, 200, 80], "color": [0.2, 0.2, 0.2, 1]},
                                 {"type": "Button", "target": "probe", "handler": "Press"}]},
   {"name": "pause", "components": [{"type": "UiRect", "rect": [1140, 40, 110, 56]},
-                                   {"type": "Button", "target": "probe", "handler": "BTNopenPauseMenu"}]},
+                                   {"type": "Button", "target": "probe", "handler": "Pause"}]},
   {"name": "cover", "active": false,
    "components": [{"type": "UiRect", "rect": [0, 0, 1280, 720], "color": [0, 0, 0, 0.5], "blocks": true}]}
 ]})";
@@ -63,6 +63,8 @@ protected:
         std::string error;
         DesktopOptions options;
         options.vsync = false;
+        // The game says what Escape taps; the window knows no control of its own.
+        options.game.escapeControl = [](Engine& e) { return e.scene()->findAny("pause"); };
         backend = DesktopBackend::open(options, error);
         if (!backend) GTEST_SKIP() << "no window: " << error;
         EngineConfig config;
@@ -176,7 +178,7 @@ TEST_F(Window, ACoverTakesTheTapFromTheWorldAndTheButtons) {
     EXPECT_EQ(p().worldTaps, 0);
 }
 
-TEST_F(Window, EscPressesTheVisiblePauseButtonUnlessItIsCovered) {
+TEST_F(Window, EscTapsTheGamesControlUnlessItIsHiddenOrCovered) {
     key(SDLK_ESCAPE);
     steps(2);
     EXPECT_EQ(p().pauses, 1);

@@ -1,6 +1,7 @@
 // The conversations: which block an arrival runs for every combination of stages and flags
 // that matters, what its first step does, how long it lasts and what it leaves; then the
-// piece awards and the blocks whose steps do something of their own.
+// piece awards and what some blocks do whatever the world holds. Every step of every block,
+// with its time, is checked against its timeline in timeline_test.cpp.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -13,42 +14,7 @@ using game::player;
 using story::GameScene;
 using story::kFrame;
 using story::Routine;
-
-/// The state a visit finds. Everything not named is as the scene loads it, except that the
-/// story has begun (lbig at 1) and the character is free to move.
-struct Story {
-    int lbig = 1, pman = 0, vadi = 0, ham = 0, nazm = 0, fre = 0, dudi = 0, sim = 0, doc = 0, naser = 0;
-    bool nowTalking = false, dontMove = false;
-    bool fixSaba = false;
-    int fixedHeater = 0, cinemaFinds = 0;
-    bool wcTalk = false, cafeDone = false, oil = false, goz = false, phone = false, car = false,
-         hotelDone = false;
-
-    void applyTo(player& p) const {
-        p._lbig->talk = lbig;
-        p._pman->talk = pman;
-        p._vadi->talk = vadi;
-        p._ham->talk = ham;
-        p._nazm->talk = nazm;
-        p._fre->talk = fre;
-        p._dudi->talk = dudi;
-        p._sim->talk = sim;
-        p._doc->talk = doc;
-        p.naserTalk = naser;
-        p.nowTalking = nowTalking;
-        p.dontMove = dontMove;
-        p.fixSaba = fixSaba;
-        p.fixedHeater = fixedHeater;
-        p.cinemaSecFind = cinemaFinds;
-        p.wcTalk = wcTalk;
-        p.cafeDemoFinished = cafeDone;
-        p.jenHasOil = oil;
-        p.jenHasGoz = goz;
-        p.icoGushi->setActive(phone);
-        p.icoCar->setActive(car);
-        p.onceTalkmm = hotelDone;
-    }
-};
+using story::Story;
 
 /// A conversation routine and the stage it moves (for the hotel: its once-flag, as 0 or 1).
 struct Who {
@@ -308,81 +274,6 @@ TEST(Conversations, NazmTakesTheCinemaFindsWhetherShownOrNot) {
         for (auto* icon : {g.pl->icoCloth, g.pl->icoButton, g.pl->icoKnife})
             EXPECT_FALSE(icon->activeSelf()) << icon->name() << (shown ? " shown" : " hidden") << " before";
     }
-}
-
-TEST(Conversations, DocTakesThePhoneAndShowsItsProp) {
-    GameScene g;
-    g.play();
-    Story{.doc = 1, .phone = true}.applyTo(*g.pl);
-    g.start(&player::talk_doc);
-    g.run(7.9);
-    EXPECT_TRUE(g.pl->icoGushi->activeSelf());
-    EXPECT_FALSE(g.pl->objs[22]->activeSelf());
-    g.run(0.1);
-    EXPECT_FALSE(g.pl->icoGushi->activeSelf());
-    EXPECT_TRUE(g.pl->objs[22]->activeSelf());
-}
-
-TEST(Conversations, NaserSwapsTheCarForThePhoneBehindBlack) {
-    GameScene g;
-    g.play();
-    Story{.doc = 1, .naser = 1, .car = true}.applyTo(*g.pl);
-    auto& p = *g.pl;
-    g.start(&player::talk_naser);
-    EXPECT_TRUE(p.talkCams[20]->isOn());
-    EXPECT_TRUE(p.auT[39]->isPlaying());
-    g.run(4);
-    EXPECT_FALSE(p.talkCams[20]->isOn());
-    EXPECT_TRUE(p.blackUI->activeSelf());
-    EXPECT_TRUE(p.objs[20]->activeSelf() == false && p.objs[21]->activeSelf() == false);
-    g.run(1.5);
-    EXPECT_FALSE(p.blackUI->activeSelf());
-    EXPECT_TRUE(p.talkCams[19]->isOn());
-    EXPECT_TRUE(p.auN[3]->isPlaying());
-    EXPECT_TRUE(p.objs[21]->activeSelf());
-    EXPECT_TRUE(p.icoCar->activeSelf()) << "the icons change only at the end";
-    EXPECT_FALSE(p.icoGushi->activeSelf());
-    g.run(3);
-    EXPECT_FALSE(p.talkCams[19]->isOn());
-    EXPECT_FALSE(p.icoCar->activeSelf());
-    EXPECT_TRUE(p.icoGushi->activeSelf());
-    EXPECT_TRUE(p.ef[36]->isPlaying());
-    EXPECT_EQ(p.naserTalk, 2);
-    EXPECT_FALSE(p.dontMove);
-}
-
-TEST(Conversations, DudiOutOfSightKeepsTheZoneCameraForThePlayersLines) {
-    GameScene g;
-    g.play();
-    Story{.fre = 1}.applyTo(*g.pl);
-    auto& p = *g.pl;
-    const int idleLoops = int(g.eng->scheduler().count(*p._att, "faceCheckIdle"));
-    // Each row: seconds after the start, the line that plays (or none), whether camera 14 is on.
-    struct Moment {
-        double t;
-        engine::AudioSource* line;
-        bool cam14;
-    };
-    const Moment timeline[] = {
-        {0, nullptr, false}, {1.5, p.auT[45], false}, {5.5, p.auLd[1], true},
-        {9.5, p.auT[46], false}, {13, p.auLd[2], true}, {17, nullptr, false},
-    };
-    g.start(&player::talk_dudi);
-    EXPECT_TRUE(p.wcTalk);
-    EXPECT_EQ(p._dudi->talk, 1);
-    double at = 0;
-    for (const Moment& m : timeline) {
-        g.run(m.t - at);
-        at = m.t;
-        if (m.line) {
-            EXPECT_TRUE(m.line->isPlaying()) << "at " << m.t;
-        }
-        EXPECT_EQ(p.talkCams[14]->isOn(), m.cam14) << "at " << m.t;
-        EXPECT_EQ(talkCamsOn(p), m.cam14 ? 1 : 0) << "at " << m.t;
-        EXPECT_EQ(p._dudi->face, 1) << "dudi is out of sight: no face";
-        EXPECT_EQ(int(g.eng->scheduler().count(*p._att, "faceCheckIdle")), idleLoops);
-    }
-    EXPECT_FALSE(p.dontMove);
 }
 
 TEST(Conversations, FreStopsHerSmokeAtEachOfHerLinesInTheCafe) {

@@ -53,6 +53,20 @@ public:
         return now() - begin;
     }
 
+    /// Follows every face in the event log: each townsperson's `face` under its class name, and
+    /// the head as "att", talking (2) while one of its talking loops runs, idle (1) otherwise.
+    void watchFaces() {
+        engine::EventLog& log = backend.events();
+        for (engine::Script* s : eng->scene()->scripts()) {
+            if (auto* t = dynamic_cast<game::Townsperson*>(s))
+                log.watchFace(s->type().name, [t] { return t->face; });
+            else if (auto* head = dynamic_cast<game::att*>(s))
+                log.watchFace("att", [this, head] {
+                    return eng->scheduler().count(*head, "faceCheckTalk") > 0 ? 2 : 1;
+                });
+        }
+    }
+
     /// The game scene past the menu: the character is free to move.
     void play() {
         pl->dontMove = false;
@@ -61,6 +75,44 @@ public:
     game::player* pl = nullptr;
     game::main* menu = nullptr;
     game::dave* save = nullptr;
+};
+
+/// The state a visit finds. Everything not named is as the scene loads it, except that the
+/// story has begun (lbig at 1) and the character is free to move.
+struct Story {
+    int lbig = 1, pman = 0, vadi = 0, ham = 0, nazm = 0, fre = 0, dudi = 0, sim = 0, doc = 0, naser = 0;
+    bool nowTalking = false, dontMove = false;
+    bool fixSaba = false;
+    int fixedHeater = 0, cinemaFinds = 0;
+    bool wcTalk = false, cafeDone = false, oil = false, goz = false, phone = false, car = false,
+         hotelDone = false;
+    bool inCafe = false;  ///< the character is inside the café (fre's smoke answers)
+
+    void applyTo(game::player& p) const {
+        p._lbig->talk = lbig;
+        p._pman->talk = pman;
+        p._vadi->talk = vadi;
+        p._ham->talk = ham;
+        p._nazm->talk = nazm;
+        p._fre->talk = fre;
+        p._dudi->talk = dudi;
+        p._sim->talk = sim;
+        p._doc->talk = doc;
+        p.naserTalk = naser;
+        p.nowTalking = nowTalking;
+        p.dontMove = dontMove;
+        p.fixSaba = fixSaba;
+        p.fixedHeater = fixedHeater;
+        p.cinemaSecFind = cinemaFinds;
+        p.wcTalk = wcTalk;
+        p.cafeDemoFinished = cafeDone;
+        p.jenHasOil = oil;
+        p.jenHasGoz = goz;
+        p.icoGushi->setActive(phone);
+        p.icoCar->setActive(car);
+        p.onceTalkmm = hotelDone;
+        p._fre->playerIsInKafe = inCafe;
+    }
 };
 
 /// One frame at 60 steps a second: the most a timed step can come after its exact time.

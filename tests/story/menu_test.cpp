@@ -12,7 +12,7 @@ engine::GameObject* touched(GameScene& g, const char* name) {
     engine::GameObject* o = g.eng->scene()->findAny(name);
     auto* r = o ? o->get<engine::UiRect>() : nullptr;
     if (!r) throw std::runtime_error(std::string("no control ") + name);
-    return g.eng->controlAt(r->x + r->w / 2, r->y + r->h / 2);
+    return g.eng->touchAt(r->x + r->w / 2, r->y + r->h / 2).object;
 }
 
 void saveAStory(GameScene& g) {

@@ -1,0 +1,195 @@
+// Where a touch lands: the one hit test that the input step, a key standing for a button and
+// the scenario runner share. A visible control takes the touch (bound or not), a cover takes it
+// and does nothing, the topmost of overlapping ones wins, and only the rest reaches the world.
+#include <gtest/gtest.h>
+
+#include "engine/registry.h"
+#include "engine/internal/scene.h"
+#include "support/fixture.h"
+
+namespace {
+
+using engine::Touch;
+
+/// Counts presses, releases and slider moves, and what the world saw of each frame's touches.
+class panel : public engine::Script {
+public:
+    static constexpr const char* kClassName = "panel";
+    static void describe(engine::Registrar<panel>& r) {
+        r.operation("Press", &panel::Press);
+        r.operation("Hold", &panel::Hold);
+        r.operation("LetGo", &panel::LetGo);
+        r.operation("Slide", &panel::Slide);
+    }
+    struct Counts {
+        int presses = 0, holds = 0, letGos = 0, slides = 0;
+        int worldTaps = 0;      ///< frames in which the world saw a pointer-down
+        int controlFrames = 0;  ///< frames in which a control had been touched
+    } n;
+    void Press() { ++n.presses; }
+    void Hold() { ++n.holds; }
+    void LetGo() { ++n.letGos; }
+    void Slide() { ++n.slides; }
+    void update() override {
+        n.worldTaps += input().pointerDown();
+        n.controlFrames += input().controlTouched();
+    }
+};
+
+// Scene order is drawing order: "over" is drawn over "under", the cover over "covered".
+const char* kScene = R"({"objects": [
+  {"name": "panel", "components": [{"type": "panel"}]},
+  {"name": "ok", "components": [{"type": "UiRect", "rect": [100, 100, 200, 80]},
+                                {"type": "Button", "target": "panel", "handler": "Press"}]},
+  {"name": "blank", "components": [{"type": "UiRect", "rect": [400, 100, 100, 50]},
+                                   {"type": "Button", "target": "panel", "handler": "Press"}]},
+  {"name": "label", "components": [{"type": "UiRect", "rect": [600, 100, 100, 50]}, {"type": "Text", "text": "Help"}]},
+  {"name": "hidden", "active": false,
+   "components": [{"type": "UiRect", "rect": [800, 100, 100, 50]},
+                  {"type": "Button", "target": "panel", "handler": "Press"}]},
+  {"name": "under", "components": [{"type": "UiRect", "rect": [100, 300, 200, 80]},
+                                   {"type": "Button", "target": "panel", "handler": "Press"}]},
+  {"name": "over", "components": [{"type": "UiRect", "rect": [200, 300, 200, 80]},
+                                  {"type": "Button", "target": "panel", "handler": "Hold", "release": "LetGo"}]},
+  {"name": "covered", "components": [{"type": "UiRect", "rect": [600, 300, 200, 80]},
+                                     {"type": "Button", "target": "panel", "handler": "Press"}]},
+  {"name": "cover", "components": [{"type": "UiRect", "rect": [550, 250, 400, 200], "blocks": true}]},
+  {"name": "volume", "components": [{"type": "UiRect", "rect": [100, 500, 400, 40]},
+                                    {"type": "Slider", "target": "panel", "handler": "Slide", "min": 0, "max": 2}]}
+]})";
+
+class Touches : public ::testing::Test {
+protected:
+    Touches() {
+        types.add<panel>();
+        world = std::make_unique<test::World>(types);
+        world->scene(0, kScene);
+        world->load(0);
+        // A button bound to nothing: what looks pressable still takes the touch.
+        auto* blank = obj("blank").get<engine::Button>();
+        blank->target = nullptr;
+        blank->handler.clear();
+    }
+    engine::Engine& eng() { return *world->engine; }
+    engine::GameObject& obj(const char* name) { return *eng().scene()->findAny(name); }
+    panel::Counts& p() { return world->script<panel>("panel").n; }
+    /// A finger down and up at (x, y), through the input step.
+    void tap(float x, float y) {
+        eng().input().push({x, y, true});
+        eng().input().push({x, y, false});
+        eng().runFrame();
+        eng().runFrame();
+    }
+
+    engine::ScriptTypes types;
+    std::unique_ptr<test::World> world;
+};
+
+TEST_F(Touches, EachPointLandsOnTheTopmostControlOrCoverElseTheWorld) {
+    struct Row {
+        const char* what;
+        float x, y;
+        Touch::Kind kind;
+        const char* object;  // null: the world
+    };
+    const Row rows[] = {
+        {"a bound button", 150, 120, Touch::Kind::Control, "ok"},
+        {"its top-left corner is inside", 100, 100, Touch::Kind::Control, "ok"},
+        {"its right edge is outside", 300, 120, Touch::Kind::World, nullptr},
+        {"its bottom edge is outside", 150, 180, Touch::Kind::World, nullptr},
+        {"a button bound to nothing", 450, 120, Touch::Kind::Control, "blank"},
+        {"a plain label takes no touch", 650, 120, Touch::Kind::World, nullptr},
+        {"a hidden button takes no touch", 850, 120, Touch::Kind::World, nullptr},
+        {"where two overlap, the one drawn over", 250, 340, Touch::Kind::Control, "over"},
+        {"the one beneath, where it is bare", 150, 340, Touch::Kind::Control, "under"},
+        {"a cover over a button", 650, 340, Touch::Kind::Cover, "cover"},
+        {"a cover where nothing is beneath", 900, 420, Touch::Kind::Cover, "cover"},
+        {"a slider", 300, 520, Touch::Kind::Control, "volume"},
+        {"nothing", 640, 650, Touch::Kind::World, nullptr},
+    };
+    for (const Row& r : rows) {
+        Touch t = eng().touchAt(r.x, r.y);
+        EXPECT_EQ(t.kind, r.kind) << r.what;
+        EXPECT_EQ(t.object ? t.object->name() : "(world)", r.object ? r.object : "(world)") << r.what;
+    }
+}
+
+TEST_F(Touches, APointerDownGoesToWhatItLandsOnAndNeverAlsoToTheWorld) {
+    struct Row {
+        const char* what;
+        float x, y;
+        int presses, holds, letGos, worldTaps, controlFrames;
+    };
+    const Row rows[] = {
+        {"a bound button is pressed", 150, 120, 1, 0, 0, 0, 1},
+        {"a button bound to nothing does nothing, and neither does the world", 450, 120, 0, 0, 0, 0, 1},
+        {"a hold button is held until the pointer lets go", 250, 340, 0, 1, 1, 0, 1},
+        {"a cover swallows the touch", 650, 340, 0, 0, 0, 0, 0},
+        {"a label lets the touch through to the world", 650, 120, 0, 0, 0, 1, 0},
+        {"nothing there: the world", 640, 650, 0, 0, 0, 1, 0},
+    };
+    for (const Row& r : rows) {
+        panel::Counts before = p();
+        tap(r.x, r.y);
+        EXPECT_EQ(p().presses - before.presses, r.presses) << r.what;
+        EXPECT_EQ(p().holds - before.holds, r.holds) << r.what;
+        EXPECT_EQ(p().letGos - before.letGos, r.letGos) << r.what;
+        EXPECT_EQ(p().worldTaps - before.worldTaps, r.worldTaps) << r.what;
+        EXPECT_EQ(p().controlFrames - before.controlFrames, r.controlFrames) << r.what;
+    }
+}
+
+TEST_F(Touches, ATouchOnASliderMovesItToThePointAlongIt) {
+    tap(200, 520);  // a quarter of the way along a 0..2 slider
+    EXPECT_FLOAT_EQ(obj("volume").get<engine::Slider>()->value, 0.5f);
+    EXPECT_EQ(p().slides, 1);
+}
+
+TEST_F(Touches, TappingAControlPressesItOnlyWhereAFingerWouldReachIt) {
+    struct Row {
+        const char* what;
+        const char* control;
+        const char* landsOn;  // null: the world
+        int presses, holds, letGos;
+    };
+    const Row rows[] = {
+        {"a bare button", "ok", "ok", 1, 0, 0},
+        {"a hold button is let go at once", "over", "over", 0, 1, 1},
+        {"a button whose centre another control is drawn over: neither is pressed", "under", "over", 0, 0, 0},
+        {"a button under a cover", "covered", "cover", 0, 0, 0},
+        {"a hidden button: its place is the world's", "hidden", nullptr, 0, 0, 0},
+    };
+    for (const Row& r : rows) {
+        panel::Counts before = p();
+        Touch t = eng().tapControl(obj(r.control));
+        EXPECT_EQ(t.object ? t.object->name() : "(world)", r.landsOn ? r.landsOn : "(world)") << r.what;
+        EXPECT_EQ(p().presses - before.presses, r.presses) << r.what;
+        EXPECT_EQ(p().holds - before.holds, r.holds) << r.what;
+        EXPECT_EQ(p().letGos - before.letGos, r.letGos) << r.what;
+    }
+    // Tapped between frames, nothing reached the world.
+    eng().runFrame();
+    EXPECT_EQ(p().worldTaps, 0);
+}
+
+TEST_F(Touches, ASliderTappedAtAValueTakesExactlyThatValueClamped) {
+    auto* s = obj("volume").get<engine::Slider>();
+    for (auto [asked, taken] : {std::pair{0.3f, 0.3f}, {2.0f, 2.0f}, {0.0f, 0.0f}, {5.0f, 2.0f}, {-1.0f, 0.0f}}) {
+        Touch t = eng().tapControl(obj("volume"), asked);
+        EXPECT_EQ(t.object, &obj("volume")) << asked;
+        EXPECT_FLOAT_EQ(s->value, taken) << asked;
+    }
+}
+
+TEST_F(Touches, AControlTappedBetweenFramesIsSeenByTheNextFrameOnly) {
+    eng().tapControl(obj("ok"));
+    eng().runFrame();
+    eng().runFrame();
+    EXPECT_EQ(p().controlFrames, 1);
+    // Covered, the tap is no touch on a control at all.
+    eng().tapControl(obj("covered"));
+    eng().runFrame();
+    EXPECT_EQ(p().controlFrames, 1);
+}
+
+}  // namespace
