@@ -15,6 +15,7 @@ import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import scene_story  # noqa: E402  (the story's part of the game scene)
+import scene_menu  # noqa: E402  (the menu's other panels, the recital kiosk, the ending)
 import scene_town  # noqa: E402  (the town's layout)
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
@@ -357,6 +358,7 @@ def game_scene():
 
     # The story's part of the scene: conversation cameras, faces, voice lines, menu controls.
     scene_story.add_story(s, dict(townsfolk=townsfolk, panels=panels, player=fields, ui=ui["name"]))
+    scene_menu.add_menu_and_ending(s, dict(townsfolk=townsfolk, panels=panels, player=fields, ui=ui["name"]))
     return s
 
 
