@@ -116,7 +116,8 @@ def add_kiosk(s, ctx):
     target = [kiosk["position"][0], 1.2, kiosk["position"][2]]
     stand = position(s, p["Standpoints"][16])
     place(s, p["checkCams"][KIOSK_CAMS[0]], [stand[0] + 2.5, 2.6, stand[2] - 4.0], target)
-    place(s, p["checkCams"][KIOSK_CAMS[1]], [target[0], 1.9, target[2] - 2.2], target)
+    # Beside the character, so that the kiosk is seen past its shoulder.
+    place(s, p["checkCams"][KIOSK_CAMS[1]], [target[0] + 1.8, 2.0, target[2] - 2.6], target)
 
     # The panel: over the lower part of the kiosk's close-up, clear of the exit button.
     panel = p["objs"][KIOSK_PANEL]
@@ -142,7 +143,7 @@ def add_ending(s, ctx):
     panel_text(s, "closingWords", "Seven pieces, one town, and you who found them all.", [240, 250, 800, 60],
                parent=closing)
     # The only way on to the credits: shown for as long as the panel is.
-    s.add(control("btnSkipEndDialog", 1040, 630, 210, 64, PLAYER, "player", "BtnSkipEndDialog", "On to the credits"),
+    s.add(control("btnSkipEndDialog", 1040, 540, 210, 64, PLAYER, "player", "BtnSkipEndDialog", "On to the credits"),
           s.find(closing))
 
     credits = p["objs"][CREDITS]
@@ -177,7 +178,7 @@ def add_panels(s, ctx):
     s.add(control("btnExitApp", 1090, 640, 160, 56, MENU, "main", "BTNExitApp", "Exit"), s.find(main_menu))
 
     # The about panel, its links and the two video panels it opens.
-    set_rect(s, about, [290, 110, 700, 500], color=[0.1, 0.1, 0.2, 0.97], blocks=True)
+    set_rect(s, about, [290, 110, 700, 500], color=[0.1, 0.1, 0.2, 1], blocks=True)
     set_text(s, about, "")
     panel_text(s, "aboutText", "Seven Pieces - a small town, seven lost pieces, and you. Made by a small team.",
                [320, 130, 640, 80], parent=about)
