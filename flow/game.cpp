@@ -7,6 +7,8 @@
 #include "characters/walkers.h"
 #include "flow/fristsc.h"
 #include "flow/main_menu.h"
+#include "flow/review.h"
+#include "activities/credits.h"
 #include "shared/dave.h"
 #include "world/player.h"
 
@@ -30,6 +32,8 @@ void registerScripts(engine::ScriptTypes& types) {
     types.add<tup>();
     types.add<dklp>();
     types.add<fa>();
+    types.add<MyketReview>();
+    types.add<creditsRoll>();
 }
 
 namespace {

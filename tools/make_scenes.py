@@ -20,6 +20,7 @@ import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import scene_story  # noqa: E402  (the story's part of the game scene)
+import scene_menu  # noqa: E402  (the menu's other panels, the recital kiosk, the ending)
 import scene_town  # noqa: E402  (the town's layout)
 from scene_build import (REGISTRY_FILE, Scene, camera, check_scripts, comp, control, least, obj,  # noqa: E402
                          rect, sound, text)
@@ -284,6 +285,9 @@ def game_scene():
 
     s.add(obj("saveController", comp("dave", pl="player")))
     s.add(obj("menuController", comp("main", objM=panels, pl="player", _dave="saveController")))
+
+    # The menu's other panels, the recital kiosk and the ending.
+    scene_menu.add_menu_and_ending(s, dict(townsfolk=townsfolk, panels=panels, player=fields, ui=ui["name"]))
     return s
 
 
