@@ -24,7 +24,7 @@ void pressAsAFinger(GameScene& g, engine::GameObject* control) {
     ASSERT_NE(control, nullptr);
     auto* r = control->get<engine::UiRect>();
     ASSERT_NE(r, nullptr) << control->name();
-    ASSERT_EQ(g.eng->controlAt(r->x + r->w / 2, r->y + r->h / 2), control) << control->name() << " is covered";
+    ASSERT_EQ(g.eng->touchAt(r->x + r->w / 2, r->y + r->h / 2).object, control) << control->name() << " is covered";
     control->get<engine::Button>()->press();
 }
 
@@ -246,13 +246,15 @@ TEST(MenuPanels, TheAboutPanelsControlsAreOnTopAndBound) {
         engine::GameObject* c = named(g, name);
         ASSERT_NE(c, nullptr) << name;
         auto* r = c->get<engine::UiRect>();
-        EXPECT_EQ(g.eng->controlAt(r->x + r->w / 2, r->y + r->h / 2), c) << name;
+        EXPECT_EQ(g.eng->touchAt(r->x + r->w / 2, r->y + r->h / 2).object, c) << name;
         ASSERT_NE(c->get<engine::Button>(), nullptr) << name;
         EXPECT_NE(c->get<engine::Button>()->target, nullptr) << name;
     }
     // The about panel takes the touches meant for the main menu under it.
     auto* cont = named(g, "btnContinue")->get<engine::UiRect>();
-    EXPECT_EQ(g.eng->controlAt(cont->x + cont->w / 2, cont->y + cont->h / 2), g.menu->objM[8]);
+    const engine::Touch onContinue = g.eng->touchAt(cont->x + cont->w / 2, cont->y + cont->h / 2);
+    EXPECT_EQ(onContinue.kind, engine::Touch::Kind::Cover);
+    EXPECT_EQ(onContinue.object, g.menu->objM[8]);
 }
 
 }  // namespace
