@@ -8,6 +8,7 @@
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "flow/escape.h"
+#include "flow/game.h"
 #include "flow/review.h"
 #include "game_scene.h"
 #include "shared/settings.h"
@@ -168,6 +169,25 @@ TEST(MenuPanels, EscOpensAndClosesThePauseMenu) {
     for (int i = 0; i < 7; ++i)
         if (auto* c = game::escapeControl(*g.eng)) c->get<engine::Button>()->press();
     EXPECT_TRUE(g.menu->objM[10]->visible());
+}
+
+// The window's Esc is the game's: the hook the window is given answers what escapeControl does,
+// and its control, tapped as the window taps it, opens and closes the pause menu.
+TEST(MenuPanels, TheWindowsEscOpensAndClosesThePauseMenu) {
+    GameScene g;
+    const auto esc = game::windowHooks().escapeControl;
+    ASSERT_TRUE(esc);
+    EXPECT_EQ(esc(*g.eng), nullptr) << "on the main menu";
+    inPlay(g);
+    g.run(0.6);
+    ASSERT_EQ(esc(*g.eng), g.pl->btnPause);
+    EXPECT_EQ(g.eng->tapControl(*esc(*g.eng)).object, g.pl->btnPause);
+    EXPECT_TRUE(g.menu->objM[10]->visible());
+    engine::GameObject* close = esc(*g.eng);
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->name(), "btnClosePause");
+    EXPECT_EQ(g.eng->tapControl(*close).object, close);
+    EXPECT_FALSE(g.menu->objM[10]->visible());
 }
 
 TEST(MenuPanels, TheWalkthroughOpensAgainAfterItWasClosed) {
