@@ -11,7 +11,6 @@ void player::describeCutscenes(engine::Registrar<player>& r) {
     r.sequence("massajDemoStart", &player::massajDemoStart);
 }
 
-engine::Sequence player::enterToDklpk() { co_return; }
 engine::Sequence player::demoMedical() { co_return; }
 engine::Sequence player::demoCafeWait() { co_return; }
 engine::Sequence player::massajDemoStart() { co_return; }

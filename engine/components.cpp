@@ -102,16 +102,20 @@ void NavAgent::setEnabled(bool on) { engineOf(*this).navigation().setEnabled(*th
 
 void NavAgent::warp(Vec3 position) { engineOf(*this).navigation().warp(*this, position); }
 
-void Button::press() {
-    if (!target || handler.empty()) return;
-    auto it = target->type().operations.find(handler);
+void Button::call(const std::string& name) const {
+    if (!target || name.empty()) return;
+    auto it = target->type().operations.find(name);
     if (it != target->type().operations.end()) it->second(*target, arg);
 }
 
+void Button::press() {
+    for (auto& c : object().components())
+        if (auto* b = dynamic_cast<Button*>(c.get())) b->call(b->handler);
+}
+
 void Button::release() {
-    if (!target || releaseHandler.empty()) return;
-    auto it = target->type().operations.find(releaseHandler);
-    if (it != target->type().operations.end()) it->second(*target, arg);
+    for (auto& c : object().components())
+        if (auto* b = dynamic_cast<Button*>(c.get())) b->call(b->releaseHandler);
 }
 
 void Slider::moveTo(float v) {

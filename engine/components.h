@@ -254,6 +254,8 @@ public:
 };
 
 /// Calls a script's handler when pressed. A hold button also calls `releaseHandler` on release.
+/// A control may carry several buttons, one per handler (on one script or on several): pressing
+/// the control through any of them calls every one, in the order they sit on the object.
 class Button : public Component {
 public:
     const char* typeName() const override { return "Button"; }
@@ -264,6 +266,9 @@ public:
     std::string label;
     void press();
     void release();
+
+private:
+    void call(const std::string& name) const;
 };
 
 class Slider : public Component {

@@ -5,8 +5,11 @@
 #include "shared/att.h"
 #include "shared/townsfolk.h"
 #include "characters/walkers.h"
+#include "flow/escape.h"
 #include "flow/fristsc.h"
 #include "flow/main_menu.h"
+#include "flow/review.h"
+#include "activities/credits.h"
 #include "shared/dave.h"
 #include "world/player.h"
 
@@ -30,6 +33,8 @@ void registerScripts(engine::ScriptTypes& types) {
     types.add<tup>();
     types.add<dklp>();
     types.add<fa>();
+    types.add<MyketReview>();
+    types.add<creditsRoll>();
 }
 
 namespace {
@@ -57,11 +62,9 @@ engine::ScenarioHooks scenarioHooks() {
 engine::WindowHooks windowHooks() {
     engine::WindowHooks h;
     h.title = "Seven Pieces";
-    // Escape is the pause button, tapped as a finger would: only while it is shown and uncovered.
-    h.escapeControl = [](engine::Engine& e) -> engine::GameObject* {
-        player* p = thePlayer(e);
-        return p ? p->btnPause : nullptr;
-    };
+    // Escape opens the pause menu while its button is shown and closes it while it is open; the
+    // window taps the control as a finger would, so nothing under a cover is pressed.
+    h.escapeControl = [](engine::Engine& e) { return escapeControl(e); };
     h.playScene = kGameScene;
     return h;
 }

@@ -39,6 +39,7 @@ void main::describe(engine::Registrar<main>& r) {
     r.sequence("SayGotoNewG", &main::SayGotoNewG);
     r.sequence("TostartNewGame", &main::TostartNewGame);
     r.sequence("storyDialog", &main::storyDialog);
+    describePanels(r);
 }
 
 void main::GoToSCENE1() { loadScene(1); }

@@ -2,6 +2,8 @@
 // the game scene that return to the main menu.
 #pragma once
 
+#include <cstddef>
+#include <string>
 #include <vector>
 
 #include "engine/registry.h"
@@ -15,6 +17,7 @@ class dave;
 class main : public engine::Script {
 public:
     static constexpr const char* kClassName = "main";
+    main();
     static void describe(engine::Registrar<main>& r);
 
     std::vector<engine::GameObject*> objM;  ///< the menu's panels by fixed index (19 or more)
@@ -44,7 +47,54 @@ public:
     /// The opening narration, started by name so that its skip button can stop it.
     engine::Sequence storyDialog();
 
+    // ---- The menu's other panels and links (flow/menu_panels.cpp) ----------------------------
+    /// Registers the handlers of the panels, the links, the pause menu and the music slider.
+    static void describePanels(engine::Registrar<main>& r);
+    /// About panel: shown with the menu music stopped; hidden with it playing again.
+    void BTNopenAbout();
+    void BTNcloseAbout();
+    /// The three links, opened through the platform (addresses: shared/settings.h).
+    void BTNsite();
+    void BTNother();
+    void BTNpartnerSite();
+    /// Quits the application.
+    void BTNExitApp();
+    /// The video panels; each shows its own video player, which plays while it is shown. The
+    /// tutorial alone stops the menu music while it is open.
+    void BTNopenVidmake();
+    void BTNcloseVidmake();
+    void BTNopenVidTriler();
+    void BTNcloseVidTriler();
+    void BTNopenVidLearn();
+    void BTNcloseVidLearn();
+    /// Pause menu: holds the character where it stands. Closing leaves it held (the close
+    /// button also releases it through the player's Btn_UnMoveTuch).
+    void BTNopenPauseMenu();
+    void BTNclosePauseMenu();
+    /// Walkthrough: holds the character, shows the panel and its text; the close button hides
+    /// the panel so that it opens again (objM[9] is wired to the panel itself).
+    void BTNopenHlpwlk();
+    void BTNocloseHlpwlk();
+    /// Slider: the volume of the world music, 0..1 (the menu music keeps its own).
+    void sliderMusic(float val);
+    /// The same, as the slider passes it: the value as text.
+    void sliderMusic(const std::string& val);
+
+    /// The addresses the links open; the settings' values unless a test sets others.
+    struct Links {
+        std::string site, otherGames, partnerSite;
+    };
+    Links links;
+
 private:
+    /// Opens a link through the platform; anything but an http or https address is refused
+    /// with one log line naming the button, and nothing is opened.
+    void openLink(const std::string& address, const char* button);
+    /// Sets `dontMove` and stops a walk where the character stands.
+    void holdCharacter();
+    /// A panel is shown and its own video player plays; or it stops and the panel is hidden.
+    void showVideoPanel(size_t panel, bool on);
+
     /// Continue or a new story has been taken: the menu has done its work for this load of the
     /// scene, and its buttons do nothing more (Continue twice would count the pieces twice).
     bool leaving_ = false;

@@ -21,9 +21,10 @@ import sys
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import scene_puzzles  # noqa: E402  (the safe, the heater, the temperature panel, the console)
 import scene_story  # noqa: E402  (the story's part of the game scene)
+import scene_menu  # noqa: E402  (the menu's other panels, the recital kiosk, the ending)
 import scene_town  # noqa: E402  (the town's layout)
-from scene_build import (REGISTRY_FILE, Scene, camera, check_scripts, comp, control, least, obj,  # noqa: E402
-                         rect, sound, text)
+from scene_build import (REGISTRY_FILE, Scene, button, camera, check_scripts, comp, control, least,  # noqa: E402
+                         obj, rect, sound, text)
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 SCENES = ROOT / "scenes"
@@ -83,39 +84,44 @@ FACE_SHADES = {"rest": 1.0, "talk": 0.8, "blink": 0.55, "talk2": 0.7}
 
 # The menu's panel table by index of main.objM: name, shown when the scene opens, how it looks
 # ("screen" covers the whole screen and takes every touch, "panel" is a box in the middle,
-# "title" the game's name over the menu, hidden when play begins), its words (the panel's name
-# where absent), whether it takes the touches that land on it, and its buttons (name, x, y, w, h,
-# handler of `main`, label).
+# "title" the game's name over the menu, hidden when play begins; scene_menu adds its own), its
+# words (the panel's name where absent), whether it takes the touches that land on it, its
+# buttons (name, x, y, w, h, handler of `main`, label), the components it has besides its
+# rectangle and words, and the other objects it holds (`parts`, made complete). A row with
+# `made_by` names an object that the row of that index makes. The menu's other panels (about,
+# pause, videos, walkthrough) are scene_menu's rows.
 MENU_PANELS = {
     0: dict(name="mainMenu", shown=True, look="screen", words="",  # the title is the panel above the buttons
             buttons=[("btnContinue", 540, 330, 200, 60, "BTNcontinueGame", "Continue"),
-                     ("btnNewGame", 540, 410, 200, 60, "BTNallarmNewGame", "New game")]),
+                     ("btnNewGame", 540, 410, 200, 60, "BTNallarmNewGame", "New game"),
+                     ("btnOpenTutorial", 540, 490, 200, 60, "BTNopenVidLearn", "How to play"),
+                     ("btnOpenAbout", 540, 570, 200, 60, "BTNopenAbout", "About"),
+                     ("btnExitApp", 1090, 640, 160, 56, "BTNExitApp", "Exit")]),
     1: dict(name="transitionPanel", look="screen", words=""),  # a plain cover
     2: dict(name="menuElement", shown=True, look="title", words="Seven Pieces"),
     # The confirmation takes the touches that land on it, so the menu under it waits for an answer.
     3: dict(name="newGameConfirm", blocks=True, words="Start a new story? The saved story will be lost.",
             buttons=[("btnConfirmNewGame", 420, 430, 200, 60, "BTNstartNewGame", "New story"),
                      ("btnCancelNewGame", 660, 430, 200, 60, "BTNcanselNewGame", "Cancel")]),
-    8: dict(name="aboutPanel"), 9: dict(name="walkthroughExtra"), 10: dict(name="pauseMenu"),
-    11: dict(name="makingOfPanel"), 12: dict(name="trailerPanel"),
     13: dict(name="openingStoryPanel", look="screen", words="Long ago, seven pieces were lost in this town...",
              buttons=[("btnSkipStory", 1090, 640, 160, 56, "BtnSkipstv", "Skip")]),
-    15: dict(name="walkthroughContent"), 16: dict(name="walkthroughPanel"), 17: dict(name="tutorialPanel"),
     18: dict(name="noSavedStoryNotice", words="There is no saved story yet: start a New game."),
 }
 MENU_LOOKS = {
     "screen": dict(x=0, y=0, w=1280, h=720, color=[0.05, 0.05, 0.1, 0.95], blocks=True),
     "panel": dict(x=390, y=200, w=500, h=320, color=[0.1, 0.1, 0.2, 0.9]),
     "title": dict(x=390, y=90, w=500, h=90, color=[0.1, 0.1, 0.2, 0.0]),
+    **scene_menu.MENU_LOOKS,
 }
-MENU = "menuController"
+MENU = scene_menu.MENU
 
 # The in-game buttons, top to bottom on the right: name (the `player` field it is wired to), label,
-# and the handler of `player` it is bound to where that part of the game is built.
+# and what a press calls (target object, script, handler) where that part of the game is built.
 HUD = [
-    ("btnLook", "Look", None), ("btnCheck", "Check", None), ("btnDor", "Door", "BTN_Dor"),
+    ("btnLook", "Look", None), ("btnCheck", "Check", None), ("btnDor", "Door", ("player", "player", "BTN_Dor")),
     ("btnExitInfo", "Back", None), ("btnExitCheck", "Back", None), ("btnHand", "Take", None),
-    ("btnBag", "Bag", "Btn_BagOpen"), ("btnhlp", "Help", None), ("btnPause", "Pause", None),
+    ("btnBag", "Bag", ("player", "player", "Btn_BagOpen")), ("btnhlp", "Help", (MENU, "main", "BTNopenHlpwlk")),
+    ("btnPause", "Pause", (MENU, "main", "BTNopenPauseMenu")),
 ]
 # The panels of play and the puzzles' props are made by scene_puzzles (each wired to the
 # `player` field of its name).
@@ -123,6 +129,14 @@ HUD = [
 # Props of the world, hidden until the story shows them (each wired to the `player` field of its
 # name; lDudiObj0 and docObj0 are the first entries of the arrays lDudiObj and docObj).
 HIDDEN_PROPS = ["lDudiObj0", "docObj0", "massajMans", "massajCam", "waterMan"]
+
+
+def menu_rows():
+    """The menu's panel table with scene_menu's rows, each index given once."""
+    both = MENU_PANELS.keys() & scene_menu.MENU_PANELS.keys()
+    if both:
+        raise SystemExit(f"menu panel {min(both)} has a row in make_scenes.MENU_PANELS and in scene_menu.MENU_PANELS")
+    return {**MENU_PANELS, **scene_menu.MENU_PANELS}
 
 
 def face_materials(s, who, color, frames):
@@ -138,16 +152,17 @@ def game_scene():
     cams = town["cams"]
     closeups = s.add(obj("closeUpCameras"))
 
-    def camera_set(prefix, field, depth):
+    def camera_set(prefix, field, depth, poses=None):
+        """The close-up cameras of array `field`, at their poses (by index) or a default place."""
         names = []
         for i in range(least("player", field)):
             names.append(f"{prefix}{i}")
-            s.add(obj(names[-1], camera(main=False, depth=depth), position=[0, 3, -6], rotation=[15, 0, 0],
-                      active=False), closeups)
+            pose = (poses or {}).get(i, dict(position=[0, 3, -6], rotation=[15, 0, 0]))
+            s.add(obj(names[-1], camera(main=False, depth=depth), **pose, active=False), closeups)
         return names
 
     inf_cams = camera_set("infCam", "infCams", 1)
-    check_cams = camera_set("checkCam", "checkCams", 1)
+    check_cams = camera_set("checkCam", "checkCams", 1, poses=scene_menu.kiosk_camera_poses(town))
     talk_cams = scene_story.add_talk_cameras(s, closeups, town["people"], town["stand_points"])
 
     arrivals = town["arrivals"]
@@ -155,24 +170,27 @@ def game_scene():
     looks = town["looks"]
     emitters = town["emitters"]
 
-    # Sounds: effects and music, then every voice line.
+    # Sounds: effects, music and narrations, then every voice line.
     audio = s.add(obj("sounds"))
     ef = []
     for i in range(least("player", "ef")):
         ef.append(f"ef{i}")
         if i in MUSIC:
             s.add(obj(ef[-1], sound(ef[-1], 60.0, kind="music", loop=True, play=MUSIC[i] or None)), audio)
+        elif i in scene_menu.NARRATIONS:
+            length, caption = scene_menu.NARRATIONS[i]
+            s.add(obj(ef[-1], sound(ef[-1], length, kind="voice", caption=caption)), audio)
         else:
             s.add(obj(ef[-1], sound(ef[-1], 1.0, kind="effect")), audio)
     voices = scene_story.add_voice_lines(s, audio)
 
-    # The world's props (placed properly as the town grows).
+    # The world's props (placed properly as the town grows). The entries of player.objs that are
+    # panels are made with the on-screen controls below.
     props = s.add(obj("props"))
-    objs = []
-    for i in range(least("player", "objs")):
-        objs.append(f"obj{i}")
-        if i not in scene_puzzles.SAFE_PARTS:
-            s.add(obj(objs[-1], active=False), props)
+    objs = [f"obj{i}" for i in range(max([least("player", "objs")] + [k + 1 for k in scene_menu.OBJS_PANELS]))]
+    for i, name in enumerate(objs):
+        if i not in scene_puzzles.SAFE_PARTS and i not in scene_menu.OBJS_PANELS:
+            s.add(obj(name, active=False), props)
     for name in HIDDEN_PROPS:
         s.add(obj(name, active=False), props)
     scene_puzzles.add_world(s, props, town["spots"], objs)
@@ -202,16 +220,16 @@ def game_scene():
         s.add(obj(name, comp("Renderer", shape="capsule", size=[0.8, 1.8, 0.8], materials=["body"], label=name),
                   comp("CapsuleCollider", radius=0.4, height=1.8, center=[0, 0.9, 0]),
                   position=list(town["people"][name])), people)
-    s.add(obj("dklpPlayer", comp("dklp")), props)
+    s.add(scene_menu.kiosk(town), props)
     s.add(obj("clubScreen", comp("tup")), props)
 
     # The on-screen controls of play.
     ui = s.add(obj("ui"))
     hud = {}
-    for i, (name, label, handler) in enumerate(HUD):
+    for i, (name, label, press) in enumerate(HUD):
         controls = [rect(1140, 40 + i * 70, 110, 56, color=[0.2, 0.2, 0.2, 0.8]), text(label)]
-        if handler:
-            controls.append(comp("Button", target="player", script="player", handler=handler, label=label))
+        if press:
+            controls.append(button(*press, label))
         hud[name] = s.add(obj(name, *controls, active=False), ui)["name"]
     hud.update(scene_puzzles.add_panels(s, ui))
     shown_in_play = scene_story.add_bag_and_map(s, ui)
@@ -222,20 +240,30 @@ def game_scene():
                          active=False), ui)["name"] for i in range(least("player", "icoLog"))]
     text_ico = [s.add(obj(f"textIco{i}", rect(20 + i * 90, 20, 80, 40), text("0")), ui)["name"]
                 for i in range(least("player", "textIco"))]
+    # The panels among player.objs (the kiosk's, the closing panel, the credits), over the rest.
+    for i, make in sorted(scene_menu.OBJS_PANELS.items()):
+        s.add(make(objs[i]), ui)
 
     # The menu's panel table; indices without a row are placeholder slots.
     menu_root = s.add(obj("menu"))
+    rows = menu_rows()
     panels = []
-    for i in range(least("main", "objM")):
-        row = MENU_PANELS.get(i, dict(name=f"menuSlot{i}"))
+    for i in range(max([least("main", "objM")] + [k + 1 for k in rows])):
+        row = rows.get(i, dict(name=f"menuSlot{i}"))
+        panels.append(row["name"])
+        if "made_by" in row:
+            continue
         look = dict(MENU_LOOKS[row.get("look", "panel")])
         if row.get("blocks"):
             look["blocks"] = True
         words = text(row.get("words", row["name"]), size=40 if row.get("look") == "title" else None)
-        panel = s.add(obj(row["name"], rect(**look), words, active=row.get("shown", False)), menu_root)
-        for name, x, y, w, h, handler, label in row.get("buttons", []):
-            s.add(control(name, x, y, w, h, MENU, "main", handler, label), panel)
-        panels.append(row["name"])
+        held = [control(name, x, y, w, h, MENU, "main", handler, label)
+                for name, x, y, w, h, handler, label in row.get("buttons", [])] + row.get("parts", [])
+        s.add(obj(row["name"], rect(**look), words, *row.get("components", []), active=row.get("shown", False),
+                  children=held), menu_root)
+    for i, row in rows.items():
+        if "made_by" in row and row["name"] not in s.names:
+            raise SystemExit(f"menu panel {i}: no object '{row['name']}' (row {row['made_by']} should make it)")
 
     # The player character, its controller's wiring and its head.
     att_faces = face_materials(s, "att", [0.95, 0.8, 0.65], ["rest", "talk", "blink", "talk2"])

@@ -1,5 +1,5 @@
-"""Building blocks of the scene generator, shared by make_scenes.py, scene_town.py and
-scene_story.py: the scene being written, helpers that make objects and components, and the
+"""Building blocks of the scene generator, shared by make_scenes.py, scene_town.py,
+scene_story.py and scene_menu.py: the scene being written, helpers that make objects and components, and the
 game's field registry (tools/registry.json), which says how many entries each wired array needs.
 
 Every object is made once, complete, under its parent: nothing looks an object up afterwards to
@@ -22,10 +22,15 @@ class Scene:
         return name
 
     def add(self, obj, parent=None):
-        """Adds `obj` as the last child of `parent` (an object returned by add), or as a root."""
-        if obj["name"] in self.names:
-            raise SystemExit(f"duplicate object name {obj['name']}")
-        self.names.add(obj["name"])
+        """Adds `obj`, with the children it was made with, as the last child of `parent` (an
+        object returned by add), or as a root."""
+        def claim(o):
+            if o["name"] in self.names:
+                raise SystemExit(f"duplicate object name {o['name']}")
+            self.names.add(o["name"])
+            for child in o.get("children", []):
+                claim(child)
+        claim(obj)
         (parent.setdefault("children", []) if parent else self.roots).append(obj)
         return obj
 
@@ -38,7 +43,8 @@ def rounded(values):
     return [round(v, 3) for v in values]
 
 
-def obj(name, *components, position=None, rotation=None, scale=None, active=True, tag=None):
+def obj(name, *components, position=None, rotation=None, scale=None, active=True, tag=None, children=None):
+    """An object with its components and, where given, the children it holds."""
     o = {"name": name}
     if tag:
         o["tag"] = tag
@@ -52,6 +58,8 @@ def obj(name, *components, position=None, rotation=None, scale=None, active=True
         o["scale"] = scale
     if components:
         o["components"] = list(components)
+    if children:
+        o["children"] = list(children)
     return o
 
 
@@ -82,10 +90,11 @@ def button(target, script, handler, label):
     return comp("Button", target=target, script=script, handler=handler, label=label)
 
 
-def control(name, x, y, w, h, target, script, handler, label):
-    """A labelled button: its rectangle, its words and what a press calls."""
+def control(name, x, y, w, h, target, script, handler, label, then=()):
+    """A labelled button: its rectangle, its words and what a press calls; then, in order, each
+    (target, script, handler) of `then` that the same press also calls."""
     return obj(name, rect(x, y, w, h, color=[0.25, 0.3, 0.45, 0.95]), text(label),
-               button(target, script, handler, label))
+               button(target, script, handler, label), *(button(*more, label) for more in then))
 
 
 # --------------------------------------------------------------------------------------------

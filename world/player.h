@@ -23,7 +23,7 @@
 //   Cutscenes .................. characters/cutscenes.cpp (empty until built)
 //   Save notice ................ save/dave.cpp
 //   Shooter hand-off ........... not built yet (with the club shooter)
-//   Ending ..................... activities/ending.cpp (empty until built)
+//   Ending ..................... activities/ending.cpp, activities/credits.cpp (the roll)
 //
 // Wired arrays are reached by fixed index; the indices the code names are in world/indices.h.
 // The scripts it holds are declared in shared/ (their code lives in their own folders).
@@ -376,7 +376,7 @@ public:
     // ==== Cutscenes (characters/cutscenes.cpp; empty sequences until built) ===================
     /// Registers the cutscenes that arrivals and doors start.
     static void describeCutscenes(engine::Registrar<player>& r);
-    Sequence enterToDklpk();     ///< the recital player, after the arrival at "DKLPK"
+    Sequence enterToDklpk();     ///< the recital kiosk after the arrival at "DKLPK" (activities/recital.cpp)
     Sequence demoMedical();      ///< the medical room, behind door 15
     Sequence demoCafeWait();     ///< the café, behind door 18
     Sequence massajDemoStart();  ///< the massage room, behind door 34
@@ -407,11 +407,17 @@ public:
     // ==== Shooter hand-off: not built yet (with the club shooter) =============================
     tup* _tup = nullptr;  ///< the club shooter on the club's screen
 
-    // ==== Ending (activities/ending.cpp; empty until built) ===================================
+    // ==== Ending (activities/ending.cpp) ======================================================
     /// Registers the ending.
     static void describeEnding(engine::Registrar<player>& r);
-    /// Door 1 at stage 3 of lbig starts it by name.
+    /// The closing narration over the closing panel (objs[27]); the character held after 1 s.
+    /// Door 1 at stage 3 of lbig starts it by name; it leads nowhere by itself.
     Sequence endStoryDialog();
+    /// Button of the closing panel, at any moment: narration off, on to the credits.
+    void BtnSkipEndDialog();
+    /// The credits (objs[28]) for 214 s, started by name; then the story keys go and the game
+    /// scene is loaded again, which shows the main menu.
+    Sequence ToEndTirajGame();
 };
 
 }  // namespace game

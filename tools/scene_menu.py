@@ -1,0 +1,253 @@
+"""The menu's other panels, the recital kiosk and the ending in the game scene: the about panel
+with its links, the video panels, the pause menu and the walkthrough (rows of the menu's panel
+table); the kiosk with its pieces, and the cameras of the way into it; the kiosk's panel, the
+closing panel and the credits (panels among player.objs); the closing narration (an entry of
+player.ef).
+
+make_scenes.py reads these tables and calls these makers where each object belongs in the
+scene: a maker returns its object complete, with its children, and make_scenes adds it once
+under its parent.
+"""
+from scene_build import comp, control, obj, rect, rounded, sound, text
+from scene_story import PLAYER, aimed
+from scene_town import TAPPABLE
+
+MENU = "menuController"  # the object with the menu's script (`main`)
+KIOSK = "dklpPlayer"     # the object with the recital player's script (`dklp`), wired to player._dklp
+KIOSK_TAP = "DKLPK"      # the kiosk's tap target: the kiosk stands where it stands
+REVIEW = "storeReview"   # the object with the store review's script (`MyketReview`)
+
+# The same press also lets the character walk again, half a second later.
+RELEASE = (PLAYER, "player", "Btn_UnMoveTuch")
+
+
+def words(name, words_, at, size=None):
+    """A block of text of its own inside a panel (the panel's own text is centred on all of it)."""
+    return obj(name, rect(*at), text(words_, size=size))
+
+
+# --------------------------------------------------------------------------------------------
+# The recital kiosk
+
+# The recital's pieces in playing order: title and length in seconds (placeholder clips are
+# made exactly this long, so the auto play takes as long as the real recital would).
+PIECES = [
+    ("Morning on the plaza", 184.0),
+    ("The baker's waltz", 142.5),
+    ("Rain over the cinema", 227.0),
+    ("A song for the lost pieces", 203.4),
+    ("The club at midnight", 165.0),
+    ("Steam and valves", 118.2),
+    ("Letters to the doctor", 251.0),
+    ("The café's old radio", 136.7),
+    ("Walking home", 198.0),
+    ("Seven lamps", 242.3),
+]
+NEXT_SOUND = 1.2   # seconds: the short sound after each piece of the auto play
+CLICK = 0.15       # seconds: the kiosk's button click
+
+KIOSK_APPROACH_CAM = 7  # checkCams: the kiosk as the character walks up
+KIOSK_PANEL_CAM = 8     # checkCams: the kiosk close up, under its panel
+KIOSK_STAND = next(stand for name, _, _, stand, _ in TAPPABLE if name == KIOSK_TAP)  # Standpoints index
+
+# The kiosk panel's buttons, left to right: label, handler of `dklp`.
+KIOSK_BUTTONS = [("Play all", "btn_AutoPlay_K"), ("One at random", "btn_Play_K"), ("Stop", "stop_K")]
+
+
+def kiosk(town):
+    """The recital player at the kiosk: its own source plays each piece's clip in turn; the
+    pieces, the sound after each piece and the button click lie in it."""
+    pieces = [obj(f"recitalPiece{i}", sound(f"recital {i + 1}: {title}", length, kind="music"))
+              for i, (title, length) in enumerate(PIECES)]
+    return obj(KIOSK, sound("recital", 1.0, kind="music"),
+               comp("dklp", audioClips=[p["name"] for p in pieces], nextk="recitalNext", auBtn="recitalClick"),
+               position=list(town["people"][KIOSK_TAP]),
+               children=[*pieces, obj("recitalNext", sound("recital next", NEXT_SOUND)),
+                         obj("recitalClick", sound("recital click", CLICK))])
+
+
+def kiosk_camera_poses(town):
+    """Where the cameras of the way into the kiosk stand and look, by index of player.checkCams:
+    from beside the stand point as the character walks up, then close over the kiosk beside
+    the character, so that the kiosk is seen past its shoulder."""
+    at = rounded(town["people"][KIOSK_TAP])
+    stand = rounded(town["stand_points"][KIOSK_STAND])
+    target = [at[0], 1.2, at[2]]
+    return {KIOSK_APPROACH_CAM: aimed([stand[0] + 2.5, 2.6, stand[2] - 4.0], target),
+            KIOSK_PANEL_CAM: aimed([target[0] + 1.8, 2.0, target[2] - 2.6], target)}
+
+
+def kiosk_panel(name):
+    """The kiosk's panel: over the lower part of the kiosk's close-up, clear of the exit button."""
+    return obj(name, rect(300, 470, 680, 210, color=[0.12, 0.1, 0.16, 0.92]), active=False, children=[
+        words("kioskTitle", "Recital kiosk: the music of the town", [320, 480, 640, 50]),
+        *(control(f"kiosk_{handler}", 330 + i * 215, 560, 190, 80, KIOSK, "dklp", handler, label)
+          for i, (label, handler) in enumerate(KIOSK_BUTTONS))])
+
+
+# --------------------------------------------------------------------------------------------
+# The ending: the closing narration, the closing panel and the credits
+
+CLOSING_NARRATION = 50  # ef: the closing narration
+# Entries of player.ef that are spoken: index, length in seconds, caption.
+NARRATIONS = {
+    CLOSING_NARRATION: (98.0, "Narrator: The seven pieces are together again, and the town is quiet at last..."),
+}
+
+CREDITS_SECONDS = 214   # how long the credits are shown before the menu comes back
+CREDIT_LINE_HEIGHT = 44
+
+# The credits, top to bottom; "" is an empty line, a line starting with "# " a heading.
+CREDITS_LINES = [
+    "# Seven Pieces",
+    "",
+    "A story of one small town and the seven pieces it lost.",
+    "",
+    "# Made by",
+    "our small team, who walked these streets a thousand times",
+    "so that you could walk them once.",
+    "",
+    "# Story, town and puzzles",
+    "the same small team, at the same kitchen table",
+    "",
+    "# The townspeople",
+    "Lbig, Pman, Vadi, Ham, Nazm, Fre, Dudi, Sim, Doc and Naser",
+    "who waited patiently for you to listen",
+    "",
+    "# Made with, and with thanks to",
+    "SDL2 and SDL2_mixer - the window, the touches and the sound",
+    "Dear ImGui - the buttons you pressed",
+    "Mesa and OpenGL - every street you saw",
+    "Bullet Physics - what your taps hit",
+    "Recast and Detour - the way you walked",
+    "SQLite - the story we kept for you",
+    "nlohmann/json - the town, written down",
+    "CLI11 - the game's own switches",
+    "GoogleTest and Google Benchmark - who checked it all",
+    "Debian - for every one of them",
+    "",
+    "# Thank you",
+    "for finding all seven.",
+    "The town is whole again.",
+]
+
+
+def closing_panel(name):
+    """The closing panel over the whole screen, and its one way on to the credits: a button
+    shown for as long as the panel is, clear of the narration's caption."""
+    return obj(name, rect(0, 0, 1280, 720, color=[0.02, 0.02, 0.05, 0.9], blocks=True), active=False, children=[
+        words("closingTitle", "The end of the story", [240, 150, 800, 90], size=44),
+        words("closingWords", "Seven pieces, one town, and you who found them all.", [240, 250, 800, 60]),
+        control("btnSkipEndDialog", 1040, 540, 210, 64, PLAYER, "player", "BtnSkipEndDialog", "On to the credits")])
+
+
+def credit_line(i, line):
+    heading = line.startswith("# ")
+    return obj(f"creditLine{i}", rect(140, 720 + i * CREDIT_LINE_HEIGHT, 1000, CREDIT_LINE_HEIGHT),
+               text(line[2:] if heading else line, size=32 if heading else 22,
+                    color=[1, 0.85, 0.5, 1] if heading else [1, 1, 1, 1]))
+
+
+def credits(name):
+    """The credits: their lines start under the bottom of the screen and rise so that the last
+    has left the top a little before the menu comes back."""
+    lines = [credit_line(i, line) for i, line in enumerate(CREDITS_LINES)]
+    travel = 720 + len(lines) * CREDIT_LINE_HEIGHT
+    speed = round(travel / (CREDITS_SECONDS - 10), 3)
+    return obj(name, rect(0, 0, 1280, 720, color=[0, 0, 0, 1], blocks=True),
+               comp("creditsRoll", lines=[line["name"] for line in lines], speed=speed), active=False,
+               children=lines)
+
+
+# The panels among player.objs, by index: the maker of each (shown over the world, among the
+# on-screen controls of play).
+OBJS_PANELS = {23: kiosk_panel, 27: closing_panel, 28: credits}
+
+
+# --------------------------------------------------------------------------------------------
+# The menu's other panels: rows of the menu's panel table (see make_scenes.MENU_PANELS)
+
+MENU_LOOKS = {
+    "about": dict(x=290, y=110, w=700, h=500, color=[0.1, 0.1, 0.2, 1], blocks=True),  # opaque
+    "video": dict(x=200, y=80, w=880, h=560, color=[0.05, 0.05, 0.08, 0.98], blocks=True),
+    # Over the whole screen, so nothing under it is touched while it is open.
+    "pause": dict(x=0, y=0, w=1280, h=720, color=[0.02, 0.02, 0.06, 0.8], blocks=True),
+    "walkthrough": dict(x=140, y=60, w=1000, h=600, color=[0.08, 0.1, 0.14, 0.97], blocks=True),
+}
+
+# The about panel's links, two to a row: name, target object, script, handler, label.
+ABOUT_LINKS = [
+    ("btnSite", MENU, "main", "BTNsite", "Our web site"),
+    ("btnOtherGames", MENU, "main", "BTNother", "Our other games"),
+    ("btnPartnerSite", MENU, "main", "BTNpartnerSite", "Our partner"),
+    ("btnReview", REVIEW, "MyketReview", "OpenReview", "Rate this game"),
+    ("btnOpenMakingOf", MENU, "main", "BTNopenVidmake", "Making of"),
+    ("btnOpenTrailer", MENU, "main", "BTNopenVidTriler", "Trailer"),
+]
+
+# The video panels: index of main.objM, name, clip, title, the close handler of `main`.
+VIDEOS = [
+    (11, "makingOfPanel", "making-of", "How Seven Pieces was made", "BTNcloseVidmake"),
+    (12, "trailerPanel", "trailer", "Seven Pieces - trailer", "BTNcloseVidTriler"),
+    (17, "tutorialPanel", "tutorial", "How to play: tap where you want to go", "BTNcloseVidLearn"),
+]
+
+# The walkthrough: the route through the story, one step per line (the last one a tip, unnumbered).
+WALKTHROUGH = [
+    "Talk to Lbig in the street where you wake up: he tells you about the seven pieces.",
+    "Pman needs his machine mended: pick up the two gears and the two fuses, fit them, talk to him again.",
+    "Vadi's room is cold: find the right order on the temperature panel and take the piece inside.",
+    "Ham's heater wants exactly 37: open the right valves, then talk to Ham again.",
+    "Nazm asks for three finds from the cinema: the button, the cloth and the knife.",
+    "Fre sits in the café; what she says sends you on to Dudi.",
+    "Dudi's follow-up gives you a code: the keypad safe holds a piece.",
+    "Sim's generator needs oil and goz: bring both, then talk to Sim.",
+    "Doc wants a phone: swap the car with Naser, then bring the phone to Doc.",
+    "With all seven pieces, go back to Lbig for the last conversation.",
+    "Then leave through the first door, and listen to how the story ends.",
+    "Stuck? The map shows a mark for every piece you have found.",
+]
+
+
+def video_row(name, clip, title, close):
+    """A video panel: it plays its own video while shown, on the screen in the middle."""
+    return dict(name=name, look="video", words="", components=[comp("VideoPlayer", clip=clip)], parts=[
+        words(f"{name}Title", title, [230, 90, 820, 44]),
+        obj(f"{name}Screen", rect(280, 140, 720, 405, color=[0, 0, 0, 1], image=f"{clip} video")),
+        control(f"{name}Close", 540, 565, 200, 60, MENU, "main", close, "Close")])
+
+
+def walkthrough_step(i, step):
+    number = f"{i + 1}. " if i < len(WALKTHROUGH) - 1 else ""
+    return words(f"walkthroughStep{i}", number + step, [170, 130 + i * 37, 940, 36], size=19)
+
+
+# Rows by index of main.objM, as make_scenes.MENU_PANELS reads them. `made_by` names an entry
+# that another row makes: the panel itself, or a part of it.
+MENU_PANELS = {
+    8: dict(name="aboutPanel", look="about", words="", parts=[
+        words("aboutText", "Seven Pieces - a small town, seven lost pieces, and you. Made by a small team.",
+              [320, 130, 640, 80]),
+        obj(REVIEW, comp("MyketReview")),
+        *(control(name, 330 + (i % 2) * 320, 240 + (i // 2) * 90, 300, 70, target, script, handler, label)
+          for i, (name, target, script, handler, label) in enumerate(ABOUT_LINKS)),
+        control("btnCloseAbout", 540, 525, 200, 64, MENU, "main", "BTNcloseAbout", "Close")]),
+    # The walkthrough's close button hides objM[9]: the walkthrough panel itself, so that the
+    # Help button can open it again.
+    9: dict(name="walkthroughPanel", made_by=16),
+    10: dict(name="pauseMenu", look="pause", words="", parts=[
+        words("pauseTitle", "Paused", [440, 150, 400, 80], size=44),
+        control("btnClosePause", 490, 260, 300, 70, MENU, "main", "BTNclosePauseMenu", "Resume", then=[RELEASE]),
+        words("musicLabel", "Music", [390, 360, 100, 50]),
+        obj("musicSlider", rect(500, 360, 390, 50),
+            comp("Slider", target=MENU, script="main", handler="sliderMusic", value=1, min=0, max=1)),
+        control("btnBackToMain", 490, 450, 300, 70, MENU, "main", "BTNbackToMain", "Back to the main menu")]),
+    **{index: video_row(name, clip, title, close) for index, name, clip, title, close in VIDEOS},
+    15: dict(name="walkthroughContent", made_by=16),  # the steps, in the walkthrough panel
+    16: dict(name="walkthroughPanel", look="walkthrough", words="", parts=[
+        words("walkthroughTitle", "The way through the story", [170, 70, 940, 50], size=30),
+        obj("walkthroughContent", rect(160, 125, 960, 460, color=[0, 0, 0, 0]), text(""), active=False,
+            children=[walkthrough_step(i, step) for i, step in enumerate(WALKTHROUGH)]),
+        control("btnCloseWalkthrough", 540, 592, 200, 56, MENU, "main", "BTNocloseHlpwlk", "Close",
+                then=[RELEASE])]),
+}
