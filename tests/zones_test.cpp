@@ -255,7 +255,7 @@ TEST_F(Doors, TwoPassagesWithinASecondOverlapTheirBlackScreens) {
 }
 
 TEST_F(Doors, OtherNumbersDoNothing) {
-    for (int door : {0, -1, 39, 1000}) {
+    for (int door : {0, -1, 40, 1000}) {
         engine::Vec3 before = where();
         press(door);
         EXPECT_EQ(where(), before);

@@ -19,6 +19,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import scene_cutscenes  # noqa: E402  (the cutscenes' props, shots and lines)
 import scene_story  # noqa: E402  (the story's part of the game scene)
 import scene_town  # noqa: E402  (the town's layout)
 from scene_build import (REGISTRY_FILE, Scene, camera, check_scripts, comp, control, least, obj,  # noqa: E402
@@ -65,6 +66,9 @@ TOWNSFOLK = [
 ]
 # What some townspeople's scripts are wired to besides their face: fre's smoke, sim's generator.
 TOWNSFOLK_FIELDS = {"fre": dict(_pl="player", smookPa="freSmoke"), "sim": dict(AnimJen="generator")}
+# Townspeople who cannot be tapped until the story lets them: dudi, until the café scene has played
+# (or a continued story is past it).
+TAP_LATER = {"dudi"}
 # What some townspeople carry besides their face: name, components, position on the body.
 CARRIED = {"fre": [("freSmoke", [comp("ParticleEffect")], [0, 1.9, 0.3])]}
 
@@ -118,9 +122,9 @@ PLAY_PANELS = ["safeboxUI", "heaterUI", "tempUI", "quenlartCons", "osPage1", "os
 PANEL_TEXTS = {"safeboxUI": ("displayText", [500, 200, 280, 60]), "heaterUI": ("heatText", [500, 280, 280, 60])}
 
 # Props of the world, hidden until the story shows them (each wired to the `player` field of its
-# name; lDudiObj0 and docObj0 are the first entries of the arrays lDudiObj and docObj).
-HIDDEN_PROPS = ["lDudiObj0", "docObj0", "massajMans", "massajCam", "waterMan", "coverHM", "lightOn1", "lightOn2",
-                "tmplight1", "tmplight2", "tmplight3", "tmplight4", "demoTempCam", "lohObjTemp"]
+# name). The cutscenes' props are scene_cutscenes'.
+HIDDEN_PROPS = ["coverHM", "lightOn1", "lightOn2", "tmplight1", "tmplight2", "tmplight3", "tmplight4", "demoTempCam",
+                "lohObjTemp"]
 ANIMATED_PROPS = ["animVal1", "animVal2", "animVal3", "AnimTempDor"]
 
 
@@ -137,16 +141,16 @@ def game_scene():
     cams = town["cams"]
     closeups = s.add(obj("closeUpCameras"))
 
-    def camera_set(prefix, field, depth):
+    def camera_set(prefix, field, depth, poses=None):
         names = []
         for i in range(least("player", field)):
             names.append(f"{prefix}{i}")
-            s.add(obj(names[-1], camera(main=False, depth=depth), position=[0, 3, -6], rotation=[15, 0, 0],
-                      active=False), closeups)
+            pose = (poses or {}).get(i, dict(position=[0, 3, -6], rotation=[15, 0, 0]))
+            s.add(obj(names[-1], camera(main=False, depth=depth), **pose, active=False), closeups)
         return names
 
     inf_cams = camera_set("infCam", "infCams", 1)
-    check_cams = camera_set("checkCam", "checkCams", 1)
+    check_cams = camera_set("checkCam", "checkCams", 1, scene_cutscenes.close_up_poses(town))
     talk_cams = scene_story.add_talk_cameras(s, closeups, town["people"], town["stand_points"])
 
     arrivals = town["arrivals"]
@@ -163,12 +167,16 @@ def game_scene():
             s.add(obj(ef[-1], sound(ef[-1], 60.0, kind="music", loop=True, play=MUSIC[i] or None)), audio)
         else:
             s.add(obj(ef[-1], sound(ef[-1], 1.0, kind="effect")), audio)
-    voices = scene_story.add_voice_lines(s, audio)
+    voices = scene_story.add_voice_lines(s, audio, scene_cutscenes.LINES)
 
     # The world's props (placed properly as the town grows).
     props = s.add(obj("props"))
+    cutscenes = scene_cutscenes.add_world(s, props, town)
     objs = []
     for i in range(least("player", "objs")):
+        if i in cutscenes["objs"]:
+            objs.append(cutscenes["objs"][i])
+            continue
         objs.append(f"obj{i}")
         s.add(obj(objs[-1], active=False), props)
     for name in HIDDEN_PROPS:
@@ -186,7 +194,8 @@ def game_scene():
         fields = dict(material=faces, rend=f"{cls}Face", **TOWNSFOLK_FIELDS.get(cls, {}))
         body = s.add(obj(tap_name, comp("Renderer", shape="capsule", size=[0.8, 1.8, 0.8], materials=["body"],
                                         label=tap_name),
-                         comp("CapsuleCollider", radius=0.4, height=1.8, center=[0, 0.9, 0]),
+                         comp("CapsuleCollider", radius=0.4, height=1.8, center=[0, 0.9, 0],
+                              enabled=False if cls in TAP_LATER else None),
                          comp("Animator"), comp(cls, **fields), position=list(town["people"][tap_name])), people)
         s.add(obj(f"{cls}Face", comp("Renderer", shape="sphere", size=[0.5, 0.5, 0.5], materials=faces),
                   position=[0, 1.7, 0]), body)
@@ -218,6 +227,7 @@ def game_scene():
         if name in PANEL_TEXTS:
             words, at = PANEL_TEXTS[name]
             s.add(obj(words, rect(*at), text("")), panel)
+    scene_cutscenes.add_shots(s, ui)
     shown_in_play = scene_story.add_bag_and_map(s, ui)
     shown_in_play["daveLog"] = scene_story.add_save_notice(s, ui)
     hud["blackUI"] = s.add(obj("blackUI", rect(0, 0, 1280, 720, color=[0, 0, 0, 1], blocks=True), active=False),
@@ -250,14 +260,15 @@ def game_scene():
         objTake=town["items"], objs=objs, material=["player_face"], rend="player", _att="playerHead", ef=ef,
         trans=emitters, _dklp="dklpPlayer", vidClub="vidClub", vidCinema="vidCinema", _tup="clubScreen",
         _dave="saveController", displayText="displayText", heatText="heatText", auT=voices["auT"],
-        lDudiObj=["lDudiObj0"], docObj=["docObj0"], auBm0=voices["auBm0"], auMg=voices["auMg"], icoLog=ico_log,
+        lDudiObj=cutscenes["lDudiObj"], docObj=cutscenes["docObj"], auBm0=voices["auBm0"], auMg=voices["auMg"], icoLog=ico_log,
         textIco=text_ico, tikmap=shown_in_play["tikmap"],
     )
     for name in ("osPage1", "osPage2", "osPage3", "osPage4", "osPage5", "osPage6", "quenlartCons", "coverHM",
                  "lightOn1", "lightOn2", "tmplight1", "tmplight2", "tmplight3", "tmplight4", "demoTempCam",
-                 "lohObjTemp", "massajMans", "massajCam", "waterMan", "animVal1", "animVal2", "animVal3",
-                 "AnimTempDor"):
+                 "lohObjTemp", "animVal1", "animVal2", "animVal3", "AnimTempDor"):
         fields[name] = name
+    for name in ("massajMans", "massajCam", "waterMan"):
+        fields[name] = cutscenes[name]
     for name in ("bag", "map", "mapbtn", "mapInfoPoints", "daveLog"):
         fields[name] = shown_in_play[name]
     for name in ("btnLook", "btnCheck", "btnDor", "btnExitInfo", "btnExitCheck", "blackUI", "safeboxUI",
