@@ -227,7 +227,6 @@ def game_scene():
         if name in PANEL_TEXTS:
             words, at = PANEL_TEXTS[name]
             s.add(obj(words, rect(*at), text("")), panel)
-    scene_cutscenes.add_shots(s, ui)
     shown_in_play = scene_story.add_bag_and_map(s, ui)
     shown_in_play["daveLog"] = scene_story.add_save_notice(s, ui)
     hud["blackUI"] = s.add(obj("blackUI", rect(0, 0, 1280, 720, color=[0, 0, 0, 1], blocks=True), active=False),
@@ -236,6 +235,7 @@ def game_scene():
                          active=False), ui)["name"] for i in range(least("player", "icoLog"))]
     text_ico = [s.add(obj(f"textIco{i}", rect(20 + i * 90, 20, 80, 40), text("0")), ui)["name"]
                 for i in range(least("player", "textIco"))]
+    scene_cutscenes.add_shots(s, ui)
 
     # The menu's panel table; indices without a row are placeholder slots.
     menu_root = s.add(obj("menu"))

@@ -41,12 +41,12 @@ DOC_DESK_AT = (22, (-2.0, 2.6))      # behind doc
 DOC_COUCH_AT = (22, (2.6, 2.8))
 MASSAGE_ROOM = 12                    # the room behind door 34
 MASSAGE_TABLE_AT = (1.5, 2.0)
-BATHER_AT = (-2.5, 2.5)
+WATER_MAN_AT = (2.8, -1.2)
 
 # Colours of the shots: the café warm, the medical room cool.
 CAFE, MEDICAL, BAR = [0.25, 0.16, 0.1, 1], [0.12, 0.2, 0.24, 1], [0, 0, 0, 1]
 INSET = [340, 120, 600, 440]          # the café's close shots, over the room's shot
-TITLE = [0, 640, 1280, 80]            # a shot's title band at the bottom
+TITLE = [0, 0, 1280, 64]              # a shot's title band at the top (captions take the bottom)
 
 
 def materials(s):
@@ -91,9 +91,9 @@ def add_world(s, props, town):
     # Dudi's table in the café, set once the café scene has played.
     x, z = t.spot(*DUDI_TABLE_AT)
     names["lDudiObj"] = [
-        s.add(box("dudiTable", [0.8, 0.75, 0.8], "wood", label="dudi's table", position=[x, 0.375, z],
+        s.add(box("dudiTable", [0.8, 0.75, 0.8], "wood", label="dudi's table, set for two", position=[x, 0.375, z],
                   active=False), props)["name"],
-        s.add(box("dudiCoffee", [0.3, 0.1, 0.12], "cloth", label="two coffees", position=[x, 0.8, z],
+        s.add(box("dudiCoffee", [0.3, 0.1, 0.12], "cloth", position=[x, 0.8, z],
                   active=False), props)["name"],
     ]
 
@@ -104,19 +104,20 @@ def add_world(s, props, town):
     couch = s.add(box("docCouch", [0.8, 0.5, 1.9], "cloth", label="examination couch", position=[x, 0.25, z]), props)
     names["docObj"] = [desk["name"], couch["name"]]
 
-    # The massage room: the figures of its scene and the camera that watches them; the bather
+    # The massage room: the figures of its scene and the camera that watches them; the man
     # who stays once it is over.
     rx, rz = t.centre(MASSAGE_ROOM)
     mx, mz = rx + MASSAGE_TABLE_AT[0], rz + MASSAGE_TABLE_AT[1]
     mans = s.add(obj("massajMans", position=[mx, 0, mz], active=False), props)
     s.add(box("massageTable", [0.8, 0.7, 2.0], "cloth", label="massage table", position=[0, 0.35, 0]), mans)
     s.add(figure("massageClient", "man on the table", [0, 0.95, 0], rotation=[90, 0, 0]), mans)
-    s.add(figure("masseur", "masseur", [0.9, 0, 0.2]), mans)
+    s.add(figure("masseur", "masseur", [-0.9, 0, 0.2]), mans)  # across the table from the camera
+    # From the room's east side, so that the character held at the room's middle is out of the picture.
     s.add(obj("massajCam", camera(main=False, depth=1),
-              **aimed([mx - 3.0, 2.6, mz - 3.2], [mx, 0.8, mz]), active=False), props)
+              **aimed([mx + 2.6, 2.2, mz - 2.4], [mx, 0.8, mz]), active=False), props)
     s.add(obj("waterMan", comp("Renderer", shape="capsule", size=[0.7, 1.7, 0.7], materials=["body"],
-                               label="man by the water"),
-              position=[rx + BATHER_AT[0], 0, rz + BATHER_AT[1]], active=False), props)
+                               label="man with a water jug"),
+              position=[rx + WATER_MAN_AT[0], 0, rz + WATER_MAN_AT[1]], active=False), props)
     names.update(massajMans="massajMans", massajCam="massajCam", waterMan="waterMan")
 
     names["objs"] = {**SHOTS, KNIFE: "knife", KNIFE_GLINT: "knifeGlint"}
@@ -145,8 +146,8 @@ def add_titled(s, parent, name, color, title):
 
 
 def add_shots(s, ui):
-    """The shots of the café and medical scenes, over every other control of play, each hidden
-    until its scene shows it; they take the touches that land on them."""
+    """The shots of the café and medical scenes, over every other control of play (make them after
+    the others), each hidden until its scene shows it; they take the touches that land on them."""
     full = [0, 0, 1280, 720]
     add_titled(s, ui, SHOTS[8], CAFE, "The cafe, late in the afternoon.")
     s.add(shot(SHOTS[9], INSET, [0.45, 0.3, 0.2, 1], "dudi at the corner table",
@@ -159,5 +160,5 @@ def add_shots(s, ui):
           ui)
     s.add(shot(SHOTS[18], full, MEDICAL, "doc at his desk", "Doc looks up from his papers."), ui)
     frame = s.add(obj(SHOTS[19], active=False), ui)
-    s.add(obj("medicalShotFrameTop", rect(0, 0, 1280, 64, color=BAR)), frame)
-    s.add(obj("medicalShotFrameBottom", rect(*TITLE, color=BAR), text("Doc's surgery, that morning.", size=28)), frame)
+    s.add(obj("medicalShotFrameTop", rect(*TITLE, color=BAR), text("Doc's surgery, that morning.", size=28)), frame)
+    s.add(obj("medicalShotFrameBottom", rect(0, 640, 1280, 80, color=BAR)), frame)
