@@ -5,8 +5,8 @@
 // on); each step acts in one frame and then waits its time.
 #include <string_view>
 
-#include "world/player.h"
 #include "shared/wiring.h"
+#include "world/player.h"
 
 namespace game {
 
@@ -32,7 +32,9 @@ void pressInspectionExit(player& p) {
     if (auto it = handlers.find(kExit); it != handlers.end()) it->second(p, "");
 }
 
-bool shown(const engine::GameObject* o) { return o && o->activeSelf(); }
+bool shown(const engine::GameObject* o) {
+    return o && o->activeSelf();
+}
 
 }  // namespace
 

@@ -4,8 +4,8 @@
 // shots, plays its lines, blacks out again, leaves the room in its later state and lets the
 // character go. Each step acts in one frame and then waits its time.
 #include "shared/townsfolk.h"
-#include "world/player.h"
 #include "shared/wiring.h"
+#include "world/player.h"
 
 namespace game {
 
@@ -20,10 +20,10 @@ namespace {
 /// `objs`: the shots of the two scenes, each a picture over the whole screen.
 struct Shot {
     enum : size_t {
-        kCafeRoom = 8,       ///< the café from its door; under the three below all along
-        kCafeDudi = 9,       ///< dudi alone at his table
-        kCafeClock = 10,     ///< the clock over the counter (twice)
-        kCafeDoor = 11,      ///< dudi looks up at the door
+        kCafeRoom = 8,         ///< the café from its door; under the three below all along
+        kCafeDudi = 9,         ///< dudi alone at his table
+        kCafeClock = 10,       ///< the clock over the counter (twice)
+        kCafeDoor = 11,        ///< dudi looks up at the door
         kMedicalPatient = 17,  ///< a patient waiting on the couch
         kMedicalDoctor = 18,   ///< doc at his desk
         kMedicalFrame = 19,    ///< the frame over both medical shots

@@ -43,9 +43,13 @@ struct Timeline {
     std::vector<Step> steps;
     double length;
 };
-void PrintTo(const Timeline& t, std::ostream* os) { *os << t.label; }
+void PrintTo(const Timeline& t, std::ostream* os) {
+    *os << t.label;
+}
 
-bool shown(const engine::GameObject* o) { return o && o->activeSelf(); }
+bool shown(const engine::GameObject* o) {
+    return o && o->activeSelf();
+}
 /// 1 when every object of the array is shown, 0 when none is, -1 for a mix.
 int allShown(const std::vector<engine::GameObject*>& v) {
     size_t n = 0;
@@ -53,24 +57,36 @@ int allShown(const std::vector<engine::GameObject*>& v) {
     return n == v.size() ? 1 : n == 0 ? 0 : -1;
 }
 /// 1 once the sound has been started since the cutscene began.
-int heard(const engine::AudioSource* a, const Seen& s) { return a && a->startTicks() >= s.start ? 1 : 0; }
+int heard(const engine::AudioSource* a, const Seen& s) {
+    return a && a->startTicks() >= s.start ? 1 : 0;
+}
 int camerasOn(const std::vector<engine::Camera*>& cams) {
     int n = 0;
     for (auto* c : cams) n += c->isOn() ? 1 : 0;
     return n;
 }
-engine::Vec3 where(const player& p) { return p.object().transform().position(); }
+engine::Vec3 where(const player& p) {
+    return p.object().transform().position();
+}
 bool standsAt(const player& p, const engine::GameObject* point) {
     return engine::distance(where(p), point->transform().position()) < 0.01f;
 }
 
 // The probes several timelines share.
-Probe held() { return {"dontMove", [](const Seen& s) { return int(s.p.dontMove); }}; }
-Probe black() { return {"blackUI", [](const Seen& s) { return int(shown(s.p.blackUI)); }}; }
-Probe prop(size_t i) { return {"objs[" + std::to_string(i) + "]", [i](const Seen& s) { return int(shown(s.p.objs[i])); }}; }
+Probe held() {
+    return {"dontMove", [](const Seen& s) { return int(s.p.dontMove); }};
+}
+Probe black() {
+    return {"blackUI", [](const Seen& s) { return int(shown(s.p.blackUI)); }};
+}
+Probe prop(size_t i) {
+    return {"objs[" + std::to_string(i) + "]", [i](const Seen& s) { return int(shown(s.p.objs[i])); }};
+}
 
 // The state the check button leaves each inspection in before it starts its cutscene.
-void heldAtTheCell(player& p) { p.dontMove = true; }
+void heldAtTheCell(player& p) {
+    p.dontMove = true;
+}
 void heldAtTheKnife(player& p) {
     p.dontMove = true;
     p.checkCams[4]->object().setActive(true);
@@ -93,14 +109,19 @@ void machineClosedBefore(player& p) {
     p.onceef35 = true;
 }
 // The state a door leaves a room scene in: the character free, the door's own black cover on.
-void freeInTheMedicalRoom(player& p) { p.dontMove = false; }
+void freeInTheMedicalRoom(player& p) {
+    p.dontMove = false;
+}
 void freeInTheCafe(player& p) {
     p.dontMove = false;
     p._dudi->talk = 1;
     p.moveDirect(p.points[19]);  // the café's arrival point, by its door
 }
-void freeInTheMassageRoom(player& p) { p.dontMove = false; }
+void freeInTheMassageRoom(player& p) {
+    p.dontMove = false;
+}
 
+// clang-format off
 const Timeline kTimelines[] = {
     {"CellDemo", &player::cellDemo, heldAtTheCell,
      {{"onceCellDemo", [](const Seen& s) { return int(s.p.onceCellDemo); }},
@@ -200,6 +221,7 @@ const Timeline kTimelines[] = {
       {15,   {0, 0, 0, 1, 1, 1, 1, 1, 0}}},
      15},
 };
+// clang-format on
 
 /// The game scene past the menu, a second into play, with the inspection's exit button counted
 /// (and run, where the inspection views register it).
@@ -221,7 +243,9 @@ public:
     /// Runs every frame up to the last one not after `t` seconds from `from`.
     void runTo(engine::Ticks from, double t) {
         engine::Ticks until = from + engine::secondsToTicks(t);
-        auto next = [&] { return (eng->clock().frame + 1) * engine::kTicksPerSecond / eng->clock().stepsPerSecond; };
+        auto next = [&] {
+            return (eng->clock().frame + 1) * engine::kTicksPerSecond / eng->clock().stepsPerSecond;
+        };
         while (next() <= until) eng->runFrame();
     }
     std::vector<int> read(const Timeline& t, engine::Ticks start) const {
@@ -233,7 +257,8 @@ public:
     /// "what=value, ..." for a failure message.
     static std::string named(const Timeline& t, const std::vector<int>& v) {
         std::string out;
-        for (size_t i = 0; i < v.size(); ++i) out += std::string(i ? ", " : "") + t.probes[i].what + "=" + std::to_string(v[i]);
+        for (size_t i = 0; i < v.size(); ++i)
+            out += std::string(i ? ", " : "") + t.probes[i].what + "=" + std::to_string(v[i]);
         return out;
     }
 
@@ -257,7 +282,8 @@ TEST_P(Timelines, EveryStepAtItsTime) {
         const Step& s = t.steps[i];
         g.runTo(start, s.at - 1.0 / 60.0);
         auto before = g.read(t, start);
-        EXPECT_EQ(before, t.steps[i - 1].values) << "one frame before " << s.at << ": " << Cutscene::named(t, before);
+        EXPECT_EQ(before, t.steps[i - 1].values)
+            << "one frame before " << s.at << ": " << Cutscene::named(t, before);
         if (s.at <= t.length) {
             EXPECT_TRUE(g.eng->scheduler().isRunning(id)) << "one frame before " << s.at;
         }
@@ -274,7 +300,9 @@ TEST_P(Timelines, EveryStepAtItsTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCutscene, Timelines, ::testing::ValuesIn(kTimelines),
-                         [](const ::testing::TestParamInfo<Timeline>& info) { return std::string(info.param.label); });
+                         [](const ::testing::TestParamInfo<Timeline>& info) {
+                             return std::string(info.param.label);
+                         });
 
 // --- What the steps leave, and the flags that keep each scene to once --------------------------
 
@@ -326,7 +354,12 @@ TEST(Cutscenes, DoorsStartTheirRoomsSceneOnlyWhenTheStoryAsks) {
         {"cafe, dudi waiting", 18, [](player& p) { p._dudi->talk = 1; }, true},
         {"cafe, dudi not met", 18, [](player&) {}, false},
         {"cafe, dudi's milestone", 18, [](player& p) { p._dudi->talk = 2; }, false},
-        {"cafe, started before", 18, [](player& p) { p._dudi->talk = 1; p.cafeDemoOnce = true; }, false},
+        {"cafe, started before", 18,
+         [](player& p) {
+             p._dudi->talk = 1;
+             p.cafeDemoOnce = true;
+         },
+         false},
         {"massage room, first time", 34, [](player&) {}, true},
         {"massage room, begun before", 34, [](player& p) { p.massajDemo = 1; }, false},
     };
