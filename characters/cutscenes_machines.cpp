@@ -40,14 +40,15 @@ bool shown(const engine::GameObject* o) {
 
 // clang-format off
 engine::Sequence player::cellDemo() {
+    // Steps at 0, 1 and 40.7 s.
     onceCellDemo = true; setCamera(at(checkCams, kCellCam), true);  co_await wait(1);
     play(auT, kCellVoice);                                           co_await wait(39.7);
     setCamera(at(checkCams, kCellCam), false); dontMove = false;
 }
 
 engine::Sequence player::teakKnifeAfterSee() {
-    // The knife counts as a cinema find only when it is taken from where it lies: a second look
-    // after it is in the bag closes the view the same way and counts nothing.
+    // Steps at 0, 3 and 5 s. The knife counts as a cinema find only when it is taken from where
+    // it lies: a second look once it is in the bag closes the view the same way, counting nothing.
                                                                                                    co_await wait(3);
     const bool taken = shown(at(objs, Prop::kKnife));
     if (taken) { setActive(objs, Prop::kKnife, false); setActive(icoKnife, true); play(ef, Sfx::kItemTaken); }  co_await wait(2);
@@ -55,6 +56,7 @@ engine::Sequence player::teakKnifeAfterSee() {
 }
 
 engine::Sequence player::closeSabaMachine() {
+    // Steps at 0 and 2 s.
     if (onceef35) co_return;  // closed already: only the check button's line plays again
     onceef35 = true;                                                                                             co_await wait(2);
     setActive(objs, Prop::kMachineOpen, false); setActive(objs, Prop::kMachineClosed, true); play(ef, Sfx::kMachineRunning);

@@ -45,6 +45,7 @@ void playOne(engine::AudioSource* a) {
 
 // clang-format off
 engine::Sequence player::demoMedical() {
+    // Steps at 0, 1.5, 4.5, 9.5 and 11.5 s.
     setAllActive(docObj, false); setActive(blackUI, true);                                                                                 co_await wait(1.5);
     dontMove = true; setActive(blackUI, false); setActive(objs, Shot::kMedicalPatient, true); setActive(objs, Shot::kMedicalFrame, true); playOne(auBm0);  co_await wait(3);
     setActive(objs, Shot::kMedicalPatient, false); setActive(objs, Shot::kMedicalDoctor, true); play(auDc, kDocLine);                     co_await wait(5);
@@ -53,6 +54,7 @@ engine::Sequence player::demoMedical() {
 }
 
 engine::Sequence player::demoCafeWait() {
+    // Steps at 0, 0.5, 2, 5, 8, 12, 15 and 16.5 s.
                                                                                                                  co_await wait(0.5);
     dontMove = true; setActive(blackUI, true);                                                                   co_await wait(1.5);
     setActive(blackUI, false); setActive(objs, Shot::kCafeRoom, true); setActive(objs, Shot::kCafeDudi, true);   co_await wait(3);
@@ -64,6 +66,7 @@ engine::Sequence player::demoCafeWait() {
 }
 
 engine::Sequence player::massajDemoStart() {
+    // Steps at 0, 1.5, 2.5, 8.5, 13.5 and 15 s.
     dontMove = true; setActive(blackUI, true);                                                                                                    co_await wait(1.5);
     dontMove = true; setActive(blackUI, false); setActive(massajCam, true); setActive(massajMans, true); massajDemo = 1; play(auLa, kHamFirstLine);  co_await wait(1);
     playOne(auMg);                                                                                                                                   co_await wait(6);
