@@ -45,7 +45,7 @@ TEST_F(Zones, DoorZonesOfferTheDoorAndSometimesTheLook) {
         {"colD25", 25, true},  {"colD26", 24, false}, {"colD27", 27, false}, {"colD28", 26, false},
         {"colD29", 28, false}, {"colD30", 29, false}, {"colD31", 31, false}, {"colD32", 30, true},
         {"colD33", 32, true},  {"colD34", 33, true},  {"colD35", 36, true},  {"colD36", 35, true},
-        {"colD37", 38, true},  {"colD38", 37, false},
+        {"colD37", 38, true},  {"colD38", 37, false},  {"colD39", 39, false},
     };
     for (const Row& r : table) {
         pl().infoNum = 4;
@@ -148,7 +148,7 @@ TEST_F(Doors, EveryPassageLandsWhereItsCameraLooks) {
         {16, 16, 10, 10, 7}, {17, 17, 24, 10, 7}, {18, 19, 26, 10, 7}, {19, 18, 11, 10, 7}, {20, 20, 11, 10, 7},
         {21, 21, 28, 10, 7}, {22, 22, 29, 13, 11}, {23, 23, 11, 13, 11}, {24, 24, 11, 9, 8}, {25, 25, 31, 9, 8},
         {26, 26, 31, 10, 7}, {27, 27, 32, 10, 7}, {28, 29, 33, 10, 7}, {29, 28, 32, 10, 7}, {30, 31, 34, 10, 7},
-        {31, 30, 11, 10, 7}, {34, 3, 12, 14, 12}, {37, 32, 5, 10, 7},  {38, 33, 40, 10, 7},
+        {31, 30, 11, 10, 7}, {34, 3, 12, 14, 12}, {37, 32, 5, 10, 7},  {38, 33, 40, 10, 7}, {39, 35, 11, 14, 12},
     };
     for (const Row& r : table) {
         press(r.door);
@@ -255,7 +255,7 @@ TEST_F(Doors, TwoPassagesWithinASecondOverlapTheirBlackScreens) {
 }
 
 TEST_F(Doors, OtherNumbersDoNothing) {
-    for (int door : {0, -1, 39, 1000}) {
+    for (int door : {0, -1, 40, 1000}) {
         engine::Vec3 before = where();
         press(door);
         EXPECT_EQ(where(), before);

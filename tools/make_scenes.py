@@ -20,6 +20,7 @@ import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import scene_puzzles  # noqa: E402  (the safe, the heater, the temperature panel, the console)
+import scene_cutscenes  # noqa: E402  (the cutscenes' props, shots and lines)
 import scene_story  # noqa: E402  (the story's part of the game scene)
 import scene_menu  # noqa: E402  (the menu's other panels, the recital kiosk, the ending)
 import scene_town  # noqa: E402  (the town's layout)
@@ -67,6 +68,9 @@ TOWNSFOLK = [
 ]
 # What some townspeople's scripts are wired to besides their face: fre's smoke, sim's generator.
 TOWNSFOLK_FIELDS = {"fre": dict(_pl="player", smookPa="freSmoke"), "sim": dict(AnimJen="generator")}
+# Townspeople who cannot be tapped until the story lets them: dudi, until the café scene has played
+# (or a continued story is past it).
+TAP_LATER = {"dudi"}
 # What some townspeople carry besides their face: name, components, position on the body.
 CARRIED = {"fre": [("freSmoke", [comp("ParticleEffect")], [0, 1.9, 0.3])]}
 
@@ -127,8 +131,8 @@ HUD = [
 # `player` field of its name).
 
 # Props of the world, hidden until the story shows them (each wired to the `player` field of its
-# name; lDudiObj0 and docObj0 are the first entries of the arrays lDudiObj and docObj).
-HIDDEN_PROPS = ["lDudiObj0", "docObj0", "massajMans", "massajCam", "waterMan"]
+# name). The cutscenes' props are scene_cutscenes', the puzzles' scene_puzzles'.
+HIDDEN_PROPS = []
 
 
 def menu_rows():
@@ -137,6 +141,15 @@ def menu_rows():
     if both:
         raise SystemExit(f"menu panel {min(both)} has a row in make_scenes.MENU_PANELS and in scene_menu.MENU_PANELS")
     return {**MENU_PANELS, **scene_menu.MENU_PANELS}
+
+
+def close_up_poses(town):
+    """The poses of the inspection close-up cameras: the kiosk's and the cutscenes', each index once."""
+    kiosk, cutscenes = scene_menu.kiosk_camera_poses(town), scene_cutscenes.close_up_poses(town)
+    both = kiosk.keys() & cutscenes.keys()
+    if both:
+        raise SystemExit(f"checkCams[{min(both)}] has a pose in scene_menu and in scene_cutscenes")
+    return {**kiosk, **cutscenes}
 
 
 def face_materials(s, who, color, frames):
@@ -162,7 +175,7 @@ def game_scene():
         return names
 
     inf_cams = camera_set("infCam", "infCams", 1)
-    check_cams = camera_set("checkCam", "checkCams", 1, poses=scene_menu.kiosk_camera_poses(town))
+    check_cams = camera_set("checkCam", "checkCams", 1, poses=close_up_poses(town))
     talk_cams = scene_story.add_talk_cameras(s, closeups, town["people"], town["stand_points"])
 
     arrivals = town["arrivals"]
@@ -182,14 +195,17 @@ def game_scene():
             s.add(obj(ef[-1], sound(ef[-1], length, kind="voice", caption=caption)), audio)
         else:
             s.add(obj(ef[-1], sound(ef[-1], 1.0, kind="effect")), audio)
-    voices = scene_story.add_voice_lines(s, audio)
+    voices = scene_story.add_voice_lines(s, audio, scene_cutscenes.LINES)
 
     # The world's props (placed properly as the town grows). The entries of player.objs that are
     # panels are made with the on-screen controls below.
     props = s.add(obj("props"))
+    cutscenes = scene_cutscenes.add_world(s, props, town)
     objs = [f"obj{i}" for i in range(max([least("player", "objs")] + [k + 1 for k in scene_menu.OBJS_PANELS]))]
     for i, name in enumerate(objs):
-        if i not in scene_puzzles.SAFE_PARTS and i not in scene_menu.OBJS_PANELS:
+        if i in cutscenes["objs"]:
+            objs[i] = cutscenes["objs"][i]
+        elif i not in scene_puzzles.SAFE_PARTS and i not in scene_menu.OBJS_PANELS:
             s.add(obj(name, active=False), props)
     for name in HIDDEN_PROPS:
         s.add(obj(name, active=False), props)
@@ -205,8 +221,10 @@ def game_scene():
         fields = dict(material=faces, rend=f"{cls}Face", **TOWNSFOLK_FIELDS.get(cls, {}))
         body = s.add(obj(tap_name, comp("Renderer", shape="capsule", size=[0.8, 1.8, 0.8], materials=["body"],
                                         label=tap_name),
-                         comp("CapsuleCollider", radius=0.4, height=1.8, center=[0, 0.9, 0]),
-                         comp("Animator", cycle=FRE_SMOKING if cls == "fre" else None), comp(cls, **fields), position=list(town["people"][tap_name])), people)
+                         comp("CapsuleCollider", radius=0.4, height=1.8, center=[0, 0.9, 0],
+                              enabled=False if cls in TAP_LATER else None),
+                         comp("Animator", cycle=FRE_SMOKING if cls == "fre" else None), comp(cls, **fields),
+                         position=list(town["people"][tap_name])), people)
         s.add(obj(f"{cls}Face", comp("Renderer", shape="sphere", size=[0.5, 0.5, 0.5], materials=faces),
                   position=[0, 1.7, 0]), body)
         for name, components, at in CARRIED.get(cls, []):
@@ -243,6 +261,7 @@ def game_scene():
     # The panels among player.objs (the kiosk's, the closing panel, the credits), over the rest.
     for i, make in sorted(scene_menu.OBJS_PANELS.items()):
         s.add(make(objs[i]), ui)
+    scene_cutscenes.add_shots(s, ui)
 
     # The menu's panel table; indices without a row are placeholder slots.
     menu_root = s.add(obj("menu"))
@@ -274,14 +293,15 @@ def game_scene():
         objTake=town["items"], objs=objs, material=["player_face"], rend="player", _att="playerHead", ef=ef,
         trans=emitters, _dklp="dklpPlayer", vidClub="vidClub", vidCinema="vidCinema", _tup="clubScreen",
         _dave="saveController", displayText="displayText", heatText="heatText", auT=voices["auT"],
-        lDudiObj=["lDudiObj0"], docObj=["docObj0"], auBm0=voices["auBm0"], auMg=voices["auMg"], icoLog=ico_log,
-        textIco=text_ico, tikmap=shown_in_play["tikmap"],
+        lDudiObj=cutscenes["lDudiObj"], docObj=cutscenes["docObj"], auBm0=voices["auBm0"], auMg=voices["auMg"],
+        icoLog=ico_log, textIco=text_ico, tikmap=shown_in_play["tikmap"],
     )
     for name in ("osPage1", "osPage2", "osPage3", "osPage4", "osPage5", "osPage6", "quenlartCons", "coverHM",
                  "lightOn1", "lightOn2", "tmplight1", "tmplight2", "tmplight3", "tmplight4", "demoTempCam",
-                 "lohObjTemp", "massajMans", "massajCam", "waterMan", "animVal1", "animVal2", "animVal3",
-                 "AnimTempDor"):
+                 "lohObjTemp", "animVal1", "animVal2", "animVal3", "AnimTempDor"):
         fields[name] = name
+    for name in ("massajMans", "massajCam", "waterMan"):
+        fields[name] = cutscenes[name]
     for name in ("bag", "map", "mapbtn", "mapInfoPoints", "daveLog"):
         fields[name] = shown_in_play[name]
     for name in ("btnLook", "btnCheck", "btnDor", "btnExitInfo", "btnExitCheck", "blackUI", "safeboxUI",

@@ -125,19 +125,23 @@ def add_talk_cameras(s, parent, people, stand_points):
     return names
 
 
-def add_voice_lines(s, parent):
-    """Every voice line: the arrays of SPEAKERS, then the single lines. Returns the names by field."""
+def add_voice_lines(s, parent, written=None):
+    """Every voice line: the arrays of SPEAKERS, then the single lines. `written` gives the length
+    and words of some lines: (array, index) or a single line's field -> (seconds, caption).
+    Returns the names by field."""
+    written = written or {}
     lines = {}
     for array, speaker in SPEAKERS.items():
         lengths = LINE_LENGTHS.get(array, {})
         lines[array] = []
         for i in range(least("player", array)):
             name = f"{array}{i}"
-            s.add(obj(name, sound(name, lengths.get(i, LINE_LENGTH), kind="voice", caption=f"{speaker}: line {i}")),
-                  parent)
+            length, caption = written.get((array, i), (lengths.get(i, LINE_LENGTH), f"{speaker}: line {i}"))
+            s.add(obj(name, sound(name, length, kind="voice", caption=caption)), parent)
             lines[array].append(name)
     for field, speaker in SINGLE_LINES:
-        s.add(obj(field, sound(field, LINE_LENGTH, kind="voice", caption=f"{speaker}: line 0")), parent)
+        length, caption = written.get(field, (LINE_LENGTH, f"{speaker}: line 0"))
+        s.add(obj(field, sound(field, length, kind="voice", caption=caption)), parent)
         lines[field] = field
     return lines
 

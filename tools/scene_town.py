@@ -46,6 +46,7 @@ DOOR_ZONES = [
     ("colD27", 31, 2), ("colD28", 32, 0), ("colD29", 32, 2), ("colD30", 33, 0), ("colD31", 34, 0),
     ("colD32", "col8", 2), ("colD33", "col12", 0), ("colD34", "col19", 0), ("colD35", "col24", 0),
     ("colD36", "col39", 0), ("colD37", "col18", 0), ("colD38", 40, 0),
+    ("colD39", 12, 0),  # the way out of the massage room
 ]
 
 # The number written on each door (the door table's number, which is not the zone's).
@@ -55,7 +56,7 @@ DOOR_NUMBERS = {
     "colD16": 15, "colD17": 17, "colD18": 16, "colD19": 18, "colD20": 19, "colD21": 21, "colD22": 20,
     "colD23": 22, "colD24": 23, "colD25": 25, "colD26": 24, "colD27": 27, "colD28": 26, "colD29": 28,
     "colD30": 29, "colD31": 31, "colD32": 30, "colD33": 32, "colD34": 33, "colD35": 36, "colD36": 35,
-    "colD37": 38, "colD38": 37,
+    "colD37": 38, "colD38": 37, "colD39": 39,
 }
 
 # Arrival points of the passages: the index into `points`, and the door zone it faces (the point
@@ -66,7 +67,7 @@ ARRIVALS = {
     14: "colD15", 15: "colD16", 16: "colD17", 17: "colD18", 18: "colD19", 19: "colD20",
     20: "colD21", 21: "colD22", 22: "colD24", 23: "colD23", 24: "colD25", 25: "colD26",
     26: "colD27", 27: "colD28", 28: "colD29", 29: "colD30", 30: "colD32", 31: "colD31",
-    32: "colD37", 33: "colD38", 34: ("col7", (0, -2)),
+    32: "colD37", 33: "colD38", 34: ("col7", (0, -2)), 35: "colD3",
 }
 
 # Info and check zones: name, place, spot (x, z offset from the place's centre).
@@ -74,7 +75,7 @@ SPOT_ZONES = [
     ("colinfo1", "col2", (-3, -3)), ("colinfo2", "col14", (3, -3)), ("colinfo3", "col17", (-3, -3)),
     ("colinfo4", "col21", (3, -3)), ("colinfo5", "col28", (-3, -3)), ("colinfo6", "col33", (3, -3)),
     ("colCh1", "col26", (3, 3)), ("colCh2", 33, (-3, -2)), ("colCh3", 31, (-3, -2)), ("colCh4", 32, (3, -2)),
-    ("colCh5", 15, (-3, -2)), ("colCh6", 29, (3, -2)), ("colCh7", 34, (-3, -2)), ("colCh8", "col36", (3, 3)),
+    ("colCh5", 15, (-3, -2)), ("colCh6", 24, (3, -2)), ("colCh7", 34, (-3, -2)), ("colCh8", "col36", (3, 3)),
     ("colCh9", 18, (3, -2)), ("colCh10", 28, (-3, -2)),
 ]
 # Spot zones that a thing of the world carries, made with it where the table puts them: the
@@ -92,12 +93,12 @@ PICKUPS = {
 TAPPABLE = [
     ("Lbig", "col2", (2, 2), 0, 0), ("Pman", "col15", (-2, -2), 1, 1), ("vadi", "col1", (2, -2), 4, 2),
     ("ham", 14, (2, 1), 5, 3), ("nazm", "col17", (2, 2), 7, 4), ("fre", 26, (2, 1), 9, 5),
-    ("dudi", 21, (-2, 1), 10, 6), ("sim", 34, (2, 1), 11, 7), ("doc", 22, (-2, 1), 13, 8),
+    ("dudi", 26, (-2, 1), 10, 6), ("sim", 34, (2, 1), 11, 7), ("doc", 22, (-2, 1), 13, 8),
     ("naser", 13, (-2, 1), 14, 9), ("DKLPK", 28, (2, 1), 16, 10), ("hotelM", 40, (-2, 1), 18, 11),
 ]
-# Stand points of the inspection views, beside their check zones.
-INSPECTION_STANDS = {2: "colCh1", 3: "colCh2", 6: "colCh4", 8: "colCh5", 12: "colCh6", 15: "colCh7",
-                     17: "colCh8", 19: "colCh9"}
+# Stand points of the inspection views, beside their check zones (the console and the safe have none).
+INSPECTION_STANDS = {3: "colCh1", 6: "colCh4", 2: "colCh5", 8: "colCh6", 12: "colCh7", 15: "colCh8",
+                     17: "colCh9", 19: "colCh10"}
 # Look points no tappable object gives: what the character faces after the restore placement.
 LOOKS = {12: ("col7", (0, 2))}
 

@@ -16,7 +16,8 @@ struct WorldCam {
     };
 };
 
-/// `points`: 0..33 are the doors' arrival points (door table in world/passages.cpp).
+/// `points`: 0..33 and 35 are the doors' arrival points (door table in world/passages.cpp); 35 is
+/// the street before door 34, where the way out of the massage room leads.
 struct Point {
     enum : size_t {
         kRestore = 34,  ///< where a continued story puts the character

@@ -96,6 +96,8 @@ const DoorRow kDoors[] = {
      &player::auDor2, nullptr},
     {37, 32, 5, nullptr, &player::auDor1, nullptr},
     {38, 33, 40, nullptr, &player::auDor1, nullptr},
+    // Out of the massage room (which door 34 leads into), back to the street before door 34.
+    {39, 35, 11, nullptr, &player::auDor2, nullptr},
 };
 
 /// Doors that never open: a sound and a remark, and nothing moves.

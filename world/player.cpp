@@ -30,7 +30,7 @@ void player::describe(engine::Registrar<player>& r) {
     r.field("heaterUI", &player::heaterUI);
     r.field("btnHand", &player::btnHand);
     r.field("tempUI", &player::tempUI);
-    r.field("points", &player::points, {.minLength = 35});
+    r.field("points", &player::points, {.minLength = 36});
     r.field("dorNum", &player::dorNum);
     r.field("infoNum", &player::infoNum);
     r.field("checkNum", &player::checkNum);
@@ -179,6 +179,8 @@ void player::describe(engine::Registrar<player>& r) {
     describeConsole(r);
     describeConversations(r);
     describeCutscenes(r);
+    describeRoomCutscenes(r);
+    describeMachineCutscenes(r);
     describeSaveNotice(r);
     describeEnding(r);
 }

@@ -20,7 +20,8 @@
 //   Heater and temperature panel puzzles/heater.cpp
 //   Console .................... puzzles/console.cpp (its links and the codes: puzzles/settings.h)
 //   Conversations .............. characters/conversations.cpp, characters/talk_*.cpp
-//   Cutscenes .................. characters/cutscenes.cpp (empty until built)
+//   Cutscenes .................. characters/cutscenes_machines.cpp, characters/cutscenes_rooms.cpp;
+//                                characters/cutscenes.cpp (the kiosk's, empty until built)
 //   Save notice ................ save/dave.cpp
 //   Shooter hand-off ........... not built yet (with the club shooter)
 //   Ending ..................... activities/ending.cpp, activities/credits.cpp (the roll)
@@ -161,7 +162,7 @@ public:
     /// Starts one of the player's own sequences directly (door rows, arrival rows).
     void startSequence(Sequence (player::*routine)());
 
-    Objects points;                          ///< 0..33 the doors' arrival points; Point::kRestore
+    Objects points;                          ///< 0..33, 35 the doors' arrival points; Point::kRestore
     GO blackUI = nullptr;                    ///< full-screen black cover
     engine::VideoPlayer* vidClub = nullptr;  ///< the club's screen, on behind door 11
     engine::VideoPlayer* vidCinema = nullptr;  ///< the cinema's screen, on behind door 17
@@ -373,13 +374,20 @@ private:
     void pieceNotice();
 
 public:
-    // ==== Cutscenes (characters/cutscenes.cpp; empty sequences until built) ===================
-    /// Registers the cutscenes that arrivals and doors start.
+    // ==== Cutscenes (characters/cutscenes_machines.cpp, cutscenes_rooms.cpp, cutscenes.cpp) ====
+    /// Registers the cutscene an arrival starts (the recital kiosk's, characters/cutscenes.cpp).
     static void describeCutscenes(engine::Registrar<player>& r);
     Sequence enterToDklpk();     ///< the recital kiosk after the arrival at "DKLPK" (activities/recital.cpp)
     Sequence demoMedical();      ///< the medical room, behind door 15
     Sequence demoCafeWait();     ///< the café, behind door 18
     Sequence massajDemoStart();  ///< the massage room, behind door 34
+    /// Registers the three above, which doors start (characters/cutscenes_rooms.cpp).
+    static void describeRoomCutscenes(engine::Registrar<player>& r);
+    /// Registers the three the check button starts (characters/cutscenes_machines.cpp).
+    static void describeMachineCutscenes(engine::Registrar<player>& r);
+    Sequence cellDemo();           ///< the cell through checkCams[10] for 40.7 s (inspection 10); once
+    Sequence teakKnifeAfterSee();  ///< the knife into the bag, then the view closes (inspection 6)
+    Sequence closeSabaMachine();   ///< the machine closes and runs (inspection 5); only the first time
 
     bool onceCellDemo = false;      ///< the cell cutscene has run: its check is offered no more
     bool onceef35 = false;          ///< the machine has been closed (its cutscene runs once)

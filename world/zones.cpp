@@ -50,6 +50,7 @@ constexpr DoorRule kDoorRules[] = {
     {"colD29", 28, false}, {"colD30", 29, false}, {"colD31", 31, false}, {"colD32", 30, true},
     {"colD33", 32, true},  {"colD34", 33, true},  {"colD35", 36, true},  {"colD36", 35, true},
     {"colD37", 38, true},  {"colD38", 37, false},
+    {"colD39", 39, false},  // the way out of the massage room
 };
 
 constexpr const char* kInfoZones[] = {"colinfo1", "colinfo2", "colinfo3", "colinfo4", "colinfo5", "colinfo6"};
