@@ -303,6 +303,9 @@ private:
         } else if (type == "VideoPlayer") {
             auto& v = o.add(std::make_unique<VideoPlayer>());
             f.opt("clip", [&](const json& x, const Where& ww) { v.clipName = text(x, ww); });
+            f.opt("file", [&](const json& x, const Where& ww) { v.file = text(x, ww); });
+            f.opt("loop", [&](const json& x, const Where& ww) { v.loop = boolean(x, ww); });
+            f.opt("playOnStart", [&](const json& x, const Where& ww) { v.playOnStart = boolean(x, ww); });
         } else if (type == "ParticleEffect") {
             auto& p = o.add(std::make_unique<ParticleEffect>());
             f.opt("playOnStart", [&](const json& x, const Where& ww) { p.playOnStart = boolean(x, ww); });
