@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "flow/fristsc.h"
 #include "flow/main_menu.h"
+#include "flow/vid_panel.h"
 #include "save/dave.h"
 #include "world/player.h"
 
@@ -16,6 +17,7 @@ namespace game {
 void registerScripts(engine::ScriptTypes& types) {
     types.add<fristsc>();
     types.add<main>();
+    types.add<vidPanel>();
     types.add<player>();
     types.add<dave>();
     types.add<att>();

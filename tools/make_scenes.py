@@ -16,6 +16,7 @@ import sys
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import scene_story  # noqa: E402  (the story's part of the game scene)
 import scene_town  # noqa: E402  (the town's layout)
+import scene_video  # noqa: E402  (the video screens and the menu's video panels)
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 SCENES = ROOT / "scenes"
@@ -240,8 +241,6 @@ def game_scene():
         s.add(obj(name, active=False), props)
     for name in ("animVal1", "animVal2", "animVal3", "AnimTempDor"):
         s.add(obj(name, comp("Animator")), props)
-    s.add(obj("vidClub", comp("VideoPlayer", clip="club")), props)
-    s.add(obj("vidCinema", comp("VideoPlayer", clip="cinema")), props)
 
     # The townspeople: body with collider (the tap target), face on a child.
     people = s.add(obj("townspeople"))
@@ -357,6 +356,7 @@ def game_scene():
 
     # The story's part of the scene: conversation cameras, faces, voice lines, menu controls.
     scene_story.add_story(s, dict(townsfolk=townsfolk, panels=panels, player=fields, ui=ui["name"]))
+    scene_video.add_videos(s, dict(panels=panels))
     return s
 
 

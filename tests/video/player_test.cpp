@@ -1,14 +1,18 @@
 // Video players as the game runs them headless: by game time, from the clip's own length (read
 // from its file's header, so a clip ends or loops at the same frame in the window); paused and
 // played on; played when shown and stopped when hidden; a clip that cannot be read is one log
-// line and a still screen.
+// line and a still screen. Then the game's own screens: the town's loop, the menu's do not.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "engine/scene.h"
+#include "flow/main_menu.h"
+#include "flow/vid_panel.h"
 #include "support/fixture.h"
+#include "support/game_engine.h"
+#include "world/player.h"
 
 namespace {
 
@@ -133,6 +137,41 @@ TEST_F(Player, AClipThatCannotBeReadIsOneLogLineAndAStillScreen) {
         EXPECT_NE(lines.back().find(std::filesystem::path(file).filename().string()), std::string::npos)
             << lines.back();
         EXPECT_NE(lines.back().find("tv2"), std::string::npos) << lines.back();  // the first to ask
+    }
+}
+
+// --- The game's screens -----------------------------------------------------------------------
+
+TEST(GameScreens, TheTownsLoopWhileTheMenusPlayOnceFromTheirOpening) {
+    test::GameEngine g;
+    g.eng->loadSceneNow(1);
+    auto& pl = g.script<game::player>();
+    for (VideoPlayer* v : {pl.vidClub, pl.vidCinema}) {
+        ASSERT_TRUE(v);
+        ASSERT_TRUE(v->readable()) << v->object().name();
+        v->play();
+    }
+    const double longest = std::max(pl.vidClub->length(), pl.vidCinema->length());
+    auto run = [&](double s) {
+        Ticks until = g.eng->clock().now + secondsToTicks(s);
+        while (g.eng->clock().now < until) g.eng->runFrame();
+    };
+    run(longest + 1);
+    EXPECT_TRUE(pl.vidClub->isPlaying());
+    EXPECT_TRUE(pl.vidCinema->isPlaying());
+
+    auto& menu = g.script<game::main>();
+    for (size_t panel : {size_t(11), size_t(12), size_t(17)}) {
+        game::vidPanel* controls = menu.objM[panel]->get<game::vidPanel>();
+        ASSERT_TRUE(controls) << panel;
+        VideoPlayer& v = *controls->video;
+        EXPECT_FALSE(v.isPlaying()) << panel;
+        menu.objM[panel]->setActive(true);
+        EXPECT_TRUE(v.isPlaying()) << panel;
+        run(v.length() + 0.5);
+        EXPECT_FALSE(v.isPlaying()) << panel;
+        EXPECT_TRUE(v.hasEnded()) << panel;
+        menu.objM[panel]->setActive(false);
     }
 }
 
