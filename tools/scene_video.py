@@ -17,11 +17,11 @@ PANELS = [
 ]
 
 # The town's screens: object (wired to player's field of that name), clip, the room (its world
-# camera's index) and where the screen stands in it: above the low north wall, beside the door,
+# camera's index) and where the screen stands in it: against the north wall, beside the door,
 # facing the room's camera. Both loop for as long as the character is in the room.
 SCREENS = [
-    ("vidClub", "club", 18, [1.6, 2.2, 4.55]),
-    ("vidCinema", "cinema", 24, [1.6, 2.2, 4.55]),
+    ("vidClub", "club", 18, [1.4, 1.6, 4.3]),
+    ("vidCinema", "cinema", 24, [1.4, 1.6, 4.3]),
 ]
 SCREEN_SIZE = [3.2, 1.8, 0.08]  # 16:9, like the clips
 
@@ -46,7 +46,7 @@ def button(name, x, y, w, h, target, script, handler, label):
 def add_panel(s, menu, panel, title, clip, opener, closer, label, slot):
     # The panel covers the menu, so that nothing under it is pressed while a clip plays.
     p = s.find(panel)
-    p["components"] = [rect(0, 0, 1280, 720, color=[0.02, 0.02, 0.05, 0.97], blocks=True),
+    p["components"] = [rect(0, 0, 1280, 720, color=[0.02, 0.02, 0.05, 1], blocks=True),
                        {"type": "Text", "text": ""}]
     s.add({"name": f"{clip}Title", "components": [rect(320, 40, 640, 60), {"type": "Text", "text": title,
                                                                               "size": 34}]}, p)
