@@ -8,9 +8,14 @@
 #include "flow/escape.h"
 #include "flow/fristsc.h"
 #include "flow/main_menu.h"
+<<<<<<< HEAD
 #include "flow/review.h"
 #include "activities/credits.h"
 #include "shared/dave.h"
+=======
+#include "flow/vid_panel.h"
+#include "save/dave.h"
+>>>>>>> i10-video
 #include "world/player.h"
 
 namespace game {
@@ -18,6 +23,7 @@ namespace game {
 void registerScripts(engine::ScriptTypes& types) {
     types.add<fristsc>();
     types.add<main>();
+    types.add<vidPanel>();
     types.add<player>();
     types.add<dave>();
     types.add<att>();

@@ -41,6 +41,15 @@ public:
     /// Skips the opening narration: the new-story transition starts at once.
     void BtnSkipstv();
 
+    /// The video panels: each shows its own video player with its controls. The tutorial also
+    /// silences the menu music while it is open.
+    void BTNopenVidmake();
+    void BTNcloseVidmake();
+    void BTNopenVidTriler();
+    void BTNcloseVidTriler();
+    void BTNopenVidLearn();
+    void BTNcloseVidLearn();
+
     engine::Sequence TocontinueGame();
     engine::Sequence SayGotoNewG();
     engine::Sequence TostartNewGame();

@@ -1,0 +1,537 @@
+// Scene files. A scene is one JSON object:
+//
+//   { "materials": [ {"name": "skin", "color": [0.9, 0.7, 0.6]} ],
+//     "objects": [ { "name": "player", "tag": "Player", "active": true,
+//                    "position": [0, 0, 0], "rotation": [0, 90, 0], "scale": [1, 1, 1],
+//                    "components": [ {"type": "NavAgent", "speed": 3.5},
+//                                    {"type": "player", "cameras": ["cam0", "cam1"]} ],
+//                    "children": [ ... ] } ] }
+//
+// "rotation" is pitch, yaw, roll in degrees. Object names are unique within a file; references
+// name objects (or materials, for material fields). A component's "type" is an engine component
+// or a script class; a script's other keys are its fields, wired by the field registry.
+#include "engine/scene_loader.h"
+
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "engine/engine.h"
+#include "engine/error.h"
+#include "engine/registry.h"
+#include "engine/scene.h"
+#include "engine/script.h"
+
+namespace engine {
+
+using json = nlohmann::json;
+
+namespace {
+
+/// Where in the file a value sits, for error messages.
+struct Where {
+    std::string file;
+    std::string object;
+    std::string component;
+    std::string field;
+    long index = -1;
+
+    [[noreturn]] void fail(const std::string& what) const {
+        std::vector<std::string> parts;
+        if (!object.empty()) parts.push_back("object '" + object + "'");
+        if (!component.empty()) parts.push_back("component '" + component + "'");
+        if (!field.empty()) parts.push_back("field '" + field + "'");
+        if (index >= 0) parts.push_back("index " + std::to_string(index));
+        std::string m = file + ": ";
+        for (size_t i = 0; i < parts.size(); ++i) m += (i ? ", " : "") + parts[i];
+        if (!parts.empty()) m += ": ";
+        throw SceneError(m + what);
+    }
+    Where at(const std::string& f, long i = -1) const {
+        Where w = *this;
+        w.field = f;
+        w.index = i;
+        return w;
+    }
+};
+
+const char* typeOf(const json& v) {
+    switch (v.type()) {
+        case json::value_t::null: return "null";
+        case json::value_t::boolean: return "true/false";
+        case json::value_t::number_integer:
+        case json::value_t::number_unsigned: return "an integer";
+        case json::value_t::number_float: return "a number";
+        case json::value_t::string: return "a string";
+        case json::value_t::array: return "an array";
+        case json::value_t::object: return "an object";
+        default: return "something else";
+    }
+}
+
+float number(const json& v, const Where& w) {
+    if (!v.is_number()) w.fail(std::string("expected a number, found ") + typeOf(v));
+    return v.get<float>();
+}
+bool boolean(const json& v, const Where& w) {
+    if (!v.is_boolean()) w.fail(std::string("expected true or false, found ") + typeOf(v));
+    return v.get<bool>();
+}
+std::string text(const json& v, const Where& w) {
+    if (!v.is_string()) w.fail(std::string("expected a string, found ") + typeOf(v));
+    return v.get<std::string>();
+}
+int integer(const json& v, const Where& w) {
+    if (!v.is_number_integer() && !v.is_number_unsigned())
+        w.fail(std::string("expected an integer, found ") + typeOf(v));
+    long long x = v.get<long long>();
+    if (x < INT32_MIN || x > INT32_MAX) w.fail("integer out of range");
+    return int(x);
+}
+Vec3 vec3(const json& v, const Where& w) {
+    if (!v.is_array() || v.size() != 3) w.fail(std::string("expected [x, y, z], found ") + typeOf(v));
+    return {number(v[0], w.at(w.field, 0)), number(v[1], w.at(w.field, 1)),
+            number(v[2], w.at(w.field, 2))};
+}
+Color color(const json& v, const Where& w) {
+    if (!v.is_array() || (v.size() != 3 && v.size() != 4))
+        w.fail(std::string("expected [r, g, b] or [r, g, b, a], found ") + typeOf(v));
+    Color c{number(v[0], w.at(w.field, 0)), number(v[1], w.at(w.field, 1)),
+            number(v[2], w.at(w.field, 2)), 1};
+    if (v.size() == 4) c.a = number(v[3], w.at(w.field, 3));
+    return c;
+}
+
+/// Reads the keys of one JSON object, refusing any key no reader asked for.
+class Fields {
+public:
+    Fields(const json& obj, Where where) : obj_(obj), where_(std::move(where)) {
+        if (!obj.is_object()) where_.fail(std::string("expected an object, found ") + typeOf(obj));
+    }
+    const json* get(const std::string& key) {
+        seen_.insert(key);
+        auto it = obj_.find(key);
+        return it == obj_.end() ? nullptr : &*it;
+    }
+    Where at(const std::string& key) const { return where_.at(key); }
+    void finish() const {
+        for (auto it = obj_.begin(); it != obj_.end(); ++it)
+            if (!seen_.count(it.key())) where_.at(it.key()).fail("unknown field");
+    }
+    template <class F>
+    void opt(const std::string& key, F&& read) {
+        if (const json* v = get(key)) read(*v, at(key));
+    }
+
+private:
+    const json& obj_;
+    Where where_;
+    std::set<std::string> seen_;
+};
+
+struct PendingScript {
+    Script* script;
+    const json* spec;
+    Where where;
+};
+struct PendingControl {
+    Component* control;
+    const json* spec;
+    Where where;
+};
+
+class Loader {
+public:
+    Loader(Engine& engine, const ScriptTypes& types, int index, std::string file)
+        : engine_(engine), types_(types), file_(std::move(file)) {
+        scene_ = std::make_unique<Scene>(engine, index, file_);
+    }
+
+    std::unique_ptr<Scene> run() {
+        json doc = parse();
+        Where top{file_, "", "", "", -1};
+        if (!doc.is_object()) top.fail("the scene must be a JSON object");
+        Fields f(doc, top);
+        if (const json* mats = f.get("materials")) readMaterials(*mats);
+        const json* objs = f.get("objects");
+        if (!objs) top.at("objects").fail("missing");
+        f.finish();
+        if (!objs->is_array()) top.at("objects").fail("expected an array");
+        for (size_t i = 0; i < objs->size(); ++i) readObject((*objs)[i], nullptr, i);
+        for (auto& p : scripts_) wireScript(p);
+        for (auto& p : controls_) wireControl(p);
+        return std::move(scene_);
+    }
+
+private:
+    json parse() {
+        std::ifstream in(file_);
+        if (!in) throw SceneError(file_ + ": cannot open the scene file");
+        try {
+            return json::parse(in);
+        } catch (const json::parse_error& e) {
+            throw SceneError(file_ + ": bad JSON: " + e.what());
+        }
+    }
+
+    void readMaterials(const json& mats) {
+        Where w{file_, "", "", "materials", -1};
+        if (!mats.is_array()) w.fail("expected an array");
+        for (size_t i = 0; i < mats.size(); ++i) {
+            Where mw = w.at("materials", long(i));
+            Fields f(mats[i], mw);
+            const json* name = f.get("name");
+            if (!name) mw.fail("material without a name");
+            std::string n = text(*name, mw);
+            if (scene_->findMaterial(n)) mw.fail("duplicate material '" + n + "'");
+            Color c;
+            f.opt("color", [&](const json& v, const Where& ww) { c = color(v, ww); });
+            f.finish();
+            scene_->createMaterial(n, c);
+        }
+    }
+
+    void readObject(const json& spec, GameObject* parent, size_t i) {
+        Where w{file_, "", "", parent ? "children" : "objects", long(i)};
+        if (!spec.is_object()) w.fail(std::string("expected an object, found ") + typeOf(spec));
+        auto nameIt = spec.find("name");
+        if (nameIt == spec.end() || !nameIt->is_string()) w.fail("object without a name");
+        std::string name = nameIt->get<std::string>();
+        if (name.empty()) w.fail("object with an empty name");
+        if (names_.count(name)) w.fail("duplicate object name '" + name + "'");
+
+        GameObject& o = scene_->createObject(name, parent);
+        names_[name] = &o;
+        Where ow{file_, name, "", "", -1};
+        Fields f(spec, ow);
+        f.get("name");
+        f.opt("tag", [&](const json& v, const Where& ww) { o.setTag(text(v, ww)); });
+        bool active = true;
+        f.opt("active", [&](const json& v, const Where& ww) { active = boolean(v, ww); });
+        f.opt("position", [&](const json& v, const Where& ww) { o.transform().localPosition = vec3(v, ww); });
+        f.opt("rotation", [&](const json& v, const Where& ww) {
+            Vec3 e = vec3(v, ww);
+            o.transform().localRotation = Quat::euler(e.x, e.y, e.z);
+        });
+        f.opt("scale", [&](const json& v, const Where& ww) { o.transform().localScale = vec3(v, ww); });
+        // Set the flag without the activation bookkeeping: nothing has started yet.
+        if (!active) setInactive(o);
+        if (const json* comps = f.get("components")) {
+            if (!comps->is_array()) f.at("components").fail("expected an array");
+            for (size_t c = 0; c < comps->size(); ++c) readComponent(o, (*comps)[c], c);
+        }
+        if (const json* kids = f.get("children")) {
+            if (!kids->is_array()) f.at("children").fail("expected an array");
+            for (size_t c = 0; c < kids->size(); ++c) readObject((*kids)[c], &o, c);
+        }
+        f.finish();
+    }
+
+    void setInactive(GameObject& o) { o.setActive(false); }
+
+    void readComponent(GameObject& o, const json& spec, size_t index) {
+        Where w{file_, o.name(), "", "components", long(index)};
+        if (!spec.is_object()) w.fail(std::string("expected an object, found ") + typeOf(spec));
+        auto typeIt = spec.find("type");
+        if (typeIt == spec.end() || !typeIt->is_string()) w.fail("component without a type");
+        std::string type = typeIt->get<std::string>();
+        Where cw{file_, o.name(), type, "", -1};
+
+        if (const ScriptType* st = types_.find(type)) {
+            auto script = st->create();
+            script->bind(engine_, *st);
+            Script& s = o.add(std::move(script));
+            scene_->addScript(s);
+            scripts_.push_back({&s, &spec, cw});
+            return;
+        }
+        Fields f(spec, cw);
+        f.get("type");
+        if (type == "Camera") {
+            auto& c = o.add(std::make_unique<Camera>());
+            f.opt("main", [&](const json& v, const Where& ww) { c.main = boolean(v, ww); });
+            f.opt("depth", [&](const json& v, const Where& ww) { c.depth = number(v, ww); });
+            f.opt("fov", [&](const json& v, const Where& ww) { c.fov = number(v, ww); });
+            f.opt("near", [&](const json& v, const Where& ww) { c.nearClip = number(v, ww); });
+            f.opt("far", [&](const json& v, const Where& ww) { c.farClip = number(v, ww); });
+        } else if (type == "AudioSource") {
+            auto& a = o.add(std::make_unique<AudioSource>());
+            f.opt("clip", [&](const json& v, const Where& ww) { a.clip.name = text(v, ww); });
+            f.opt("length", [&](const json& v, const Where& ww) {
+                a.clip.length = number(v, ww);
+                if (!(a.clip.length > 0)) ww.fail("a clip's length must be above 0");
+            });
+            f.opt("caption", [&](const json& v, const Where& ww) { a.clip.caption = text(v, ww); });
+            f.opt("file", [&](const json& v, const Where& ww) { a.clip.file = text(v, ww); });
+            f.opt("kind", [&](const json& v, const Where& ww) {
+                a.clip.kind = text(v, ww);
+                if (a.clip.kind != "voice" && a.clip.kind != "effect" && a.clip.kind != "music")
+                    ww.fail("kind must be \"voice\", \"effect\" or \"music\"");
+            });
+            f.opt("loop", [&](const json& v, const Where& ww) { a.loop = boolean(v, ww); });
+            f.opt("playOnStart", [&](const json& v, const Where& ww) { a.playOnStart = boolean(v, ww); });
+            f.opt("volume", [&](const json& v, const Where& ww) {
+                float vol = number(v, ww);
+                if (vol < 0 || vol > 1) ww.fail("volume must be within 0..1");
+                volumes_.push_back({&a, vol});
+            });
+        } else if (type == "Animator") {
+            auto& a = o.add(std::make_unique<Animator>());
+            f.opt("cycle", [&](const json& v, const Where& ww) {
+                AnimationCycle c;
+                Fields cf(v, ww);
+                cf.opt("param", [&](const json& x, const Where& w2) { c.param = text(x, w2); });
+                cf.opt("above", [&](const json& x, const Where& w2) { c.above = number(x, w2); });
+                cf.opt("length", [&](const json& x, const Where& w2) {
+                    c.length = number(x, w2);
+                    if (!(c.length > 0)) w2.fail("a cycle's length must be above 0");
+                });
+                cf.opt("events", [&](const json& x, const Where& w2) {
+                    if (!x.is_array()) w2.fail("expected an array of [seconds, handler]");
+                    for (size_t i = 0; i < x.size(); ++i) {
+                        Where ew = w2.at("events", long(i));
+                        if (!x[i].is_array() || x[i].size() != 2) ew.fail("expected [seconds, handler]");
+                        c.events.push_back({number(x[i][0], ew), text(x[i][1], ew)});
+                    }
+                });
+                cf.finish();
+                a.cycle = c;
+                scene_->addCycle(a);
+            });
+        } else if (type == "VideoPlayer") {
+            auto& v = o.add(std::make_unique<VideoPlayer>());
+            f.opt("clip", [&](const json& x, const Where& ww) { v.clipName = text(x, ww); });
+            f.opt("file", [&](const json& x, const Where& ww) { v.file = text(x, ww); });
+            f.opt("loop", [&](const json& x, const Where& ww) { v.loop = boolean(x, ww); });
+            f.opt("playOnStart", [&](const json& x, const Where& ww) { v.playOnStart = boolean(x, ww); });
+        } else if (type == "ParticleEffect") {
+            auto& p = o.add(std::make_unique<ParticleEffect>());
+            f.opt("playOnStart", [&](const json& x, const Where& ww) { p.playOnStart = boolean(x, ww); });
+        } else if (type == "Renderer") {
+            auto& r = o.add(std::make_unique<Renderer>());
+            f.opt("shape", [&](const json& v, const Where& ww) {
+                static const std::map<std::string, Shape> shapes{
+                    {"box", Shape::Box}, {"sphere", Shape::Sphere},
+                    {"capsule", Shape::Capsule}, {"plane", Shape::Plane}};
+                auto it = shapes.find(text(v, ww));
+                if (it == shapes.end()) ww.fail("shape must be box, sphere, capsule or plane");
+                r.shape = it->second;
+            });
+            f.opt("size", [&](const json& v, const Where& ww) { r.size = vec3(v, ww); });
+            f.opt("label", [&](const json& v, const Where& ww) { r.label = text(v, ww); });
+            f.opt("enabled", [&](const json& v, const Where& ww) { r.enabled = boolean(v, ww); });
+            f.opt("materials", [&](const json& v, const Where& ww) {
+                if (!v.is_array()) ww.fail("expected an array of material names");
+                for (size_t i = 0; i < v.size(); ++i) r.materials.push_back(material(v[i], ww.at(ww.field, long(i))));
+            });
+            if (!r.materials.empty()) r.setSharedMaterial(r.materials[0]);
+            f.opt("material", [&](const json& v, const Where& ww) { r.setSharedMaterial(material(v, ww)); });
+        } else if (type == "BoxCollider" || type == "SphereCollider" || type == "CapsuleCollider") {
+            auto& c = o.add(std::make_unique<Collider>());
+            c.shape = type == "BoxCollider"      ? ColliderShape::Box
+                      : type == "SphereCollider" ? ColliderShape::Sphere
+                                                 : ColliderShape::Capsule;
+            f.opt("center", [&](const json& v, const Where& ww) { c.center = vec3(v, ww); });
+            f.opt("trigger", [&](const json& v, const Where& ww) { c.isTrigger = boolean(v, ww); });
+            f.opt("enabled", [&](const json& v, const Where& ww) { c.enabled = boolean(v, ww); });
+            f.opt("tappable", [&](const json& v, const Where& ww) { c.raycastTarget = boolean(v, ww); });
+            if (c.shape == ColliderShape::Box) {
+                f.opt("size", [&](const json& v, const Where& ww) { c.size = vec3(v, ww); });
+            } else {
+                f.opt("radius", [&](const json& v, const Where& ww) { c.radius = number(v, ww); });
+                if (c.shape == ColliderShape::Capsule)
+                    f.opt("height", [&](const json& v, const Where& ww) { c.height = number(v, ww); });
+            }
+        } else if (type == "RigidBody") {
+            auto& b = o.add(std::make_unique<RigidBody>());
+            f.opt("velocity", [&](const json& v, const Where& ww) { b.velocity = vec3(v, ww); });
+            f.opt("kinematic", [&](const json& v, const Where& ww) { b.kinematic = boolean(v, ww); });
+        } else if (type == "Walkable") {
+            o.add(std::make_unique<Walkable>());
+        } else if (type == "NavAgent") {
+            auto& a = o.add(std::make_unique<NavAgent>());
+            f.opt("speed", [&](const json& v, const Where& ww) { a.speed = number(v, ww); });
+            f.opt("acceleration", [&](const json& v, const Where& ww) { a.acceleration = number(v, ww); });
+            f.opt("radius", [&](const json& v, const Where& ww) { a.radius = number(v, ww); });
+            f.opt("height", [&](const json& v, const Where& ww) { a.height = number(v, ww); });
+        } else if (type == "UiRect") {
+            auto& r = o.add(std::make_unique<UiRect>());
+            f.opt("rect", [&](const json& v, const Where& ww) {
+                if (!v.is_array() || v.size() != 4) ww.fail("expected [x, y, w, h]");
+                r.x = number(v[0], ww.at(ww.field, 0));
+                r.y = number(v[1], ww.at(ww.field, 1));
+                r.w = number(v[2], ww.at(ww.field, 2));
+                r.h = number(v[3], ww.at(ww.field, 3));
+            });
+            f.opt("color", [&](const json& v, const Where& ww) { r.color = color(v, ww); });
+            f.opt("image", [&](const json& v, const Where& ww) { r.image = text(v, ww); });
+            f.opt("blocks", [&](const json& v, const Where& ww) { r.blocks = boolean(v, ww); });
+        } else if (type == "Text") {
+            auto& t = o.add(std::make_unique<TextLabel>());
+            f.opt("text", [&](const json& v, const Where& ww) { t.text = text(v, ww); });
+            f.opt("size", [&](const json& v, const Where& ww) { t.fontSize = number(v, ww); });
+            f.opt("color", [&](const json& v, const Where& ww) { t.color = color(v, ww); });
+        } else if (type == "Button") {
+            auto& b = o.add(std::make_unique<Button>());
+            f.opt("label", [&](const json& v, const Where& ww) { b.label = text(v, ww); });
+            controls_.push_back({&b, &spec, cw});
+            for (const char* k : {"target", "script", "handler", "arg", "release"}) f.get(k);
+        } else if (type == "Slider") {
+            auto& s = o.add(std::make_unique<Slider>());
+            f.opt("value", [&](const json& v, const Where& ww) { s.value = number(v, ww); });
+            f.opt("min", [&](const json& v, const Where& ww) { s.min = number(v, ww); });
+            f.opt("max", [&](const json& v, const Where& ww) { s.max = number(v, ww); });
+            controls_.push_back({&s, &spec, cw});
+            for (const char* k : {"target", "script", "handler"}) f.get(k);
+        } else {
+            w.fail("unknown component '" + type + "'");
+        }
+        f.finish();
+    }
+
+    Material* material(const json& v, const Where& w) {
+        std::string n = text(v, w);
+        Material* m = scene_->findMaterial(n);
+        if (!m) w.fail("no material named '" + n + "'");
+        return m;
+    }
+
+    GameObject* object(const json& v, const Where& w) {
+        std::string n = text(v, w);
+        auto it = names_.find(n);
+        if (it == names_.end()) w.fail("reference to missing object '" + n + "'");
+        return it->second;
+    }
+
+    /// The script a control is bound to: `target` names the object, `script` the class (the
+    /// first script on the object when absent).
+    Script* controlTarget(Fields& f) {
+        const json* t = f.get("target");
+        if (!t) f.at("target").fail("missing");
+        GameObject* o = object(*t, f.at("target"));
+        const json* cls = f.get("script");
+        for (auto& c : o->components()) {
+            auto* s = dynamic_cast<Script*>(c.get());
+            if (s && (!cls || (cls->is_string() && s->type().name == cls->get<std::string>()))) return s;
+        }
+        if (cls) f.at("script").fail("object '" + o->name() + "' has no script '" + text(*cls, f.at("script")) + "'");
+        f.at("target").fail("object '" + o->name() + "' has no script");
+    }
+
+    void checkHandler(Script& s, const json* h, const Where& w) {
+        std::string name = text(*h, w);
+        if (!s.type().operations.count(name))
+            w.fail("script '" + s.type().name + "' has no operation '" + name + "'");
+    }
+
+    void wireControl(PendingControl& p) {
+        Fields f(*p.spec, p.where);
+        f.get("type");
+        f.get("label");
+        if (auto* b = dynamic_cast<Button*>(p.control)) {
+            b->target = controlTarget(f);
+            const json* h = f.get("handler");
+            if (!h) f.at("handler").fail("missing");
+            checkHandler(*b->target, h, f.at("handler"));
+            b->handler = h->get<std::string>();
+            f.opt("arg", [&](const json& v, const Where& ww) { b->arg = text(v, ww); });
+            f.opt("release", [&](const json& v, const Where& ww) {
+                checkHandler(*b->target, &v, ww);
+                b->releaseHandler = v.get<std::string>();
+            });
+        } else if (auto* s = dynamic_cast<Slider*>(p.control)) {
+            s->target = controlTarget(f);
+            const json* h = f.get("handler");
+            if (!h) f.at("handler").fail("missing");
+            checkHandler(*s->target, h, f.at("handler"));
+            s->handler = h->get<std::string>();
+            f.get("value");
+            f.get("min");
+            f.get("max");
+        }
+    }
+
+    void wireScript(PendingScript& p) {
+        Script& s = *p.script;
+        const ScriptType& type = s.type();
+        const json& spec = *p.spec;
+        for (auto it = spec.begin(); it != spec.end(); ++it) {
+            if (it.key() == "type") continue;
+            if (!type.field(it.key())) p.where.at(it.key()).fail("unknown field");
+        }
+        for (const FieldInfo& fi : type.fields) {
+            auto it = spec.find(fi.name);
+            Where w = p.where.at(fi.name);
+            if (it == spec.end()) {
+                if (fi.isArray && fi.minLength > 0)
+                    w.fail("not wired: needs at least " + std::to_string(fi.minLength) + " entries");
+                continue;
+            }
+            const json& v = *it;
+            if (fi.isArray) {
+                if (!v.is_array()) w.fail(std::string("expected an array, found ") + typeOf(v));
+                if (v.size() < fi.minLength)
+                    w.fail("array has " + std::to_string(v.size()) + " entries, needs at least " +
+                           std::to_string(fi.minLength));
+                fi.resize(s, v.size());
+                for (size_t i = 0; i < v.size(); ++i) wireValue(s, fi, i, v[i], p.where.at(fi.name, long(i)));
+            } else {
+                wireValue(s, fi, 0, v, w);
+            }
+        }
+    }
+
+    void wireValue(Script& s, const FieldInfo& fi, size_t i, const json& v, const Where& w) {
+        switch (fi.kind) {
+            case ValueKind::Int: *static_cast<int32_t*>(fi.address(s, i)) = integer(v, w); return;
+            case ValueKind::Float: *static_cast<float*>(fi.address(s, i)) = number(v, w); return;
+            case ValueKind::Bool: *static_cast<bool*>(fi.address(s, i)) = boolean(v, w); return;
+            case ValueKind::String: *static_cast<std::string*>(fi.address(s, i)) = text(v, w); return;
+            case ValueKind::Hit: w.fail("a ray-cast result cannot be wired");
+            case ValueKind::Ref: break;
+        }
+        if (v.is_null()) {
+            fi.setRef(s, i, nullptr, nullptr);
+            return;
+        }
+        if (fi.refKind == RefKind::Material) {
+            fi.setRef(s, i, nullptr, material(v, w));
+            return;
+        }
+        GameObject* o = object(v, w);
+        if (!fi.setRef(s, i, o, nullptr))
+            w.fail("object '" + o->name() + "' has no " + fi.refType);
+    }
+
+    Engine& engine_;
+    const ScriptTypes& types_;
+    std::string file_;
+    std::unique_ptr<Scene> scene_;
+    std::map<std::string, GameObject*> names_;
+    std::vector<PendingScript> scripts_;
+    std::vector<PendingControl> controls_;
+    struct Volume {
+        AudioSource* source;
+        float volume;
+    };
+    std::vector<Volume> volumes_;
+
+public:
+    void applyVolumes() {
+        for (auto& v : volumes_) v.source->initVolume(v.volume);
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<Scene> SceneLoader::load(Engine& engine, const ScriptTypes& types, int index,
+                                         const std::string& file) {
+    Loader l(engine, types, index, file);
+    auto scene = l.run();
+    l.applyVolumes();
+    return scene;
+}
+
+}  // namespace engine
