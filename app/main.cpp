@@ -117,12 +117,9 @@ int runWindow(const WindowRun& run, const engine::ScriptTypes& types, engine::En
     options.stepsPerSecond = run.fps;
     options.started = started;
     options.vsync = run.vsync;
-<<<<<<< HEAD
     options.game = game::windowHooks();
-=======
     options.frameDir = run.frameDir;
     options.frameEvery = run.frameEvery;
->>>>>>> i10-video
     // Sound files sit in a "sounds" folder beside the scene folder.
     auto scenes = std::filesystem::path(config.sceneDir).lexically_normal();
     if (scenes.filename().empty()) scenes = scenes.parent_path();

@@ -18,12 +18,8 @@
 #include "engine/desktop/screenshot.h"
 #include "engine/desktop/step_pacer.h"
 #include "engine/desktop/ui_painter.h"
-<<<<<<< HEAD
-#include "engine/internal/engine.h"
-=======
 #include "engine/desktop/video_screens.h"
-#include "engine/engine.h"
->>>>>>> i10-video
+#include "engine/internal/engine.h"
 
 namespace engine::desktop {
 

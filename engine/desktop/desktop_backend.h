@@ -48,14 +48,11 @@ struct DesktopOptions {
     std::string soundDir;  ///< folder of the clips' sound files
     int width = 1280, height = 720;
     bool vsync = true;
-<<<<<<< HEAD
     WindowHooks game;  ///< the title, what Escape taps, where play begins
-=======
     /// When set, a picture of the window is written there at every `frameEvery`-th fixed step
     /// that is drawn (frame-000006.png, ...): the stuff the game's own video clips are made of.
     std::string frameDir;
     int frameEvery = 6;
->>>>>>> i10-video
     /// When the program started, for the start-up figures.
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 };

@@ -3,13 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-<<<<<<< HEAD
+#include "engine/internal/engine.h"
 #include "engine/internal/scene.h"
-=======
-#include "engine/engine.h"
-#include "engine/scene.h"
-#include "engine/video.h"
->>>>>>> i10-video
+#include "engine/internal/video.h"
 
 namespace engine::desktop {
 

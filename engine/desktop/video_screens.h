@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/desktop/scene_view.h"
-#include "engine/video.h"
+#include "engine/internal/video.h"
 
 namespace engine {
 class Log;

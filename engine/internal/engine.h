@@ -19,7 +19,7 @@
 #include "engine/internal/scene.h"
 #include "engine/internal/scheduler.h"
 #include "engine/store.h"
-#include "engine/video.h"
+#include "engine/internal/video.h"
 
 namespace engine {
 

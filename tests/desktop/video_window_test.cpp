@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "engine/desktop/desktop_backend.h"
-#include "engine/engine.h"
-#include "engine/scene.h"
+#include "engine/internal/engine.h"
+#include "engine/internal/scene.h"
 #include "support/fixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <vector>
 
-#include "engine/video.h"
+#include "engine/internal/video.h"
 #include "support/fixture.h"
 
 namespace {

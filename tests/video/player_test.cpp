@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/scene.h"
+#include "engine/internal/scene.h"
 #include "flow/main_menu.h"
 #include "flow/vid_panel.h"
 #include "support/fixture.h"

@@ -13,7 +13,7 @@ extern "C" {
 #include <mutex>
 #include <vector>
 
-#include "engine/video.h"
+#include "engine/internal/video.h"
 
 namespace engine {
 

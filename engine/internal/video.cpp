@@ -1,13 +1,13 @@
-#include "engine/video.h"
+#include "engine/internal/video.h"
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 
 #include "engine/components.h"
-#include "engine/engine.h"
+#include "engine/internal/engine.h"
+#include "engine/internal/scene.h"
 #include "engine/log.h"
-#include "engine/scene.h"
 
 namespace engine {
 
