@@ -8,14 +8,10 @@
 #include "flow/escape.h"
 #include "flow/fristsc.h"
 #include "flow/main_menu.h"
-<<<<<<< HEAD
 #include "flow/review.h"
 #include "activities/credits.h"
 #include "shared/dave.h"
-=======
 #include "flow/vid_panel.h"
-#include "save/dave.h"
->>>>>>> i10-video
 #include "world/player.h"
 
 namespace game {

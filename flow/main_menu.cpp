@@ -15,10 +15,7 @@ enum Panel : size_t {
     kTransition = 1,      // full-screen cover over the menu during either transition
     kMenuElement = 2,     // hidden when play begins
     kConfirmNewGame = 3,  // asks before a saved story is erased
-    kMakingOf = 11,       // the making-of video panel
-    kTrailer = 12,        // the trailer video panel
     kOpeningStory = 13,   // the opening narration's panel, with its skip button
-    kTutorial = 17,       // the tutorial video panel
     kNoSavedStory = 18,   // Continue without a saved story
 };
 
@@ -38,12 +35,6 @@ void main::describe(engine::Registrar<main>& r) {
     r.operation("BTNstartNewGame", &main::BTNstartNewGame);
     r.operation("BTNcanselNewGame", &main::BTNcanselNewGame);
     r.operation("BtnSkipstv", &main::BtnSkipstv);
-    r.operation("BTNopenVidmake", &main::BTNopenVidmake);
-    r.operation("BTNcloseVidmake", &main::BTNcloseVidmake);
-    r.operation("BTNopenVidTriler", &main::BTNopenVidTriler);
-    r.operation("BTNcloseVidTriler", &main::BTNcloseVidTriler);
-    r.operation("BTNopenVidLearn", &main::BTNopenVidLearn);
-    r.operation("BTNcloseVidLearn", &main::BTNcloseVidLearn);
     r.sequence("TocontinueGame", &main::TocontinueGame);
     r.sequence("SayGotoNewG", &main::SayGotoNewG);
     r.sequence("TostartNewGame", &main::TostartNewGame);
@@ -54,24 +45,6 @@ void main::describe(engine::Registrar<main>& r) {
 void main::GoToSCENE1() { loadScene(1); }
 
 void main::BTNbackToMain() { loadScene(1); }
-
-void main::BTNopenVidmake() { setActive(objM, kMakingOf, true); }
-
-void main::BTNcloseVidmake() { setActive(objM, kMakingOf, false); }
-
-void main::BTNopenVidTriler() { setActive(objM, kTrailer, true); }
-
-void main::BTNcloseVidTriler() { setActive(objM, kTrailer, false); }
-
-void main::BTNopenVidLearn() {
-    if (pl) stopSound(pl->ef, kMenuMusic);
-    setActive(objM, kTutorial, true);
-}
-
-void main::BTNcloseVidLearn() {
-    if (pl) play(pl->ef, kMenuMusic);
-    setActive(objM, kTutorial, false);
-}
 
 void main::BTNcontinueGame() {
     if (leaving_) return;

@@ -1,6 +1,6 @@
 #include "flow/vid_panel.h"
 
-#include "world/wiring.h"
+#include "shared/wiring.h"
 
 namespace game {
 

@@ -23,12 +23,8 @@ import scene_puzzles  # noqa: E402  (the safe, the heater, the temperature panel
 import scene_story  # noqa: E402  (the story's part of the game scene)
 import scene_menu  # noqa: E402  (the menu's other panels, the recital kiosk, the ending)
 import scene_town  # noqa: E402  (the town's layout)
-<<<<<<< HEAD
 from scene_build import (REGISTRY_FILE, Scene, button, camera, check_scripts, comp, control, least,  # noqa: E402
                          obj, rect, sound, text)
-=======
-import scene_video  # noqa: E402  (the video screens and the menu's video panels)
->>>>>>> i10-video
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 SCENES = ROOT / "scenes"
@@ -197,14 +193,7 @@ def game_scene():
             s.add(obj(name, active=False), props)
     for name in HIDDEN_PROPS:
         s.add(obj(name, active=False), props)
-<<<<<<< HEAD
     scene_puzzles.add_world(s, props, town["spots"], objs)
-    s.add(obj("vidClub", comp("VideoPlayer", clip="club")), props)
-    s.add(obj("vidCinema", comp("VideoPlayer", clip="cinema")), props)
-=======
-    for name in ("animVal1", "animVal2", "animVal3", "AnimTempDor"):
-        s.add(obj(name, comp("Animator")), props)
->>>>>>> i10-video
 
     # The townspeople: body with collider (the tap target), face on a child.
     people = s.add(obj("townspeople"))
@@ -312,13 +301,6 @@ def game_scene():
 
     s.add(obj("saveController", comp("dave", pl="player")))
     s.add(obj("menuController", comp("main", objM=panels, pl="player", _dave="saveController")))
-<<<<<<< HEAD
-=======
-
-    # The story's part of the scene: conversation cameras, faces, voice lines, menu controls.
-    scene_story.add_story(s, dict(townsfolk=townsfolk, panels=panels, player=fields, ui=ui["name"]))
-    scene_video.add_videos(s, dict(panels=panels))
->>>>>>> i10-video
     return s
 
 

@@ -61,7 +61,8 @@ TEST(MenuPanels, EachOpenAndCloseShowsItsPanelAndTouchesTheMusicAsItShould) {
         auto* panel = g.menu->objM[r.panel];
         auto* music = g.pl->ef[kMenuMusic];
         ASSERT_TRUE(music->isPlaying());
-        auto* video = panel->get<engine::VideoPlayer>();
+        engine::GameObject* screen = named(g, (panel->name() + "Screen").c_str());
+        auto* video = screen ? screen->get<engine::VideoPlayer>() : nullptr;
         EXPECT_EQ(video != nullptr, r.video);
         (g.menu->*r.open)();
         EXPECT_TRUE(panel->visible());
