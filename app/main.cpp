@@ -73,6 +73,8 @@ struct WindowRun {
     long frames = 0;  ///< 0: until the window is closed or the game quits
     int fps = 60;
     bool stats = false, vsync = true;
+    std::string frameDir;  ///< pictures of the window every frameEvery steps (for making clips)
+    int frameEvery = 6;
 };
 
 #ifdef SP_HAVE_DESKTOP
@@ -116,6 +118,8 @@ int runWindow(const WindowRun& run, const engine::ScriptTypes& types, engine::En
     options.started = started;
     options.vsync = run.vsync;
     options.game = game::windowHooks();
+    options.frameDir = run.frameDir;
+    options.frameEvery = run.frameEvery;
     // Sound files sit in a "sounds" folder beside the scene folder.
     auto scenes = std::filesystem::path(config.sceneDir).lexically_normal();
     if (scenes.filename().empty()) scenes = scenes.parent_path();
@@ -201,6 +205,13 @@ int main(int argc, char** argv) {
     app.add_flag("--stats", window.stats,
                  "Window: print frame rate, time per frame and start-up times on exit")
         ->excludes(headlessFlag);
+    app.add_option("--frames-to", window.frameDir,
+                   "Window: write a PNG picture of the window into this folder every --every steps")
+        ->check(CLI::ExistingDirectory)
+        ->excludes(headlessFlag);
+    app.add_option("--every", window.frameEvery, "Window: steps between the pictures of --frames-to (default 6)")
+        ->check(CLI::PositiveNumber)
+        ->excludes(headlessFlag);
     bool noVsync = false;
     app.add_flag("--no-vsync", noVsync, "Window: draw without waiting for the display's refresh")
         ->excludes(headlessFlag);
@@ -253,6 +264,7 @@ int main(int argc, char** argv) {
     config.seed = seed;
     config.physics = engine::makeBulletPhysics();
     config.navigation = engine::makeRecastNavigation();
+    config.video = engine::makeFfmpegVideoCodec();  // headless too: a clip's length decides when it ends
     if (!headless) {
         window.scenario = scenario;
         window.vsync = !noVsync;

@@ -65,16 +65,54 @@ private:
     float volume_ = 1.0f;
 };
 
+struct VideoInfo;
+
+/// A screen that plays a clip file of the videos folder by game time, at the clip's own frame
+/// rate. The clip's length comes from the file's header, so a clip ends (or loops) at the same
+/// frame headless and in the window. A file that cannot be read never plays: its screen stays
+/// still (the log says so once).
 class VideoPlayer : public Component {
 public:
     const char* typeName() const override { return "VideoPlayer"; }
-    std::string clipName;
-    void play() { playing_ = true; }
-    void stop() { playing_ = false; }
-    bool isPlaying() const { return playing_; }
+    std::string clipName;  ///< the clip's name; its file is "<clipName>.mp4" unless `file` says
+    std::string file;      ///< file in the videos folder; empty: from clipName
+    bool loop = false;     ///< starts again at its end instead of stopping there
+    /// Plays from the start whenever its object becomes active in the scene; stops when hidden.
+    bool playOnStart = false;
+
+    /// Plays from the start, or on from where pause() held it; nothing while it plays.
+    void play();
+    /// Holds the picture where it is; play() goes on from there.
+    void pause();
+    /// Back to the start, not playing.
+    void stop();
+    /// True from play() until the clip's end in game time (always, when it loops), unless paused
+    /// or stopped.
+    bool isPlaying() const;
+    bool isPaused() const { return state_ == State::Paused; }
+    /// Played once to its end without looping: its last picture stays.
+    bool hasEnded() const;
+    /// False when the clip's file cannot be read (the player stays still).
+    bool readable() const;
+    /// Seconds into the clip: 0 when stopped, the clip's length once it has ended.
+    double position() const;
+    /// Seconds the clip lasts; 0 when its file cannot be read.
+    double length() const;
+    /// The picture to show now (0 .. frames-1), from position() at the clip's frame rate.
+    int64_t frameIndex() const;
+    /// The clip's header; null when its file cannot be read.
+    const VideoInfo* info() const;
+    /// The file's name in the videos folder.
+    std::string fileName() const { return file.empty() ? clipName + ".mp4" : file; }
 
 private:
-    bool playing_ = false;
+    enum class State { Stopped, Playing, Paused };
+    int64_t elapsedTicks() const;
+    State state_ = State::Stopped;
+    int64_t start_ = 0;   ///< game time (ticks) at which position 0 was, while playing
+    int64_t held_ = 0;    ///< ticks into the clip, while paused
+    mutable const VideoInfo* info_ = nullptr;  ///< read from the library on first use
+    mutable bool asked_ = false;
 };
 
 class ParticleEffect : public Component {

@@ -11,6 +11,7 @@
 #include "flow/review.h"
 #include "activities/credits.h"
 #include "shared/dave.h"
+#include "flow/vid_panel.h"
 #include "world/player.h"
 
 namespace game {
@@ -18,6 +19,7 @@ namespace game {
 void registerScripts(engine::ScriptTypes& types) {
     types.add<fristsc>();
     types.add<main>();
+    types.add<vidPanel>();
     types.add<player>();
     types.add<dave>();
     types.add<att>();

@@ -59,8 +59,10 @@ public:
     void BTNpartnerSite();
     /// Quits the application.
     void BTNExitApp();
-    /// The video panels; each shows its own video player, which plays while it is shown. The
-    /// tutorial alone stops the menu music while it is open.
+    /// The video panels: each only shows or hides its panel. The panel's own video player
+    /// plays from the start whenever the panel is shown and stops when it is hidden; its
+    /// controls (flow/vid_panel.h) pause it and play it again. The tutorial alone stops the
+    /// menu music while it is open.
     void BTNopenVidmake();
     void BTNcloseVidmake();
     void BTNopenVidTriler();
@@ -92,8 +94,6 @@ private:
     void openLink(const std::string& address, const char* button);
     /// Sets `dontMove` and stops a walk where the character stands.
     void holdCharacter();
-    /// A panel is shown and its own video player plays; or it stops and the panel is hidden.
-    void showVideoPanel(size_t panel, bool on);
 
     /// Continue or a new story has been taken: the menu has done its work for this load of the
     /// scene, and its buttons do nothing more (Continue twice would count the pieces twice).

@@ -28,15 +28,6 @@ enum Panel : size_t {
     kTutorialVideo = 17,
 };
 
-/// The video player a video panel holds: on the panel itself or on one of its children.
-engine::VideoPlayer* videoOf(engine::GameObject* panel) {
-    if (!panel) return nullptr;
-    if (auto* v = panel->get<engine::VideoPlayer>()) return v;
-    for (engine::GameObject* child : panel->children())
-        if (auto* v = videoOf(child)) return v;
-    return nullptr;
-}
-
 }  // namespace
 
 void main::describePanels(engine::Registrar<main>& r) {
@@ -83,26 +74,22 @@ void main::openLink(const std::string& address, const char* button) {
 
 void main::BTNExitApp() { platform().quit(); }
 
-void main::showVideoPanel(size_t panel, bool on) {
-    engine::VideoPlayer* video = videoOf(at(objM, panel));
-    if (!on && video) video->stop();
-    setActive(objM, panel, on);
-    if (on && video) video->play();
-}
-
-void main::BTNopenVidmake() { showVideoPanel(kMakingOfVideo, true); }
-void main::BTNcloseVidmake() { showVideoPanel(kMakingOfVideo, false); }
-void main::BTNopenVidTriler() { showVideoPanel(kTrailerVideo, true); }
-void main::BTNcloseVidTriler() { showVideoPanel(kTrailerVideo, false); }
+// The panels' video players play while their panel is shown (they are marked to play on start,
+// which the engine honours each time the panel becomes active, and it stops them when it is
+// hidden), so the handlers only show and hide.
+void main::BTNopenVidmake() { setActive(objM, kMakingOfVideo, true); }
+void main::BTNcloseVidmake() { setActive(objM, kMakingOfVideo, false); }
+void main::BTNopenVidTriler() { setActive(objM, kTrailerVideo, true); }
+void main::BTNcloseVidTriler() { setActive(objM, kTrailerVideo, false); }
 
 void main::BTNopenVidLearn() {
     if (pl) stopSound(pl->ef, Sfx::kMenuMusic);
-    showVideoPanel(kTutorialVideo, true);
+    setActive(objM, kTutorialVideo, true);
 }
 
 void main::BTNcloseVidLearn() {
     if (pl) play(pl->ef, Sfx::kMenuMusic);
-    showVideoPanel(kTutorialVideo, false);
+    setActive(objM, kTutorialVideo, false);
 }
 
 void main::holdCharacter() {

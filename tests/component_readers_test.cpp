@@ -67,7 +67,8 @@ TEST_F(ComponentReaders, EveryKeyLandsInItsOwnMember) {
      "file": "bell.wav", "kind": "music", "loop": true, "playOnStart": true, "volume": 0.25}]},
   {"name": "walk", "components": [{"type": "Animator",
      "cycle": {"param": "pace", "above": 0.3, "length": 1.2, "events": [[0.4, "Press"]]}}]},
-  {"name": "film", "components": [{"type": "VideoPlayer", "clip": "club"}, {"type": "ParticleEffect", "playOnStart": true}]},
+  {"name": "film", "components": [{"type": "VideoPlayer", "clip": "club", "file": "night.mp4", "loop": true,
+     "playOnStart": true}, {"type": "ParticleEffect", "playOnStart": true}]},
   {"name": "look", "components": [{"type": "Renderer", "shape": "capsule", "size": [1, 2, 3], "label": "sign",
      "enabled": false, "materials": ["red", "blue"], "material": "blue"}]},
   {"name": "skin", "components": [{"type": "Renderer", "materials": ["blue", "red"]}]},
@@ -112,7 +113,11 @@ TEST_F(ComponentReaders, EveryKeyLandsInItsOwnMember) {
     ASSERT_EQ(s.cycles().size(), 1u);
     EXPECT_EQ(s.cycles()[0], &anim);
 
-    EXPECT_EQ(part<engine::VideoPlayer>(s, "film").clipName, "club");
+    auto& film = part<engine::VideoPlayer>(s, "film");
+    EXPECT_EQ(film.clipName, "club");
+    EXPECT_EQ(film.file, "night.mp4");
+    EXPECT_TRUE(film.loop);
+    EXPECT_TRUE(film.playOnStart);
     EXPECT_TRUE(part<engine::ParticleEffect>(s, "film").playOnStart);
 
     auto& look = part<engine::Renderer>(s, "look");
@@ -189,7 +194,7 @@ TEST_F(ComponentReaders, EveryComponentRefusesAKeyItDoesNotKnow) {
         {"Camera", "", "zoom"},
         {"AudioSource", "", "pitch"},
         {"Animator", "", "speed"},
-        {"VideoPlayer", "", "loop"},
+        {"VideoPlayer", "", "volume"},
         {"ParticleEffect", "", "rate"},
         {"Renderer", "", "colour"},
         {"BoxCollider", "", "radius"},     // a box has a size

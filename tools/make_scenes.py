@@ -210,8 +210,6 @@ def game_scene():
     for name in HIDDEN_PROPS:
         s.add(obj(name, active=False), props)
     scene_puzzles.add_world(s, props, town["spots"], objs)
-    s.add(obj("vidClub", comp("VideoPlayer", clip="club")), props)
-    s.add(obj("vidCinema", comp("VideoPlayer", clip="cinema")), props)
 
     # The townspeople: body with collider (the tap target), face on a child.
     people = s.add(obj("townspeople"))

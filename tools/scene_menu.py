@@ -169,7 +169,8 @@ OBJS_PANELS = {23: kiosk_panel, 27: closing_panel, 28: credits}
 
 MENU_LOOKS = {
     "about": dict(x=290, y=110, w=700, h=500, color=[0.1, 0.1, 0.2, 1], blocks=True),  # opaque
-    "video": dict(x=200, y=80, w=880, h=560, color=[0.05, 0.05, 0.08, 0.98], blocks=True),
+    # Over the whole screen, so that nothing under it is pressed while a clip plays.
+    "video": dict(x=0, y=0, w=1280, h=720, color=[0.02, 0.02, 0.05, 1], blocks=True),
     # Over the whole screen, so nothing under it is touched while it is open.
     "pause": dict(x=0, y=0, w=1280, h=720, color=[0.02, 0.02, 0.06, 0.8], blocks=True),
     "walkthrough": dict(x=140, y=60, w=1000, h=600, color=[0.08, 0.1, 0.14, 0.97], blocks=True),
@@ -185,9 +186,10 @@ ABOUT_LINKS = [
     ("btnOpenTrailer", MENU, "main", "BTNopenVidTriler", "Trailer"),
 ]
 
-# The video panels: index of main.objM, name, clip, title, the close handler of `main`.
+# The video panels: index of main.objM, name, clip (its file is videos/CLIP.mp4, made by
+# tools/make_videos.sh), title, the close handler of `main`.
 VIDEOS = [
-    (11, "makingOfPanel", "making-of", "How Seven Pieces was made", "BTNcloseVidmake"),
+    (11, "makingOfPanel", "makingof", "How Seven Pieces was made", "BTNcloseVidmake"),
     (12, "trailerPanel", "trailer", "Seven Pieces - trailer", "BTNcloseVidTriler"),
     (17, "tutorialPanel", "tutorial", "How to play: tap where you want to go", "BTNcloseVidLearn"),
 ]
@@ -209,12 +211,30 @@ WALKTHROUGH = [
 ]
 
 
+# A video panel's controls, left to right under its screen: name suffix, the handler of the
+# panel's own vidPanel (None: the close handler of `main`), label. The first is the play button,
+# whose words vidPanel keeps saying what a press does next.
+VIDEO_CONTROLS = [
+    ("Play", "BTNplayPause", "Pause"),
+    ("FromStart", "BTNfromStart", "From the start"),
+    ("Close", None, "Close"),
+]
+
+
 def video_row(name, clip, title, close):
-    """A video panel: it plays its own video while shown, on the screen in the middle."""
-    return dict(name=name, look="video", words="", components=[comp("VideoPlayer", clip=clip)], parts=[
-        words(f"{name}Title", title, [230, 90, 820, 44]),
-        obj(f"{name}Screen", rect(280, 140, 720, 405, color=[0, 0, 0, 1], image=f"{clip} video")),
-        control(f"{name}Close", 540, 565, 200, 60, MENU, "main", close, "Close")])
+    """A video panel over the whole menu: its title, its screen (a video player that plays from
+    the start whenever the panel is shown) and a row of controls. Its vidPanel pauses and plays
+    the screen, and hides the play and from-the-start buttons when the clip cannot be read."""
+    screen = f"{name}Screen"
+    controls = [control(f"{name}{suffix}", 280 + i * 250, 545, 220, 64, *((name, "vidPanel", handler) if handler
+                                                                          else (MENU, "main", close)), label)
+                for i, (suffix, handler, label) in enumerate(VIDEO_CONTROLS)]
+    of_clip = [f"{name}{suffix}" for suffix, handler, _ in VIDEO_CONTROLS if handler]
+    return dict(name=name, look="video", words="",
+                components=[comp("vidPanel", video=screen, playLabel=of_clip[0], controls=of_clip)], parts=[
+        words(f"{name}Title", title, [240, 40, 800, 50], size=30),
+        obj(screen, rect(280, 110, 720, 405, color=[0, 0, 0, 1]), comp("VideoPlayer", clip=clip, playOnStart=True)),
+        *controls])
 
 
 def walkthrough_step(i, step):

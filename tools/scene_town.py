@@ -1,6 +1,6 @@
 """The town's layout: streets and rooms, the world cameras over them, every trigger volume (with
 the items lying in the pickup zones), the arrival points of the passages, the townspeople with
-their stand and look points, the two sound emitters and the walkers.
+their stand and look points, the two sound emitters, the walkers and the rooms' video screens.
 
 The streets are one open plaza of 10 x 10 blocks, each covered by one camera zone; the rooms are
 separate floors (passages carry the character between them, nobody walks there). Every table
@@ -33,6 +33,16 @@ ROOMS = [
 ]
 ROOM_SIZE = 10.0
 ROOM_ROW_Z = 60.0
+
+# The rooms' video screens: object (wired to the `player` field of that name, whose passages
+# play and stop it), clip (videos/CLIP.mp4), the room (its world camera's index) and where the
+# screen stands in it: against the north wall beside the door, facing the room's camera. Each
+# loops for as long as the character is in the room.
+ROOM_SCREENS = [
+    ("vidClub", "club", 18, [1.4, 1.6, 4.3]),
+    ("vidCinema", "cinema", 24, [1.4, 1.6, 4.3]),
+]
+SCREEN_SIZE = [3.2, 1.8, 0.08]  # 16:9, as the clips are
 
 # Where each door zone stands: the zone's name, the block (a camera zone's name) or room (a
 # camera index) it stands in, and the slot along the north edge of that place (0, 1, 2).
@@ -160,6 +170,7 @@ def build(s):
     s.material("zone", [0.3, 0.6, 0.9, 0.25])
     s.material("item", [0.9, 0.9, 0.2])
     s.material("body", [0.35, 0.35, 0.45])
+    s.material("screen", [0.04, 0.04, 0.05])
 
     town = s.add(obj("town"))
     width = BLOCK * len(PLAZA[0])
@@ -183,6 +194,9 @@ def build(s):
                                                (half, 0, 0.3, ROOM_SIZE), (-half, 0, 0.3, ROOM_SIZE)]):
             s.add(obj(f"room{cam}Wall{i}", comp("Renderer", shape="box", size=[sx, 1.0, sz], materials=["wall"]),
                       comp("BoxCollider", size=[sx, 1.0, sz]), position=[wx, 0.5, wz]), room)
+        for name, clip, _, at in (row for row in ROOM_SCREENS if row[2] == cam):
+            s.add(obj(name, comp("VideoPlayer", clip=clip, loop=True),
+                      comp("Renderer", shape="box", size=SCREEN_SIZE, materials=["screen"]), position=at), room)
         # Camera zones inside a room: one covers it all, two share it front and back.
         for i, name in enumerate(inner):
             if len(inner) == 1:

@@ -27,8 +27,16 @@ wait 1.5
 SCN
 # The same walk, then the first meeting with lbig, a few seconds in.
 { cat "$work/town.scn"; printf 'tap Lbig\nwait-until player.talkCams[1].active == true timeout 30\nwait 4\n'; } > "$work/talk.scn"
+# The tutorial's video panel, opened from the main menu, some seconds into its clip.
+cat > "$work/video.scn" <<'SCN'
+wait-until scene == 1 timeout 10
+wait 0.5
+press main.BTNopenVidLearn
+wait 21
+SCN
 run --screenshot "$out/logo.png" --frames 345 --data-dir "$work/d0"
 run --scenario "$work/menu.scn" --screenshot "$out/menu.png" --data-dir "$work/d1" >/dev/null
 run --scenario "$work/town.scn" --screenshot "$out/town.png" --data-dir "$work/d2" >/dev/null
 run --scenario "$work/talk.scn" --screenshot "$out/conversation.png" --data-dir "$work/d3" >/dev/null
+run --scenario "$work/video.scn" --screenshot "$out/video.png" --data-dir "$work/d4" >/dev/null
 echo "wrote $(ls "$out")"

@@ -9,6 +9,7 @@
 #include <GL/gl.h>
 
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 
@@ -17,6 +18,7 @@
 #include "engine/desktop/screenshot.h"
 #include "engine/desktop/step_pacer.h"
 #include "engine/desktop/ui_painter.h"
+#include "engine/desktop/video_screens.h"
 #include "engine/internal/engine.h"
 
 namespace engine::desktop {
@@ -132,12 +134,15 @@ bool DesktopBackend::init(std::string& error) {
     imguiUp_ = true;
     world_ = std::make_unique<GlWorld>();
     if (!world_->init(error)) return false;
+    screens_ = std::make_unique<VideoScreens>();
+    if (!screens_->init(error)) return false;
     lastFrame_ = std::chrono::steady_clock::now();
     return true;
 }
 
 DesktopBackend::~DesktopBackend() {
     if (gl_) SDL_GL_MakeCurrent(window_, gl_);
+    screens_.reset();
     world_.reset();
     if (imguiUp_) {
         ImGui_ImplOpenGL3_Shutdown();
@@ -219,6 +224,11 @@ void DesktopBackend::play(long maxSteps) {
     stats_.steps = long(engine_->clock().frame);
 }
 
+void DesktopBackend::sceneUnloading(Scene&) {
+    SDL_GL_MakeCurrent(window_, gl_);
+    if (screens_) screens_->clear();
+}
+
 void DesktopBackend::frameDone() {
     if (!scenarioMode_) return;
     pumpEvents(false);
@@ -251,7 +261,9 @@ bool DesktopBackend::present(const std::string& screenshot, std::string& error) 
     int vx = int(std::lround(pix.x)), vw = int(std::lround(pix.width()));
     int vh = int(std::lround(pix.height()));
     int vy = dh - int(std::lround(pix.y)) - vh;  // OpenGL counts rows from the bottom
+    if (engine_) screens_->prepare(view, engine_->videos().codec(), engine_->log());
     world_->draw(view, vx, vy, vw, vh);
+    screens_->drawWorld(view, vx, vy, vw, vh);
     glViewport(0, 0, dw, dh);
 
     ImGui_ImplOpenGL3_NewFrame();
@@ -263,6 +275,18 @@ bool DesktopBackend::present(const std::string& screenshot, std::string& error) 
 
     bool ok = true;
     if (!screenshot.empty()) ok = writePng(screenshot, readFramebuffer(dw, dh), dw, dh, error);
+    if (long step = engine_ ? long(engine_->clock().frame) : 0;
+        !options_.frameDir.empty() && options_.frameEvery > 0 && step % options_.frameEvery == 0 &&
+        step != lastFrameWritten_) {
+        lastFrameWritten_ = step;
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%06ld.png", step);
+        std::string why;
+        if (!writePng((std::filesystem::path(options_.frameDir) / name).string(), readFramebuffer(dw, dh), dw, dh,
+                      why) &&
+            engine_)
+            engine_->log().error("seven-pieces: " + why);
+    }
     SDL_GL_SwapWindow(window_);
 
     // Figures: the frame's real time is from the last frame's end to this one's.

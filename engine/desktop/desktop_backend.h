@@ -28,6 +28,7 @@ class Engine;
 namespace engine::desktop {
 
 class GlWorld;
+class VideoScreens;
 
 /// Opens web addresses with the system's handler (never through a shell) and ends the loop on quit.
 class DesktopPlatform final : public Platform {
@@ -48,6 +49,10 @@ struct DesktopOptions {
     int width = 1280, height = 720;
     bool vsync = true;
     WindowHooks game;  ///< the title, what Escape taps, where play begins
+    /// When set, a picture of the window is written there at every `frameEvery`-th fixed step
+    /// that is drawn (frame-000006.png, ...): the stuff the game's own video clips are made of.
+    std::string frameDir;
+    int frameEvery = 6;
     /// When the program started, for the start-up figures.
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 };
@@ -94,6 +99,7 @@ public:
     AudioOut& audio() override { return audio_; }
     Platform& platform() override { return platform_; }
     void frameDone() override;
+    void sceneUnloading(Scene&) override;
 
     /// Binds the engine that runs in this window and opens the sound device (a missing one is
     /// said once in the engine's log).
@@ -132,12 +138,14 @@ private:
     void* gl_ = nullptr;
     bool sdlUp_ = false, imguiUp_ = false;
     std::unique_ptr<GlWorld> world_;
+    std::unique_ptr<VideoScreens> screens_;
     ImFont* font_ = nullptr;
     bool running_ = false, closed_ = false, scenarioMode_ = false;
     bool screenSleepOff_ = false;
     DesktopStats stats_;
     std::chrono::steady_clock::time_point lastFrame_;
     double lastCpu_ = 0, lastMainCpu_ = 0;
+    long lastFrameWritten_ = -1;
 };
 
 }  // namespace engine::desktop

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/internal/engine.h"
 #include "engine/internal/scene.h"
+#include "engine/internal/video.h"
 
 namespace engine::desktop {
 
@@ -47,6 +49,37 @@ void addShapes(const Renderer& r, const GameObject& o, Color color, std::vector<
             break;
         }
     }
+}
+
+VideoScreen screenOf(const VideoPlayer& vp) {
+    VideoScreen s;
+    s.player = &vp;
+    s.path = vp.object().scene().engine().videos().path(vp.fileName());
+    s.readable = vp.readable();
+    if (const VideoInfo* info = vp.info()) {
+        s.width = info->width;
+        s.height = info->height;
+    }
+    s.showing = s.readable && (vp.isPlaying() || vp.isPaused() || vp.hasEnded());
+    s.frame = vp.frameIndex();
+    return s;
+}
+
+/// The face of the screen's box toward the camera, a hair in front of it, with its corners
+/// ordered so that the picture reads the right way round from that side.
+VideoScreen worldScreen(const VideoPlayer& vp, const Renderer& r, const Camera& cam) {
+    VideoScreen s = screenOf(vp);
+    const Transform& t = vp.object().transform();
+    Vec3 p = t.position();
+    Quat q = t.rotation();
+    Vec3 size = mul(t.localScale, r.size);
+    float hw = size.x * 0.5f, hh = size.y * 0.5f;
+    bool front = q.conjugate().rotate(cam.object().transform().position() - p).z < 0;  // seen from -z
+    float z = (front ? -1.0f : 1.0f) * (size.z * 0.5f + 0.005f);
+    float left = front ? -hw : hw;  // looking along +z, +x is to the right
+    const Vec3 local[4] = {{left, hh, z}, {-left, hh, z}, {left, -hh, z}, {-left, -hh, z}};
+    for (int i = 0; i < 4; ++i) s.corners[i] = p + q.rotate(local[i]);
+    return s;
 }
 
 std::optional<ScreenPoint> project(const Camera& cam, Vec3 p, int w, int h) {
@@ -119,6 +152,13 @@ SceneView buildView(const Scene& scene, int width, int height) {
                 float span = s->max - s->min;
                 item.sliderPosition = span > 0 ? std::clamp((s->value - s->min) / span, 0.0f, 1.0f) : 0.0f;
             }
+            if (auto* vp = o.get<VideoPlayer>()) {
+                VideoScreen screen = screenOf(*vp);
+                screen.inUi = true;
+                screen.x = rect->x, screen.y = rect->y, screen.w = rect->w, screen.h = rect->h;
+                item.video = int(v.videos.size());
+                v.videos.push_back(std::move(screen));
+            }
             v.ui.push_back(std::move(item));
         }
         if (!cam) continue;
@@ -146,12 +186,11 @@ SceneView buildView(const Scene& scene, int width, int height) {
                 }
             }
         }
-        if (auto* vp = o.get<VideoPlayer>())
-            if (auto sp = project(*cam, t.position(), width, height))
-                v.plays.push_back({sp->x, sp->y, vp->isPlaying(), true, vp->clipName});
+        if (auto* vp = o.get<VideoPlayer>(); vp && !o.get<UiRect>())
+            if (auto* r = o.get<Renderer>(); r && r->enabled) v.videos.push_back(worldScreen(*vp, *r, *cam));
         if (auto* pe = o.get<ParticleEffect>())
             if (auto sp = project(*cam, t.position(), width, height))
-                v.plays.push_back({sp->x, sp->y, pe->isPlaying(), false, o.name()});
+                v.plays.push_back({sp->x, sp->y, pe->isPlaying(), o.name()});
     }
     v.captions = playingCaptions(scene);
     return v;

@@ -1,6 +1,6 @@
 // What one displayed frame shows, read from the scene without touching it: the world's shapes
-// as seen through the shown camera, the marks drawn over the world (names, faces, video and
-// effect states), the on-screen controls in scene order, and the captions of the voice lines
+// as seen through the shown camera, the marks drawn over the world (names, faces, effect
+// states), the video screens, the on-screen controls in scene order, and the captions of the voice lines
 // playing. Building it needs no window, so tests can read it; the window only paints it.
 #pragma once
 
@@ -46,12 +46,27 @@ struct FaceMark {
     Color color;  ///< the face material's colour
 };
 
-/// Play or stop state of a video player or a particle effect, at its object.
+/// Play or stop state of a particle effect, at its object.
 struct PlayMark {
     float x = 0, y = 0;
     bool playing = false;
-    bool video = false;
-    std::string name;  ///< the video's clip, or the effect's object
+    std::string name;  ///< the effect's object
+};
+
+/// A video player's screen: which picture of which clip it shows, and where. A screen on an
+/// on-screen control fills that control's rectangle (the picture keeps its shape inside it); a
+/// screen in the world is the face of its object's box that the camera sees.
+struct VideoScreen {
+    const VideoPlayer* player = nullptr;
+    std::string path;       ///< the clip's file
+    bool readable = false;  ///< false: the clip's file cannot be read (the screen says so)
+    bool showing = false;   ///< a picture is up: playing, paused, or held at the clip's end
+    int64_t frame = 0;      ///< the picture to show
+    int width = 0, height = 0;  ///< the clip's pixels
+    bool inUi = false;
+    float x = 0, y = 0, w = 0, h = 0;  ///< inUi: the control's rectangle, reference pixels
+    Vec3 corners[4];        ///< in the world: top left, top right, bottom left, bottom right
+    unsigned texture = 0;   ///< the picture's texture, filled in by the window before painting
 };
 
 /// One on-screen control or panel, in reference pixels.
@@ -66,6 +81,7 @@ struct UiItem {
     bool slider = false;
     float sliderPosition = 0;  ///< 0..1 along the slider
     int object = -1;
+    int video = -1;  ///< index in SceneView::videos of the screen this control shows, or -1
 };
 
 struct SceneView {
@@ -77,6 +93,7 @@ struct SceneView {
     std::vector<WorldLabel> labels;
     std::vector<FaceMark> faces;
     std::vector<PlayMark> plays;
+    std::vector<VideoScreen> videos;
     std::vector<UiItem> ui;
     std::vector<std::string> captions;  ///< newest first
 };

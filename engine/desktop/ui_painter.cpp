@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstdint>
 #include <string>
 
 namespace engine::desktop {
@@ -96,7 +97,7 @@ public:
     void play(const PlayMark& p) {
         ImVec2 c = at(p.x, p.y);
         float r = px(11);
-        std::string name = p.video ? "video " + p.name : p.name;
+        const std::string& name = p.name;
         float size = px(14);
         ImVec2 sz = measure(size, name);
         ImVec2 tl{c.x - r, c.y - r}, br{c.x + r + px(6) + sz.x + px(6), c.y + r};
@@ -112,9 +113,24 @@ public:
                       name.c_str() + name.size());
     }
 
-    void control(const UiItem& u) {
+    /// A screen's picture, as large as its control allows without changing its shape; a clip
+    /// that cannot be played says so instead.
+    void screen(const VideoScreen& v) {
+        if (!v.readable) {
+            textIn(v.x, v.y, v.w, v.h, "This video cannot be played", 22, rgba(1, 1, 1, 0.7f));
+            return;
+        }
+        if (!v.showing || !v.texture || v.width <= 0 || v.height <= 0) return;
+        float scale = std::min(v.w / float(v.width), v.h / float(v.height));
+        float w = float(v.width) * scale, h = float(v.height) * scale;
+        float x = v.x + (v.w - w) * 0.5f, y = v.y + (v.h - h) * 0.5f;
+        list_.AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(v.texture)), at(x, y), at(x + w, y + h));
+    }
+
+    void control(const UiItem& u, const std::vector<VideoScreen>& videos) {
         ImVec2 tl = at(u.x, u.y), br = at(u.x + u.w, u.y + u.h);
         if (u.fill.a > 0) list_.AddRectFilled(tl, br, rgba(u.fill));
+        if (u.video >= 0 && size_t(u.video) < videos.size()) screen(videos[size_t(u.video)]);
         if (u.button) {
             // Buttons read as buttons even where their panel colour is clear.
             if (u.fill.a <= 0) list_.AddRectFilled(tl, br, rgba(1, 1, 1, 0.12f), px(6));
@@ -176,7 +192,7 @@ void paintView(ImDrawList& list, ImFont& font, const SceneView& view, const Lett
     std::stable_sort(labels.begin(), labels.end(),
                      [](const WorldLabel* a, const WorldLabel* b) { return a->distance > b->distance; });
     for (const WorldLabel* l : labels) p.label(*l);
-    for (const UiItem& u : view.ui) p.control(u);
+    for (const UiItem& u : view.ui) p.control(u, view.videos);
     p.captions(view.captions);
     list.PopClipRect();
 }

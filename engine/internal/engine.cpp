@@ -11,6 +11,15 @@
 
 namespace engine {
 
+namespace {
+/// Clip files sit in a "videos" folder beside the scene folder.
+std::string defaultVideoDir(const std::string& sceneDir) {
+    auto scenes = std::filesystem::path(sceneDir).lexically_normal();
+    if (scenes.filename().empty()) scenes = scenes.parent_path();
+    return (scenes.parent_path() / "videos").string();
+}
+}  // namespace
+
 Engine::Engine(Backend& backend, const ScriptTypes& types, EngineConfig config)
     : backend_(backend),
       events_(backend.eventLog()),
@@ -19,7 +28,9 @@ Engine::Engine(Backend& backend, const ScriptTypes& types, EngineConfig config)
       random_(config.seed),
       store_(config.store ? std::move(config.store) : makeMemoryStore()),
       physics_(config.physics ? std::move(config.physics) : makeNullPhysics()),
-      navigation_(config.navigation ? std::move(config.navigation) : makeNullNavigation()) {
+      navigation_(config.navigation ? std::move(config.navigation) : makeNullNavigation()),
+      videos_(config.video ? std::move(config.video) : makeNullVideoCodec(),
+              config.videoDir.empty() ? defaultVideoDir(sceneDir_) : std::move(config.videoDir), log_) {
     clock_.stepsPerSecond = backend.stepsPerSecond() > 0 ? backend.stepsPerSecond() : 60;
     if (events_) {
         events_->bindClock(&clock_.now);
@@ -82,6 +93,7 @@ void Engine::loadSceneNow(int index) {
         for (auto& c : o->components()) {
             if (auto* a = dynamic_cast<AudioSource*>(c.get()); a && a->playOnStart) a->play();
             if (auto* p = dynamic_cast<ParticleEffect*>(c.get()); p && p->playOnStart) p->play();
+            if (auto* v = dynamic_cast<VideoPlayer*>(c.get()); v && v->playOnStart) v->play();
         }
     }
     scene_->takePendingStarts();

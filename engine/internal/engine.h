@@ -19,6 +19,7 @@
 #include "engine/internal/scene.h"
 #include "engine/internal/scheduler.h"
 #include "engine/store.h"
+#include "engine/internal/video.h"
 
 namespace engine {
 
@@ -28,6 +29,8 @@ struct EngineConfig {
     std::unique_ptr<Store> store;  ///< null: an in-memory store
     std::unique_ptr<Physics> physics;       ///< null: no physics
     std::unique_ptr<Navigation> navigation; ///< null: no navigation
+    std::unique_ptr<VideoCodec> video;      ///< null: no clip file can be read
+    std::string videoDir;   ///< folder of the clip files; empty: "videos" beside the scene folder
 };
 
 /// Game time, exact: frame n ends at n * 1e6 / stepsPerSecond microseconds.
@@ -78,6 +81,7 @@ public:
     Backend& backend() { return backend_; }
     Platform& platform() { return backend_.platform(); }
     AudioOut& audio() { return backend_.audio(); }
+    VideoLibrary& videos() { return videos_; }
     const ScriptTypes& types() const { return types_; }
     /// The backend's event log while it records, else null: what the engine's objects test
     /// before they log a sound, an activation, a trigger or a store write.
@@ -115,6 +119,7 @@ private:
     Input input_;
     std::unique_ptr<Physics> physics_;
     std::unique_ptr<Navigation> navigation_;
+    VideoLibrary videos_;
     std::unique_ptr<Scene> scene_;
     std::optional<int> pendingLoad_;
     std::vector<TriggerEvent> triggerEvents_;

@@ -71,8 +71,11 @@ void Scene::activeChanged(GameObject& root, bool nowActive) {
         // Everything below stops being active in the scene: its scripts' sequences end, as a
         // deactivated object's behaviour does.
         forSubtree(root, [&](GameObject& o) {
-            for (auto& c : o.components())
+            for (auto& c : o.components()) {
                 if (auto* s = dynamic_cast<Script*>(c.get())) engine_.scheduler().stopAll(*s);
+                // A screen that plays when shown stops when hidden, to start afresh next time.
+                if (auto* v = dynamic_cast<VideoPlayer*>(c.get()); v && v->playOnStart) v->stop();
+            }
         });
         return;
     }
@@ -84,6 +87,8 @@ void Scene::activeChanged(GameObject& root, bool nowActive) {
                 pendingStarts_.push_back(s);
             else if (auto* a = dynamic_cast<AudioSource*>(c.get()); a && a->playOnStart)
                 a->play();
+            else if (auto* v = dynamic_cast<VideoPlayer*>(c.get()); v && v->playOnStart)
+                v->play();
         }
     });
 }

@@ -433,7 +433,11 @@ void readAnimator(ComponentRead& r) {
 
 void readVideoPlayer(ComponentRead& r) {
     auto& v = r.object.add(std::make_unique<VideoPlayer>());
-    r.fields.opt("clip", v.clipName);
+    Fields& f = r.fields;
+    f.opt("clip", v.clipName);
+    f.opt("file", v.file);
+    f.opt("loop", v.loop);
+    f.opt("playOnStart", v.playOnStart);
 }
 
 void readParticleEffect(ComponentRead& r) {

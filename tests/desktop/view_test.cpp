@@ -30,16 +30,16 @@ Vec3 apply(const Mat4& m, Vec3 p) {
 
 class View : public ::testing::Test {
 protected:
-    View() : world(types) {}
+    View() : world(std::make_unique<test::World>(types)) {}
     void load(const std::string& objects, const std::string& materials = "[]") {
-        world.scene(0, R"({"materials": )" + materials + R"(, "objects": )" + objects + "}");
-        world.load(0);
+        world->scene(0, R"({"materials": )" + materials + R"(, "objects": )" + objects + "}");
+        world->load(0);
     }
-    Scene& scene() { return *world.engine->scene(); }
+    Scene& scene() { return *world->engine->scene(); }
     GameObject& obj(const char* name) { return *scene().findAny(name); }
 
     ScriptTypes types;
-    test::World world;
+    std::unique_ptr<test::World> world;
 };
 
 TEST_F(View, WorldIsDrawnWhereTapsAreAimed) {
@@ -208,21 +208,81 @@ TEST_F(View, FacesShowTheirCurrentFrame) {
     EXPECT_EQ(buildView(scene()).faces[0].frame, FaceFrame::Blink);
 }
 
-TEST_F(View, VideosAndEffectsShowWhetherTheyPlay) {
+TEST_F(View, EffectsShowWhetherTheyPlay) {
     load(R"([{"name": "cam", "position": [0, 0, -5], "components": [{"type": "Camera"}]},
-             {"name": "screen", "components": [{"type": "VideoPlayer", "clip": "club"}]},
              {"name": "smoke", "position": [1, 0, 0], "components": [{"type": "ParticleEffect"}]}])");
     SceneView v = buildView(scene());
-    ASSERT_EQ(v.plays.size(), 2u);
-    EXPECT_TRUE(v.plays[0].video);
-    EXPECT_EQ(v.plays[0].name, "club");
+    ASSERT_EQ(v.plays.size(), 1u);
+    EXPECT_EQ(v.plays[0].name, "smoke");
     EXPECT_FALSE(v.plays[0].playing);
-    EXPECT_FALSE(v.plays[1].playing);
-    obj("screen").get<VideoPlayer>()->play();
     obj("smoke").get<ParticleEffect>()->play();
+    EXPECT_TRUE(buildView(scene()).plays[0].playing);
+}
+
+/// Screens showing the game's own clips.
+class Screens : public View {
+protected:
+    Screens() { world = std::make_unique<test::World>(types, 60, makeFfmpegVideoCodec()); }
+};
+
+TEST_F(Screens, AScreenShowsThePictureOfItsClipByGameTimeOnlyWhilePlaying) {
+    load(R"([{"name": "panel", "components": [{"type": "UiRect", "rect": [320, 110, 640, 360]},
+                                            {"type": "VideoPlayer", "clip": "club"}]}])");
+    auto* vp = obj("panel").get<VideoPlayer>();
+    SceneView v = buildView(scene());
+    ASSERT_EQ(v.videos.size(), 1u);
+    ASSERT_EQ(v.ui.size(), 1u);
+    EXPECT_EQ(v.ui[0].video, 0);
+    EXPECT_TRUE(v.videos[0].inUi);
+    EXPECT_TRUE(v.videos[0].readable);
+    EXPECT_FALSE(v.videos[0].showing);  // stopped: a dark screen
+    EXPECT_EQ(v.videos[0].width, 320);
+    vp->play();
+    world->run(1.25);
     v = buildView(scene());
-    EXPECT_TRUE(v.plays[0].playing);
-    EXPECT_TRUE(v.plays[1].playing);
+    EXPECT_TRUE(v.videos[0].showing);
+    EXPECT_EQ(v.videos[0].frame, 12);  // 10 pictures a second
+    vp->pause();
+    world->run(1);
+    EXPECT_EQ(buildView(scene()).videos[0].frame, 12);
+    EXPECT_TRUE(buildView(scene()).videos[0].showing);  // paused: the picture stays
+}
+
+TEST_F(Screens, AWorldScreenReadsTheRightWayRoundFromEitherSide) {
+    // The picture is on the face the camera sees; its left edge is on the viewer's left.
+    for (float camZ : {-6.0f, 6.0f}) {
+        std::string cam = std::to_string(camZ);
+        std::string yaw = camZ < 0 ? "0" : "180";
+        load(R"([{"name": "cam", "position": [0.5, 1, )" + cam + R"(], "rotation": [0, )" + yaw +
+             R"(, 0], "components": [{"type": "Camera"}]},
+                 {"name": "tv", "position": [0.5, 1, 0], "rotation": [0, 30, 0],
+                  "components": [{"type": "VideoPlayer", "clip": "club"},
+                                 {"type": "Renderer", "shape": "box", "size": [3.2, 1.8, 0.1]}]}])");
+        obj("tv").get<VideoPlayer>()->play();
+        SceneView v = buildView(scene());
+        ASSERT_EQ(v.videos.size(), 1u) << camZ;
+        const VideoScreen& s = v.videos[0];
+        EXPECT_FALSE(s.inUi);
+        auto tl = drawnAt(v.viewProjection, s.corners[0]), tr = drawnAt(v.viewProjection, s.corners[1]);
+        auto bl = drawnAt(v.viewProjection, s.corners[2]);
+        ASSERT_TRUE(tl && tr && bl) << camZ;
+        EXPECT_LT(tl->x, tr->x) << camZ;
+        EXPECT_LT(tl->y, bl->y) << camZ;
+        // On the near face, a hair in front of the box.
+        Vec3 local = obj("tv").transform().rotation().conjugate().rotate(s.corners[0] - Vec3{0.5f, 1, 0});
+        EXPECT_NEAR(std::abs(local.z), 0.055f, 1e-4) << camZ;
+        EXPECT_EQ(local.z < 0, camZ < 0) << camZ;
+    }
+}
+
+TEST_F(Screens, AScreenWhoseClipCannotBeReadSaysSo) {
+    load(R"([{"name": "panel", "components": [{"type": "UiRect", "rect": [320, 110, 640, 360]},
+                                            {"type": "VideoPlayer", "clip": "no-such-clip"}]}])");
+    obj("panel").get<VideoPlayer>()->play();
+    SceneView v = buildView(scene());
+    ASSERT_EQ(v.videos.size(), 1u);
+    EXPECT_FALSE(v.videos[0].readable);
+    EXPECT_FALSE(v.videos[0].showing);
 }
 
 TEST_F(View, ControlsInSceneOrderWithTheirState) {
@@ -267,12 +327,12 @@ TEST_F(View, CaptionsOfPlayingVoiceLinesNewestFirst) {
     auto src = [&](const char* n) { return obj(n).get<AudioSource>(); };
     EXPECT_TRUE(playingCaptions(scene()).empty());
     src("second")->play();
-    world.run(0.5);
+    world->run(0.5);
     src("first")->play();
     src("bang")->play();
     src("silent")->play();
     EXPECT_EQ(playingCaptions(scene()), (std::vector<std::string>{"You: hello", "Lbig: hi"}));
-    world.run(1.6);  // the second line has run out, the first has not
+    world->run(1.6);  // the second line has run out, the first has not
     EXPECT_EQ(playingCaptions(scene()), (std::vector<std::string>{"You: hello"}));
     src("first")->stop();
     EXPECT_TRUE(playingCaptions(scene()).empty());

@@ -10,6 +10,7 @@
 #include "flow/escape.h"
 #include "flow/game.h"
 #include "flow/review.h"
+#include "flow/vid_panel.h"
 #include "game_scene.h"
 #include "shared/settings.h"
 #include "tests/support/game_fixture.h"
@@ -61,7 +62,8 @@ TEST(MenuPanels, EachOpenAndCloseShowsItsPanelAndTouchesTheMusicAsItShould) {
         auto* panel = g.menu->objM[r.panel];
         auto* music = g.pl->ef[kMenuMusic];
         ASSERT_TRUE(music->isPlaying());
-        auto* video = panel->get<engine::VideoPlayer>();
+        auto* controls = panel->get<game::vidPanel>();  // a video panel's screen, as its controls see it
+        engine::VideoPlayer* video = controls ? controls->video : nullptr;
         EXPECT_EQ(video != nullptr, r.video);
         (g.menu->*r.open)();
         EXPECT_TRUE(panel->visible());

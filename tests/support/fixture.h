@@ -31,12 +31,16 @@ private:
     std::filesystem::path path_;
 };
 
-/// An engine over scene files kept in a temporary folder.
+/// An engine over scene files kept in a temporary folder; with a video codec, its players read
+/// the game's own clips.
 struct World {
-    explicit World(const engine::ScriptTypes& types, int stepsPerSecond = 60)
+    explicit World(const engine::ScriptTypes& types, int stepsPerSecond = 60,
+                   std::unique_ptr<engine::VideoCodec> video = nullptr)
         : backend(1280, 720, stepsPerSecond) {
         engine::EngineConfig config;
         config.sceneDir = dir.path().string();
+        config.video = std::move(video);
+        config.videoDir = SP_VIDEO_DIR;
         engine = std::make_unique<engine::Engine>(backend, types, std::move(config));
         engine->log().quiet = true;
     }

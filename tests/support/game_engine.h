@@ -18,6 +18,7 @@ public:
         engine::EngineConfig config;
         config.sceneDir = SP_SCENE_DIR;
         config.store = std::move(store);
+        config.video = engine::makeFfmpegVideoCodec();  // the clips' lengths decide when they end
         if (withWorld) {
             config.physics = engine::makeBulletPhysics();
             config.navigation = engine::makeRecastNavigation();

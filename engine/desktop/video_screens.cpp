@@ -1,0 +1,166 @@
+#include "engine/desktop/video_screens.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include "engine/log.h"
+
+namespace engine::desktop {
+
+namespace {
+
+const char* kVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+uniform mat4 uMvp;
+out vec2 vUv;
+void main() {
+    gl_Position = uMvp * vec4(aPos, 1.0);
+    vUv = aUv;
+}
+)";
+
+// A screen gives its own light: the picture as it is, unlit.
+const char* kFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uPicture;
+out vec4 fragColor;
+void main() { fragColor = vec4(texture(uPicture, vUv).rgb, 1.0); }
+)";
+
+GLuint compile(GLenum type, const char* source, std::string& error) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        error = std::string("video shader: ") + log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+}  // namespace
+
+VideoScreens::~VideoScreens() {
+    clear();
+    if (vbo_) glDeleteBuffers(1, &vbo_);
+    if (vao_) glDeleteVertexArrays(1, &vao_);
+    if (program_) glDeleteProgram(program_);
+}
+
+bool VideoScreens::init(std::string& error) {
+    GLuint vs = compile(GL_VERTEX_SHADER, kVertex, error);
+    if (!vs) return false;
+    GLuint fs = compile(GL_FRAGMENT_SHADER, kFragment, error);
+    if (!fs) {
+        glDeleteShader(vs);
+        return false;
+    }
+    program_ = glCreateProgram();
+    glAttachShader(program_, vs);
+    glAttachShader(program_, fs);
+    glLinkProgram(program_);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        error = "video shader link failed";
+        return false;
+    }
+    uMvp_ = glGetUniformLocation(program_, "uMvp");
+    uPicture_ = glGetUniformLocation(program_, "uPicture");
+    glGenVertexArrays(1, &vao_);
+    glBindVertexArray(vao_);
+    glGenBuffers(1, &vbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, 4 * 5 * sizeof(float), nullptr, GL_DYNAMIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float), reinterpret_cast<const void*>(3 * sizeof(float)));
+    glBindVertexArray(0);
+    return true;
+}
+
+void VideoScreens::clear() {
+    for (auto& [player, s] : screens_)
+        if (s.texture) glDeleteTextures(1, &s.texture);
+    screens_.clear();
+}
+
+void VideoScreens::prepare(SceneView& view, VideoCodec& codec, Log& log) {
+    for (VideoScreen& v : view.videos) {
+        if (!v.showing) continue;
+        Screen& s = screens_[v.player];
+        if (s.failed) continue;
+        if (!s.decoder) {
+            std::string error;
+            s.decoder = codec.open(v.path, error);
+            if (!s.decoder) {
+                s.failed = true;
+                log.error("seven-pieces: the video of " + v.player->object().name() + " cannot be shown: " + error);
+                continue;
+            }
+        }
+        if (v.frame != s.uploaded) {
+            const VideoInfo& info = s.decoder->info();
+            if (const uint8_t* rgba = s.decoder->frame(v.frame)) {
+                if (!s.texture) {
+                    glGenTextures(1, &s.texture);
+                    glBindTexture(GL_TEXTURE_2D, s.texture);
+                    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+                    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+                    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+                    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+                    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, info.width, info.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                                 rgba);
+                } else {
+                    glBindTexture(GL_TEXTURE_2D, s.texture);
+                    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, info.width, info.height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+                }
+                glBindTexture(GL_TEXTURE_2D, 0);
+            }
+            s.uploaded = v.frame;  // a damaged picture is not asked for again
+        }
+        v.texture = s.texture;
+    }
+}
+
+void VideoScreens::drawWorld(const SceneView& view, int x, int y, int w, int h) {
+    if (!view.hasCamera) return;
+    glViewport(x, y, w, h);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glUseProgram(program_);
+    glUniformMatrix4fv(uMvp_, 1, GL_FALSE, view.viewProjection.m);
+    glUniform1i(uPicture_, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    const float uv[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};  // rows are stored top first
+    for (const VideoScreen& v : view.videos) {
+        if (v.inUi || !v.showing || !v.texture) continue;
+        float data[4 * 5];
+        for (int i = 0; i < 4; ++i) {
+            const Vec3& c = v.corners[i];
+            float* d = data + i * 5;
+            d[0] = c.x, d[1] = c.y, d[2] = c.z, d[3] = uv[i][0], d[4] = uv[i][1];
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof data, data);
+        glBindTexture(GL_TEXTURE_2D, v.texture);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindVertexArray(0);
+    glUseProgram(0);
+    glDisable(GL_DEPTH_TEST);
+}
+
+}  // namespace engine::desktop

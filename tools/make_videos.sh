@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Makes the game's video clips, videos/*.mp4, from the game's own rendering: the game plays a
+# scenario of tools/videos/ in a window (under Xvfb when there is no display), writes a picture
+# of the window every 6 fixed steps (10 a second of game time), and ffmpeg encodes them small.
+#   tools/make_videos.sh [GAME]   (default build/release/app/seven-pieces)
+# No footage but the game's own: the club screen shows a loop of the town until the club's own
+# game is built.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+game=${1:-build/release/app/seven-pieces}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+run() {
+  export SDL_AUDIODRIVER=dummy  # no sound is recorded
+  if [ -n "${DISPLAY:-}" ]; then "$game" "$@"; else xvfb-run -a -s "-screen 0 1280x720x24" "$game" "$@"; fi
+}
+
+# name, size, seconds of the run left out at its start (the logo scene)
+clip() {
+  local name=$1 size=$2 skip=$3
+  mkdir -p "$work/$name"
+  run --scenario "tools/videos/$name.scn" --frames-to "$work/$name" --every 6 --data-dir "$work/data-$name" \
+    >/dev/null
+  # The pictures are named by their step; the ones of the logo come first.
+  ffmpeg -loglevel error -y -framerate 10 -pattern_type glob -i "$work/$name/frame-*.png" -ss "$skip" \
+    -vf "scale=$size:flags=area,format=yuv420p" -c:v libx264 -preset veryslow -crf 27 -g 50 \
+    -movflags +faststart -an -map_metadata -1 -fflags +bitexact "videos/$name.mp4"
+  echo "videos/$name.mp4: $(stat -c %s "videos/$name.mp4") bytes"
+}
+
+clip tutorial 480:270 6
+clip trailer 480:270 6
+clip makingof 480:270 6
+clip club 320:180 6.2
+clip cinema 320:180 6.2
