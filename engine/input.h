@@ -3,6 +3,8 @@
 
 #include <deque>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "engine/math.h"
 
@@ -13,8 +15,18 @@ struct PointerEvent {
     bool down = true;  ///< false: the pointer was released
 };
 
+/// A key of the keyboard going down or coming up (the backend ignores auto-repeat).
+struct KeyEvent {
+    std::string key;  ///< the key's name, as a KeyBinding names it
+    bool down = true;
+};
+
 class Input {
 public:
+    /// Queued by the backend; the engine takes every queued key at the next frame's input step.
+    void pushKey(KeyEvent e) { keys_.push_back(std::move(e)); }
+    std::deque<KeyEvent> takeKeys() { return std::exchange(keys_, {}); }
+
     /// Queued by the backend or the scenario runner; the engine takes at most one press per
     /// frame, so that no tap is lost when several arrive between two frames.
     void push(PointerEvent e) { queue_.push_back(e); }
@@ -33,10 +45,15 @@ public:
         return e;
     }
     void setWorldPointer(std::optional<PointerEvent> e) { down_ = e; }
-    void clear() { queue_.clear(); down_.reset(); }
+    void clear() {
+        queue_.clear();
+        keys_.clear();
+        down_.reset();
+    }
 
 private:
     std::deque<PointerEvent> queue_;
+    std::deque<KeyEvent> keys_;
     std::optional<PointerEvent> down_;
 };
 

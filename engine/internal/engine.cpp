@@ -1,7 +1,9 @@
 #include "engine/internal/engine.h"
 #include "engine/internal/stores.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <unordered_set>
 
 #include "engine/internal/error.h"
 #include "engine/internal/scene_loader.h"
@@ -49,6 +51,7 @@ void Engine::unload() {
     scene_.reset();
     input_.clear();
     held_ = nullptr;
+    heldKeys_.clear();
 }
 
 void Engine::loadSceneNow(int index) {
@@ -93,9 +96,129 @@ GameObject* Engine::controlAt(float x, float y) const {
 
 void Engine::pressControl(GameObject& control) {
     if (auto* b = control.get<Button>()) {
-        if (!b->releaseHandler.empty()) held_ = &control;
+        if (b->holds()) held_ = &control;
         b->press();
     }
+}
+
+GameObject& Engine::instantiate(const ObjectTemplate& t, Vec3 position, Quat rotation) {
+    const size_t firstScript = scene_->scripts().size();
+    GameObject& root = SceneLoader::instantiate(*this, types_, *scene_, t);
+    root.transform().localPosition = position;
+    root.transform().localRotation = rotation;
+    // As a scene load starts its scripts: all created, sounds on start begin, then the active
+    // ones start. The list is copied: a script's start-up may create or destroy more.
+    std::vector<Script*> fresh(scene_->scripts().begin() + long(firstScript), scene_->scripts().end());
+    for (Script* s : fresh) s->created();
+    std::vector<GameObject*> stack{&root};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        if (!o->visible()) continue;
+        for (auto& c : o->components()) {
+            if (auto* a = dynamic_cast<AudioSource*>(c.get()); a && a->playOnStart) a->play();
+            if (auto* p = dynamic_cast<ParticleEffect*>(c.get()); p && p->playOnStart) p->play();
+        }
+        for (GameObject* child : o->children()) stack.push_back(child);
+    }
+    for (Script* s : fresh) {
+        if (s->started_ || !s->object().visible()) continue;
+        s->started_ = true;
+        s->started();
+    }
+    return root;
+}
+
+void Engine::destroy(GameObject& o) {
+    if (o.destroyed()) return;
+    scene_->destroyLater(o);
+    // Its sequences end now, as a deactivated object's do; one that destroyed its own object
+    // finishes its current step first.
+    std::vector<GameObject*> stack{&o};
+    while (!stack.empty()) {
+        GameObject* x = stack.back();
+        stack.pop_back();
+        for (auto& c : x->components())
+            if (auto* s = dynamic_cast<Script*>(c.get())) scheduler_.stopAll(*s);
+        for (GameObject* child : x->children()) stack.push_back(child);
+    }
+}
+
+void Engine::destroyPending() {
+    std::vector<GameObject*> gone = scene_->takeDestroyed();
+    if (gone.empty()) return;
+    const std::unordered_set<const GameObject*> isGone(gone.begin(), gone.end());
+    for (GameObject* o : gone) {
+        for (auto& c : o->components()) {
+            if (auto* s = dynamic_cast<Script*>(c.get())) scheduler_.stopAll(*s);
+            if (auto* a = dynamic_cast<AudioSource*>(c.get())) backend_.audio().stop(*a);
+        }
+        physics_->remove(*o);
+    }
+    if (held_ && isGone.count(held_)) held_ = nullptr;
+    std::erase_if(heldKeys_, [&](const auto& k) { return isGone.count(k.second) > 0; });
+    // What stays may point at what goes: wired references and ray-cast results become empty,
+    // controls bound to a script that goes are bound to nothing.
+    for (Script* s : scene_->scripts()) {
+        if (isGone.count(&s->object())) continue;
+        for (const FieldInfo& f : s->type().fields) {
+            if (f.kind != ValueKind::Ref && f.kind != ValueKind::Hit) continue;
+            size_t n = f.isArray ? f.length(*s) : 1;
+            for (size_t i = 0; i < n; ++i) {
+                if (f.kind == ValueKind::Hit) {
+                    auto& hit = *static_cast<RaycastHit*>(f.address(*s, i));
+                    if (hit.object && isGone.count(hit.object)) hit = RaycastHit{};
+                } else if (Ref r = f.getRef(*s, i); r.object && isGone.count(r.object)) {
+                    f.setRef(*s, i, Ref{});
+                }
+            }
+        }
+    }
+    for (auto& o : scene_->objects()) {
+        if (isGone.count(o.get())) continue;
+        if (auto* b = o->get<Button>(); b && b->target && isGone.count(&b->target->object())) b->target = nullptr;
+        if (auto* sl = o->get<Slider>(); sl && sl->target && isGone.count(&sl->target->object())) sl->target = nullptr;
+    }
+    scene_->removeObjects(gone);
+}
+
+void Engine::handleKeys() {
+    for (const KeyEvent& k : input_.takeKeys()) {
+        for (size_t i = 0; i < keys_.size(); ++i) {
+            if (keys_[i].key != k.key) continue;
+            auto held = std::find_if(heldKeys_.begin(), heldKeys_.end(), [&](const auto& h) { return h.first == i; });
+            if (!k.down) {
+                if (held == heldKeys_.end()) continue;
+                GameObject* o = held->second;
+                heldKeys_.erase(held);
+                if (auto* b = o->get<Button>()) b->release();
+                continue;
+            }
+            if (held != heldKeys_.end()) continue;  // already down
+            // The topmost shown button bound to the handler, if nothing covers it.
+            const auto& objs = scene_->objects();
+            for (auto it = objs.rbegin(); it != objs.rend(); ++it) {
+                GameObject& o = **it;
+                auto* b = o.get<Button>();
+                auto* r = o.get<UiRect>();
+                if (!b || !r || b->handler != keys_[i].handler || !o.visible()) continue;
+                if (controlAt(r->x + r->w / 2, r->y + r->h / 2) != &o) break;
+                if (b->holds()) heldKeys_.push_back({i, &o});
+                b->press();
+                break;
+            }
+        }
+    }
+}
+
+void Engine::repeatHeld() {
+    // A repeating button held since an earlier frame is pressed again while it is still shown.
+    auto again = [](GameObject* o) {
+        if (auto* b = o ? o->get<Button>() : nullptr; b && b->repeat && o->visible()) b->press();
+    };
+    again(held_);
+    for (auto& [binding, o] : heldKeys_)
+        if (o != held_) again(o);
 }
 
 void Engine::handlePointer() {
@@ -124,8 +247,11 @@ void Engine::handlePointer() {
 }
 
 void Engine::dispatchTriggers() {
-    // The physics step has already put every leaving before any entering.
+    // The physics step has already put every leaving before any entering. A contact with an
+    // object destroyed by an earlier call of this frame is not reported: what a bullet has shot
+    // away cannot be shot, or hit the ship, again.
     for (const TriggerEvent& ev : triggerEvents_) {
+        if (ev.trigger->object().destroyed() || ev.other->object().destroyed()) continue;
         for (auto [self, other] : {std::pair{ev.trigger, ev.other}, std::pair{ev.other, ev.trigger}}) {
             GameObject& o = self->object();
             for (auto& c : o.components()) {
@@ -152,7 +278,10 @@ void Engine::runFrame() {
         s->started_ = true;
         s->started();
     }
-    // 2. Input: at most one press per frame; a press on a control never reaches the world.
+    // 2. Input: repeating buttons held since an earlier frame fire again; then the keys, and at
+    // most one press per frame; a press on a control never reaches the world.
+    repeatHeld();
+    handleKeys();
     handlePointer();
     // 3. Physics: bodies move, then trigger volumes report leaving and entering.
     triggerEvents_.clear();
@@ -177,7 +306,12 @@ void Engine::runFrame() {
         Script* s = scripts[i];
         if (s->started_ && s->object().visible()) s->lateUpdate();
     }
-    // 8. A requested scene load replaces everything last, when no script code is running.
+    // 8. Objects destroyed during this frame go now. Not earlier: bullets and enemies destroy
+    // themselves and each other inside trigger calls, while the trigger dispatch still holds
+    // their colliders and the frame calls still walk the script list. Until now they have only
+    // counted as inactive.
+    destroyPending();
+    // 9. A requested scene load replaces everything last, when no script code is running.
     if (pendingLoad_) {
         int index = *pendingLoad_;
         pendingLoad_.reset();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/internal/backend.h"
+#include "engine/hooks.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/internal/navigation.h"
@@ -73,6 +74,17 @@ public:
     AudioOut& audio() { return backend_.audio(); }
     const ScriptTypes& types() const { return types_; }
 
+    /// A copy of a template of the running scene, at the top level, at `position` turned by
+    /// `rotation`. Its scripts are created, and those active in the scene started, before this
+    /// returns; its colliders and bodies take part from the next physics step on.
+    GameObject& instantiate(const ObjectTemplate& t, Vec3 position, Quat rotation = {});
+    /// Destroys an object and everything below it. Their timed sequences stop now and from now
+    /// on they count as inactive (no frame calls, no trigger calls, not found by name); they
+    /// go at the end of the frame (see runFrame). Twice is once.
+    void destroy(GameObject& o);
+
+    /// The game's keys (see engine/hooks.h); the backend queues key events in the input.
+    void setKeyBindings(KeyBindings keys) { keys_ = std::move(keys); }
     /// Presses a control as a tap on it would (the UI hit test found it).
     void pressControl(GameObject& control);
     /// The topmost visible control under a screen point, or null.
@@ -81,6 +93,9 @@ public:
 private:
     void dispatchTriggers();
     void handlePointer();
+    void handleKeys();
+    void repeatHeld();
+    void destroyPending();
     void unload();
 
     Backend& backend_;
@@ -98,6 +113,8 @@ private:
     std::optional<int> pendingLoad_;
     std::vector<TriggerEvent> triggerEvents_;
     GameObject* held_ = nullptr;  // hold button under the pointer
+    KeyBindings keys_;
+    std::vector<std::pair<size_t, GameObject*>> heldKeys_;  // binding index, button it holds
 };
 
 }  // namespace engine

@@ -10,6 +10,12 @@
 // "rotation" is pitch, yaw, roll in degrees. Object names are unique within a file; references
 // name objects (or materials, for material fields). A component's "type" is an engine component
 // or a script class; a script's other keys are its fields, wired by the field registry.
+//
+// "templates" (optional) lists object templates, each written as an object is: scripts create
+// copies of them while the scene runs, and template fields name them. Their object names are
+// unique within the file too; their references name objects of the template or of the scene.
+// Every template is built once at load, on the side, so that its faults stop the load as a
+// scene object's would.
 #include "engine/internal/scene_loader.h"
 
 #include <fstream>
@@ -27,6 +33,14 @@
 namespace engine {
 
 using json = nlohmann::json;
+
+struct ObjectTemplate::Spec {
+    json object;  ///< the template's root object, as the file has it
+};
+
+ObjectTemplate::ObjectTemplate(std::string name, std::unique_ptr<Spec> spec)
+    : name_(std::move(name)), spec_(std::move(spec)) {}
+ObjectTemplate::~ObjectTemplate() = default;
 
 namespace {
 
@@ -142,12 +156,27 @@ struct PendingControl {
     Where where;
 };
 
+/// Where a loader puts the objects it reads, and where it looks up what they name.
+enum class Mode {
+    Scene,     ///< a whole scene file into a fresh scene
+    Check,     ///< a template, built on the side at load to find its faults
+    Instance,  ///< a template copied into the running scene
+};
+
 class Loader {
 public:
+    /// A whole scene file.
     Loader(Engine& engine, const ScriptTypes& types, int index, std::string file)
         : engine_(engine), types_(types), file_(std::move(file)) {
-        scene_ = std::make_unique<Scene>(engine, index, file_);
+        owned_ = std::make_unique<Scene>(engine, index, file_);
+        scene_ = owned_.get();
     }
+    /// A template: its objects go into `target`; names that are not the template's own are
+    /// looked up among the scene file's objects (`outerNames`, while loading) or in `outer`.
+    Loader(Engine& engine, const ScriptTypes& types, Mode mode, Scene& target, Scene& outer,
+           const std::map<std::string, GameObject*>* outerNames)
+        : engine_(engine), types_(types), file_(outer.file()), mode_(mode), scene_(&target),
+          outer_(&outer), outerNames_(outerNames) {}
 
     std::unique_ptr<Scene> run() {
         json doc = parse();
@@ -157,12 +186,25 @@ public:
         if (const json* mats = f.get("materials")) readMaterials(*mats);
         const json* objs = f.get("objects");
         if (!objs) top.at("objects").fail("missing");
+        const json* templates = f.get("templates");
         f.finish();
         if (!objs->is_array()) top.at("objects").fail("expected an array");
         for (size_t i = 0; i < objs->size(); ++i) readObject((*objs)[i], nullptr, i);
+        if (templates) readTemplates(*templates);
         for (auto& p : scripts_) wireScript(p);
         for (auto& p : controls_) wireControl(p);
-        return std::move(scene_);
+        checkTemplates();
+        return std::move(owned_);
+    }
+
+    /// Reads one template's objects and wires them; returns its root.
+    GameObject& build(const json& spec) {
+        size_t first = scene_->objects().size();
+        readObject(spec, nullptr, 0);
+        for (auto& p : scripts_) wireScript(p);
+        for (auto& p : controls_) wireControl(p);
+        applyVolumes();
+        return *scene_->objects()[first];
     }
 
 private:
@@ -193,14 +235,51 @@ private:
         }
     }
 
+    /// The templates' names; each is built once on the side when the scene is wired.
+    void readTemplates(const json& list) {
+        Where w{file_, "", "", "templates", -1};
+        if (!list.is_array()) w.fail("expected an array");
+        for (size_t i = 0; i < list.size(); ++i) {
+            Where tw = w.at("templates", long(i));
+            const json& spec = list[i];
+            if (!spec.is_object()) tw.fail(std::string("expected an object, found ") + typeOf(spec));
+            auto nameIt = spec.find("name");
+            if (nameIt == spec.end() || !nameIt->is_string()) tw.fail("template without a name");
+            std::string name = nameIt->get<std::string>();
+            if (name.empty()) tw.fail("template with an empty name");
+            if (names_.count(name)) tw.fail("template named '" + name + "' like an object of the scene");
+            if (scene_->findTemplate(name)) tw.fail("duplicate template name '" + name + "'");
+            auto s = std::make_unique<ObjectTemplate::Spec>();
+            s->object = spec;
+            scene_->addTemplate(std::make_unique<ObjectTemplate>(name, std::move(s)));
+        }
+    }
+
+    /// Builds every template once into a scene of its own that never runs.
+    void checkTemplates() {
+        std::set<std::string> seen;
+        for (auto& t : scene_->templates()) {
+            Scene scratch(engine_, scene_->index(), file_);
+            Loader sub(engine_, types_, Mode::Check, scratch, *scene_, &names_);
+            sub.build(t->spec().object);
+            // Object names are unique over the file, templates included.
+            for (auto& [name, o] : sub.names_) {
+                if (!seen.insert(name).second)
+                    Where{file_, name, "", "", -1}.fail("object named like one of another template");
+            }
+        }
+    }
+
     void readObject(const json& spec, GameObject* parent, size_t i) {
-        Where w{file_, "", "", parent ? "children" : "objects", long(i)};
+        Where w{file_, "", "", parent ? "children" : mode_ == Mode::Scene ? "objects" : "templates", long(i)};
         if (!spec.is_object()) w.fail(std::string("expected an object, found ") + typeOf(spec));
         auto nameIt = spec.find("name");
         if (nameIt == spec.end() || !nameIt->is_string()) w.fail("object without a name");
         std::string name = nameIt->get<std::string>();
         if (name.empty()) w.fail("object with an empty name");
         if (names_.count(name)) w.fail("duplicate object name '" + name + "'");
+        if (mode_ == Mode::Check && outerNames_->count(name))
+            w.fail("template object named like an object of the scene: '" + name + "'");
 
         GameObject& o = scene_->createObject(name, parent);
         names_[name] = &o;
@@ -346,8 +425,10 @@ private:
             f.opt("velocity", [&](const json& v, const Where& ww) { b.velocity = vec3(v, ww); });
             f.opt("kinematic", [&](const json& v, const Where& ww) { b.kinematic = boolean(v, ww); });
         } else if (type == "Walkable") {
+            noTemplate(cw, type);
             o.add(std::make_unique<Walkable>());
         } else if (type == "NavAgent") {
+            noTemplate(cw, type);
             auto& a = o.add(std::make_unique<NavAgent>());
             f.opt("speed", [&](const json& v, const Where& ww) { a.speed = number(v, ww); });
             f.opt("acceleration", [&](const json& v, const Where& ww) { a.acceleration = number(v, ww); });
@@ -374,6 +455,7 @@ private:
             auto& b = o.add(std::make_unique<Button>());
             f.opt("label", [&](const json& v, const Where& ww) { b.label = text(v, ww); });
             controls_.push_back({&b, &spec, cw});
+            f.opt("repeat", [&](const json& v, const Where& ww) { b.repeat = boolean(v, ww); });
             for (const char* k : {"target", "script", "handler", "arg", "release"}) f.get(k);
         } else if (type == "Slider") {
             auto& s = o.add(std::make_unique<Slider>());
@@ -388,18 +470,36 @@ private:
         f.finish();
     }
 
+    /// The navigation mesh and its agents are made once, when the scene loads.
+    void noTemplate(const Where& w, const std::string& type) const {
+        if (mode_ != Mode::Scene) w.fail("a template cannot carry a " + type + ": navigation is built at load");
+    }
+
     Material* material(const json& v, const Where& w) {
         std::string n = text(v, w);
         Material* m = scene_->findMaterial(n);
+        if (!m && outer_) m = outer_->findMaterial(n);
         if (!m) w.fail("no material named '" + n + "'");
         return m;
     }
 
+    const ObjectTemplate* objectTemplate(const json& v, const Where& w) {
+        std::string n = text(v, w);
+        const ObjectTemplate* t = (outer_ ? outer_ : scene_)->findTemplate(n);
+        if (!t) w.fail("no template named '" + n + "'");
+        return t;
+    }
+
+    /// The object a reference names: one of this load's own, else (for a template) one of the
+    /// scene's. A copy made while the scene runs gets an empty reference where the scene's
+    /// object has been destroyed since the load.
     GameObject* object(const json& v, const Where& w) {
         std::string n = text(v, w);
-        auto it = names_.find(n);
-        if (it == names_.end()) w.fail("reference to missing object '" + n + "'");
-        return it->second;
+        if (auto it = names_.find(n); it != names_.end()) return it->second;
+        if (outerNames_)
+            if (auto it = outerNames_->find(n); it != outerNames_->end()) return it->second;
+        if (mode_ == Mode::Instance) return outer_->findAny(n);
+        w.fail("reference to missing object '" + n + "'");
     }
 
     /// The script a control is bound to: `target` names the object, `script` the class (the
@@ -427,6 +527,7 @@ private:
         Fields f(*p.spec, p.where);
         f.get("type");
         f.get("label");
+        f.get("repeat");
         if (auto* b = dynamic_cast<Button*>(p.control)) {
             b->target = controlTarget(f);
             const json* h = f.get("handler");
@@ -490,22 +591,34 @@ private:
             case ValueKind::Ref: break;
         }
         if (v.is_null()) {
-            fi.setRef(s, i, nullptr, nullptr);
+            fi.setRef(s, i, Ref{});
             return;
         }
         if (fi.refKind == RefKind::Material) {
-            fi.setRef(s, i, nullptr, material(v, w));
+            fi.setRef(s, i, Ref{nullptr, nullptr, material(v, w)});
+            return;
+        }
+        if (fi.refKind == RefKind::Template) {
+            fi.setRef(s, i, Ref{nullptr, nullptr, nullptr, objectTemplate(v, w)});
             return;
         }
         GameObject* o = object(v, w);
-        if (!fi.setRef(s, i, o, nullptr))
+        if (!o) {  // a copy made at run time, whose scene object is gone
+            fi.setRef(s, i, Ref{});
+            return;
+        }
+        if (!fi.setRef(s, i, Ref{o, nullptr, nullptr}))
             w.fail("object '" + o->name() + "' has no " + fi.refType);
     }
 
     Engine& engine_;
     const ScriptTypes& types_;
     std::string file_;
-    std::unique_ptr<Scene> scene_;
+    Mode mode_ = Mode::Scene;
+    std::unique_ptr<Scene> owned_;  // a whole scene file: the scene being made
+    Scene* scene_ = nullptr;        // where objects go
+    Scene* outer_ = nullptr;        // a template's scene
+    const std::map<std::string, GameObject*>* outerNames_ = nullptr;  // its file's objects
     std::map<std::string, GameObject*> names_;
     std::vector<PendingScript> scripts_;
     std::vector<PendingControl> controls_;
@@ -518,6 +631,7 @@ private:
 public:
     void applyVolumes() {
         for (auto& v : volumes_) v.source->initVolume(v.volume);
+        volumes_.clear();
     }
 };
 
@@ -529,6 +643,12 @@ std::unique_ptr<Scene> SceneLoader::load(Engine& engine, const ScriptTypes& type
     auto scene = l.run();
     l.applyVolumes();
     return scene;
+}
+
+GameObject& SceneLoader::instantiate(Engine& engine, const ScriptTypes& types, Scene& scene,
+                                     const ObjectTemplate& t) {
+    Loader l(engine, types, Mode::Instance, scene, scene, nullptr);
+    return l.build(t.spec().object);
 }
 
 }  // namespace engine
