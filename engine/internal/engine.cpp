@@ -96,7 +96,10 @@ GameObject* Engine::controlAt(float x, float y) const {
 
 void Engine::pressControl(GameObject& control) {
     if (auto* b = control.get<Button>()) {
-        if (b->holds()) held_ = &control;
+        if (b->holds()) {
+            held_ = &control;
+            heldFrom_ = clock_.frame;
+        }
         b->press();
     }
 }
@@ -156,7 +159,7 @@ void Engine::destroyPending() {
         physics_->remove(*o);
     }
     if (held_ && isGone.count(held_)) held_ = nullptr;
-    std::erase_if(heldKeys_, [&](const auto& k) { return isGone.count(k.second) > 0; });
+    std::erase_if(heldKeys_, [&](const HeldKey& k) { return isGone.count(k.button) > 0; });
     // What stays may point at what goes: wired references and ray-cast results become empty,
     // controls bound to a script that goes are bound to nothing.
     for (Script* s : scene_->scripts()) {
@@ -186,10 +189,11 @@ void Engine::handleKeys() {
     for (const KeyEvent& k : input_.takeKeys()) {
         for (size_t i = 0; i < keys_.size(); ++i) {
             if (keys_[i].key != k.key) continue;
-            auto held = std::find_if(heldKeys_.begin(), heldKeys_.end(), [&](const auto& h) { return h.first == i; });
+            auto held = std::find_if(heldKeys_.begin(), heldKeys_.end(),
+                                     [&](const HeldKey& h) { return h.binding == i; });
             if (!k.down) {
                 if (held == heldKeys_.end()) continue;
-                GameObject* o = held->second;
+                GameObject* o = held->button;
                 heldKeys_.erase(held);
                 if (auto* b = o->get<Button>()) b->release();
                 continue;
@@ -203,7 +207,7 @@ void Engine::handleKeys() {
                 auto* r = o.get<UiRect>();
                 if (!b || !r || b->handler != keys_[i].handler || !o.visible()) continue;
                 if (controlAt(r->x + r->w / 2, r->y + r->h / 2) != &o) break;
-                if (b->holds()) heldKeys_.push_back({i, &o});
+                if (b->holds()) heldKeys_.push_back({i, &o, clock_.frame});
                 b->press();
                 break;
             }
@@ -212,13 +216,18 @@ void Engine::handleKeys() {
 }
 
 void Engine::repeatHeld() {
-    // A repeating button held since an earlier frame is pressed again while it is still shown.
-    auto again = [](GameObject* o) {
-        if (auto* b = o ? o->get<Button>() : nullptr; b && b->repeat && o->visible()) b->press();
+    // A repeating button held since an earlier frame is pressed again while it is still shown
+    // (once a frame, however many keys and fingers hold it).
+    std::vector<GameObject*> pressed;
+    auto again = [&](GameObject* o, int64_t from) {
+        auto* b = o ? o->get<Button>() : nullptr;
+        if (!b || !b->repeat || from == clock_.frame || !o->visible()) return;
+        if (std::find(pressed.begin(), pressed.end(), o) != pressed.end()) return;
+        pressed.push_back(o);
+        b->press();
     };
-    again(held_);
-    for (auto& [binding, o] : heldKeys_)
-        if (o != held_) again(o);
+    again(held_, heldFrom_);
+    for (const HeldKey& k : heldKeys_) again(k.button, k.from);
 }
 
 void Engine::handlePointer() {
@@ -278,11 +287,11 @@ void Engine::runFrame() {
         s->started_ = true;
         s->started();
     }
-    // 2. Input: repeating buttons held since an earlier frame fire again; then the keys, and at
-    // most one press per frame; a press on a control never reaches the world.
-    repeatHeld();
+    // 2. Input: the keys, and at most one pointer press per frame (a press on a control never
+    // reaches the world); then repeating buttons still held since an earlier frame fire again.
     handleKeys();
     handlePointer();
+    repeatHeld();
     // 3. Physics: bodies move, then trigger volumes report leaving and entering.
     triggerEvents_.clear();
     physics_->step(dt, triggerEvents_);

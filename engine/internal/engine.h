@@ -113,8 +113,14 @@ private:
     std::optional<int> pendingLoad_;
     std::vector<TriggerEvent> triggerEvents_;
     GameObject* held_ = nullptr;  // hold button under the pointer
+    int64_t heldFrom_ = 0;        // the frame it was pressed in
     KeyBindings keys_;
-    std::vector<std::pair<size_t, GameObject*>> heldKeys_;  // binding index, button it holds
+    struct HeldKey {
+        size_t binding;       // index into keys_
+        GameObject* button;   // the button it holds
+        int64_t from;         // the frame it was pressed in
+    };
+    std::vector<HeldKey> heldKeys_;
 };
 
 }  // namespace engine
