@@ -13,6 +13,9 @@ void registerScripts(engine::ScriptTypes& types);
 /// The game's answers to the scenario runner.
 engine::ScenarioHooks scenarioHooks();
 
+/// The keys of the keyboard that work on-screen buttons (the desktop's window).
+engine::KeyBindings keyBindings();
+
 /// Number of scene files the game has (scene0.json, scene1.json).
 constexpr int kSceneCount = 2;
 

@@ -14,6 +14,7 @@ import pathlib
 import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import scene_shooter  # noqa: E402  (the club screen's game)
 import scene_story  # noqa: E402  (the story's part of the game scene)
 import scene_town  # noqa: E402  (the town's layout)
 
@@ -28,6 +29,7 @@ class Scene:
     def __init__(self):
         self.materials = []
         self.roots = []
+        self.templates = []
         self.names = set()
 
     def material(self, name, color):
@@ -39,6 +41,19 @@ class Scene:
             raise SystemExit(f"duplicate object name {obj['name']}")
         self.names.add(obj["name"])
         (parent.setdefault("children", []) if parent else self.roots).append(obj)
+        return obj
+
+    def template(self, obj):
+        """An object template: scripts create copies of it while the scene runs."""
+        def names(o):
+            yield o["name"]
+            for c in o.get("children", []):
+                yield from names(c)
+        for n in names(obj):
+            if n in self.names:
+                raise SystemExit(f"duplicate object name {n}")
+            self.names.add(n)
+        self.templates.append(obj)
         return obj
 
     def find(self, name):
@@ -64,7 +79,10 @@ class Scene:
         raise SystemExit(f"object {name} has no {type_}")
 
     def doc(self):
-        return {"materials": self.materials, "objects": self.roots}
+        d = {"materials": self.materials, "objects": self.roots}
+        if self.templates:
+            d["templates"] = self.templates
+        return d
 
 
 def obj(name, *components, position=None, rotation=None, scale=None, active=True, tag=None):
@@ -271,7 +289,7 @@ def game_scene():
                   comp("CapsuleCollider", radius=0.4, height=1.8, center=[0, 0.9, 0]),
                   position=list(town["people"][name])), people)
     s.add(obj("dklpPlayer", comp("dklp")), props)
-    s.add(obj("clubScreen", comp("tup")), props)
+    scene_shooter.add_shooter(s, obj, comp, rect, text, sound, objs[24])  # the club screen, objs[24]
 
     # The on-screen controls of play and the menu.
     ui = s.add(obj("ui"))
@@ -335,7 +353,7 @@ def game_scene():
         cameras=cams, dontMove=True, viewFollow=follow, points=arrivals, infCams=inf_cams, checkCams=check_cams,
         talkCams=talk_cams, Standpoints=stands, Lookpoints=looks, colTake=col_take, objTake=obj_take, objs=objs,
         material=["player_face"], rend="player", _att=head["name"], ef=ef, trans=emitters, _dklp="dklpPlayer",
-        vidClub="vidClub", vidCinema="vidCinema", _tup="clubScreen", _dave="saveController",
+        vidClub="vidClub", vidCinema="vidCinema", _tup=scene_shooter.SHIP, _dave="saveController",
         displayText="displayText", heatText="heatText", auT=au_t, lDudiObj=["lDudiObj0"], docObj=["docObj0"],
         auBm0="auBm0", auMg="auMg", icoLog=ico_log, textIco=text_ico, tikmap=tikmap,
     )
