@@ -35,7 +35,7 @@ def add_shooter(s, obj, comp, rect, text, sound, panel):
     # The score holder comes before the ship, so that the ship shows this frame's score.
     holder = s.add(obj("clubGame", comp("getscore", _tup=SHIP, auCrash="clubCrash")), field)
     s.add(obj("clubCrash", sound("clubCrash", 0.4)), holder)
-    s.add(obj("clubBackdrop", comp("Renderer", shape="box", size=[24, 14, 0.1], materials=["clubBack"]),
+    s.add(obj("clubBackdrop", comp("Renderer", shape="box", size=[32, 18, 0.1], materials=["clubBack"]),
               position=[0, 0, 3]), field)
 
     ship = s.add(obj(SHIP,
@@ -67,6 +67,7 @@ def add_shooter(s, obj, comp, rect, text, sound, panel):
 
     # The panel's controls: the score and health, the game-over notice, the buttons. Left and
     # right are held (releasing stops the ship); fire repeats while held, one shot per cooldown.
+    # They keep clear of the column of the player's own buttons at the right edge.
     s.add(obj("clubScoreCaption", rect(470, 20, 150, 40), text("Score")), root)
     s.add(obj("clubScore", rect(620, 20, 120, 40), text("0")), root)
     s.add(obj("clubHealthCaption", rect(470, 64, 150, 40), text("Health")), root)
@@ -76,12 +77,12 @@ def add_shooter(s, obj, comp, rect, text, sound, panel):
     buttons = [
         ("clubLeft", (60, 590, 150, 100), "Left", dict(handler="goleft", release="goStop")),
         ("clubRight", (230, 590, 150, 100), "Right", dict(handler="goright", release="goStop")),
-        ("clubFire", (1070, 590, 150, 100), "Fire", dict(handler="shootBullet", repeat=True)),
+        ("clubFire", (950, 590, 160, 100), "Fire", dict(handler="shootBullet", repeat=True)),
     ]
     for name, (x, y, w, h), label, binding in buttons:
         s.add(obj(name, rect(x, y, w, h, color=BUTTON), text(label),
                   comp("Button", target=SHIP, script="tup", label=label, **binding)), root)
-    s.add(obj("clubExit", rect(1130, 20, 130, 56, color=BUTTON), text("Exit"),
+    s.add(obj("clubExit", rect(20, 80, 130, 56, color=BUTTON), text("Exit"),
               comp("Button", target="player", script="player", handler="ExitUIGame", label="Exit")), root)
 
     # Bullets and enemies: copies made by the ship's controller at the top level of the scene.
