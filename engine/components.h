@@ -254,6 +254,7 @@ public:
 };
 
 /// Calls a script's handler when pressed. A hold button also calls `releaseHandler` on release.
+/// A repeating button is pressed again every frame while it is held (a fire button).
 class Button : public Component {
 public:
     const char* typeName() const override { return "Button"; }
@@ -261,6 +262,9 @@ public:
     std::string handler;
     std::string arg;             ///< passed to handlers that take one (a keypad key, say)
     std::string releaseHandler;  ///< empty for an ordinary button
+    bool repeat = false;         ///< pressed every frame while held
+    /// Held by a finger or a key: released and repeated by the engine.
+    bool holds() const { return repeat || !releaseHandler.empty(); }
     std::string label;
     void press();
     void release();

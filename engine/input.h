@@ -3,6 +3,8 @@
 
 #include <deque>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "engine/math.h"
 
@@ -15,6 +17,7 @@ struct PointerEvent {
     bool down = true;  ///< false: the pointer was released
 };
 
+<<<<<<< HEAD
 /// What a pointer-down at a screen point touches (Engine::touchAt decides it).
 struct Touch {
     enum class Kind {
@@ -24,10 +27,20 @@ struct Touch {
     };
     Kind kind = Kind::World;
     GameObject* object = nullptr;  ///< the control or the cover; null for the world
+=======
+/// A key of the keyboard going down or coming up (the backend ignores auto-repeat).
+struct KeyEvent {
+    std::string key;  ///< the key's name, as a KeyBinding names it
+    bool down = true;
+>>>>>>> i-shooter
 };
 
 class Input {
 public:
+    /// Queued by the backend; the engine takes every queued key at the next frame's input step.
+    void pushKey(KeyEvent e) { keys_.push_back(std::move(e)); }
+    std::deque<KeyEvent> takeKeys() { return std::exchange(keys_, {}); }
+
     /// Queued by the backend or the scenario runner; the engine takes at most one press per
     /// frame, so that no tap is lost when several arrive between two frames.
     void push(PointerEvent e) { queue_.push_back(e); }
@@ -50,6 +63,7 @@ public:
         return e;
     }
     void setWorldPointer(std::optional<PointerEvent> e) { down_ = e; }
+<<<<<<< HEAD
     void noteControlTouched() { controlTouched_ = true; }
     /// The frame's scripts have seen this frame's touches.
     void endFrame() { controlTouched_ = false; }
@@ -57,10 +71,17 @@ public:
         queue_.clear();
         down_.reset();
         controlTouched_ = false;
+=======
+    void clear() {
+        queue_.clear();
+        keys_.clear();
+        down_.reset();
+>>>>>>> i-shooter
     }
 
 private:
     std::deque<PointerEvent> queue_;
+    std::deque<KeyEvent> keys_;
     std::optional<PointerEvent> down_;
     bool controlTouched_ = false;
 };

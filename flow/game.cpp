@@ -1,5 +1,6 @@
 #include "flow/game.h"
 
+#include "activities/shooter.h"
 #include "shared/dklp.h"
 #include "shared/tup.h"
 #include "shared/att.h"
@@ -28,6 +29,9 @@ void registerScripts(engine::ScriptTypes& types) {
     types.add<sim>();
     types.add<doc>();
     types.add<tup>();
+    types.add<getscore>();
+    types.add<bullet>();
+    types.add<enmy>();
     types.add<dklp>();
     types.add<fa>();
 }
@@ -54,6 +58,7 @@ engine::ScenarioHooks scenarioHooks() {
     return h;
 }
 
+<<<<<<< HEAD
 engine::WindowHooks windowHooks() {
     engine::WindowHooks h;
     h.title = "Seven Pieces";
@@ -64,6 +69,11 @@ engine::WindowHooks windowHooks() {
     };
     h.playScene = kGameScene;
     return h;
+=======
+engine::KeyBindings keyBindings() {
+    // The club screen's buttons, for a keyboard: the arrows steer the ship, the space bar fires.
+    return {{"Left", "goleft"}, {"Right", "goright"}, {"Space", "shootBullet"}};
+>>>>>>> i-shooter
 }
 
 }  // namespace game

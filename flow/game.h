@@ -15,8 +15,13 @@ void registerScripts(engine::ScriptTypes& types);
 /// The game's answers to the scenario runner.
 engine::ScenarioHooks scenarioHooks();
 
+<<<<<<< HEAD
 /// The game's answers to the window.
 engine::WindowHooks windowHooks();
+=======
+/// The keys of the keyboard that work on-screen buttons (the desktop's window).
+engine::KeyBindings keyBindings();
+>>>>>>> i-shooter
 
 /// Number of scene files the game has (scene0.json, scene1.json).
 constexpr int kSceneCount = 2;

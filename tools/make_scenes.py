@@ -19,6 +19,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import scene_shooter  # noqa: E402  (the club screen's game)
 import scene_story  # noqa: E402  (the story's part of the game scene)
 import scene_town  # noqa: E402  (the town's layout)
 from scene_build import (REGISTRY_FILE, Scene, camera, check_scripts, comp, control, least, obj,  # noqa: E402
@@ -29,6 +30,112 @@ SCENES = ROOT / "scenes"
 
 
 # --------------------------------------------------------------------------------------------
+<<<<<<< HEAD
+=======
+# Building blocks
+
+class Scene:
+    def __init__(self):
+        self.materials = []
+        self.roots = []
+        self.templates = []
+        self.names = set()
+
+    def material(self, name, color):
+        self.materials.append({"name": name, "color": color})
+        return name
+
+    def add(self, obj, parent=None):
+        if obj["name"] in self.names:
+            raise SystemExit(f"duplicate object name {obj['name']}")
+        self.names.add(obj["name"])
+        (parent.setdefault("children", []) if parent else self.roots).append(obj)
+        return obj
+
+    def template(self, obj):
+        """An object template: scripts create copies of it while the scene runs."""
+        def names(o):
+            yield o["name"]
+            for c in o.get("children", []):
+                yield from names(c)
+        for n in names(obj):
+            if n in self.names:
+                raise SystemExit(f"duplicate object name {n}")
+            self.names.add(n)
+        self.templates.append(obj)
+        return obj
+
+    def find(self, name):
+        """The object description named `name` (to add components or children to it)."""
+        def walk(objs):
+            for o in objs:
+                if o["name"] == name:
+                    return o
+                found = walk(o.get("children", []))
+                if found:
+                    return found
+            return None
+        found = walk(self.roots)
+        if not found:
+            raise SystemExit(f"no object named {name}")
+        return found
+
+    def component(self, name, type_):
+        """The component of type `type_` on object `name`."""
+        for c in self.find(name).get("components", []):
+            if c["type"] == type_:
+                return c
+        raise SystemExit(f"object {name} has no {type_}")
+
+    def doc(self):
+        d = {"materials": self.materials, "objects": self.roots}
+        if self.templates:
+            d["templates"] = self.templates
+        return d
+
+
+def obj(name, *components, position=None, rotation=None, scale=None, active=True, tag=None):
+    o = {"name": name}
+    if tag:
+        o["tag"] = tag
+    if not active:
+        o["active"] = False
+    if position is not None:
+        o["position"] = [round(v, 3) for v in position]
+    if rotation is not None:
+        o["rotation"] = [round(v, 3) for v in rotation]
+    if scale is not None:
+        o["scale"] = scale
+    if components:
+        o["components"] = list(components)
+    return o
+
+
+def comp(type_, **fields):
+    c = {"type": type_}
+    c.update({k: v for k, v in fields.items() if v is not None})
+    return c
+
+
+def rect(x, y, w, h, color=None, image=None, blocks=None):
+    return comp("UiRect", rect=[x, y, w, h], color=color, image=image, blocks=blocks)
+
+
+def text(t, size=None, color=None):
+    return comp("Text", text=t, size=size, color=color)
+
+
+def sound(clip, length, kind="effect", caption=None, loop=None, play=None, volume=None):
+    return comp("AudioSource", clip=clip, length=length, kind=kind, caption=caption, loop=loop,
+                playOnStart=play, volume=volume)
+
+
+def camera(main=True, depth=0, fov=60):
+    return comp("Camera", main=main, depth=depth, fov=fov)
+
+
+# --------------------------------------------------------------------------------------------
+>>>>>>> i-shooter
 # Scene 0: the logo
 
 def logo_scene():
@@ -207,7 +314,7 @@ def game_scene():
                   comp("CapsuleCollider", radius=0.4, height=1.8, center=[0, 0.9, 0]),
                   position=list(town["people"][name])), people)
     s.add(obj("dklpPlayer", comp("dklp")), props)
-    s.add(obj("clubScreen", comp("tup")), props)
+    scene_shooter.add_shooter(s, obj, comp, rect, text, sound, objs[24])  # the club screen, objs[24]
 
     # The on-screen controls of play.
     ui = s.add(obj("ui"))
@@ -277,10 +384,38 @@ def game_scene():
                           comp("NavAgent", speed=3.5),
                           comp("Animator", cycle=dict(param="speed", above=0.1, length=0.8,
                                                       events=[[0.2, "oneStepAU"], [0.6, "twoStepAU"]])),
+<<<<<<< HEAD
                           comp("player", **fields), tag="Player", position=town["start"]))
     s.add(obj("viewFollow", position=[0, 1.5, 0]), character)
     s.add(obj("playerHead", comp("Renderer", shape="sphere", size=[0.5, 0.5, 0.5], materials=att_faces),
               comp("Animator"), comp("att", material=att_faces, rend="playerHead"), position=[0, 1.7, 0]), character)
+=======
+                          tag="Player", position=town["start"]))
+    follow = s.add(obj("viewFollow", position=[0, 1.5, 0]), character)["name"]
+    head = s.add(obj("playerHead", comp("Renderer", shape="sphere", size=[0.5, 0.5, 0.5], materials=att_faces),
+                     comp("Animator"), comp("att", material=att_faces, rend="playerHead"),
+                     position=[0, 1.7, 0]), character)
+    fields = dict(
+        cameras=cams, dontMove=True, viewFollow=follow, points=arrivals, infCams=inf_cams, checkCams=check_cams,
+        talkCams=talk_cams, Standpoints=stands, Lookpoints=looks, colTake=col_take, objTake=obj_take, objs=objs,
+        material=["player_face"], rend="player", _att=head["name"], ef=ef, trans=emitters, _dklp="dklpPlayer",
+        vidClub="vidClub", vidCinema="vidCinema", _tup=scene_shooter.SHIP, _dave="saveController",
+        displayText="displayText", heatText="heatText", auT=au_t, lDudiObj=["lDudiObj0"], docObj=["docObj0"],
+        auBm0="auBm0", auMg="auMg", icoLog=ico_log, textIco=text_ico, tikmap=tikmap,
+    )
+    for name in ("osPage1", "osPage2", "osPage3", "osPage4", "osPage5", "osPage6", "quenlartCons", "coverHM",
+                 "lightOn1", "lightOn2", "tmplight1", "tmplight2", "tmplight3", "tmplight4", "demoTempCam",
+                 "lohObjTemp", "massajMans", "massajCam", "waterMan", "animVal1", "animVal2", "animVal3",
+                 "AnimTempDor", "bag", "map", "mapbtn", "mapInfoPoints", "daveLog"):
+        fields[name] = name
+    for name in ("btnLook", "btnCheck", "btnDor", "btnExitInfo", "btnExitCheck", "blackUI", "safeboxUI",
+                 "heaterUI", "btnHand", "tempUI", "btnBag", "btnhlp", "btnPause"):
+        fields[name] = hud[name]
+    fields.update(icons)
+    fields.update(refs)
+    fields.update(lines)
+    character["components"].append(comp("player", **fields))
+>>>>>>> i-shooter
 
     s.add(obj("saveController", comp("dave", pl="player")))
     s.add(obj("menuController", comp("main", objM=panels, pl="player", _dave="saveController")))

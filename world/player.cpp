@@ -177,6 +177,7 @@ void player::describe(engine::Registrar<player>& r) {
     describeConversations(r);
     describeCutscenes(r);
     describeSaveNotice(r);
+    describeShooter(r);
     describeEnding(r);
 }
 

@@ -22,7 +22,7 @@
 //   Conversations .............. characters/conversations.cpp, characters/talk_*.cpp
 //   Cutscenes .................. characters/cutscenes.cpp (empty until built)
 //   Save notice ................ save/dave.cpp
-//   Shooter hand-off ........... not built yet (with the club shooter)
+//   Shooter hand-off ........... activities/shooter.cpp (with the club shooter)
 //   Ending ..................... activities/ending.cpp (empty until built)
 //
 // Wired arrays are reached by fixed index; the indices the code names are in world/indices.h.
@@ -334,7 +334,13 @@ public:
     dave* _dave = nullptr;     ///< the save controller: save points call its daveG
     GO daveLog = nullptr;      ///< the save notice
 
-    // ==== Shooter hand-off: not built yet (with the club shooter) =============================
+    // ==== Shooter hand-off (activities/shooter.cpp) ===========================================
+    /// Registers the club screen's exit button.
+    static void describeShooter(engine::Registrar<player>& r);
+    /// Button: leaves the club screen: the character free, its panel and camera off, the game
+    /// stopped and reset, its music silent.
+    void ExitUIGame();
+
     tup* _tup = nullptr;  ///< the club shooter on the club's screen
 
     // ==== Ending (activities/ending.cpp; empty until built) ===================================

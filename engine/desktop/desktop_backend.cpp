@@ -182,7 +182,18 @@ void DesktopBackend::pumpEvents(bool playerInput) {
         }
         if (e.type == SDL_KEYDOWN && !e.key.repeat) {
             if (e.key.keysym.sym == SDLK_F11) toggleFullscreen();
+<<<<<<< HEAD
             if (e.key.keysym.sym == SDLK_ESCAPE && playerInput) pressEscape();
+=======
+            if (e.key.keysym.sym == SDLK_ESCAPE && playerInput) pressPause();
+            // Every other key goes to the engine by name; the game's key bindings say which
+            // on-screen button it holds.
+            if (playerInput && engine_) engine_->input().pushKey({SDL_GetKeyName(e.key.keysym.sym), true});
+            continue;
+        }
+        if (e.type == SDL_KEYUP) {
+            if (playerInput && engine_) engine_->input().pushKey({SDL_GetKeyName(e.key.keysym.sym), false});
+>>>>>>> i-shooter
             continue;
         }
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
