@@ -129,7 +129,6 @@ int runWindow(const WindowRun& run, const engine::ScriptTypes& types, engine::En
     }
     engine::Engine eng(*backend, types, std::move(config));
     eng.setStore(engine::openStore(dataDir, eng.log()));
-    eng.setKeyBindings(game::keyBindings());
     backend->attach(eng);
 
     int code = 0;

@@ -1,4 +1,5 @@
-// Pointer input: mouse button 1 or a touch, in pixels of the screen, top-left origin.
+// Input: the pointer (mouse button 1 or a touch, in pixels of the screen, top-left origin) and
+// keys of the keyboard by name.
 #pragma once
 
 #include <deque>
@@ -17,7 +18,6 @@ struct PointerEvent {
     bool down = true;  ///< false: the pointer was released
 };
 
-<<<<<<< HEAD
 /// What a pointer-down at a screen point touches (Engine::touchAt decides it).
 struct Touch {
     enum class Kind {
@@ -27,12 +27,12 @@ struct Touch {
     };
     Kind kind = Kind::World;
     GameObject* object = nullptr;  ///< the control or the cover; null for the world
-=======
+};
+
 /// A key of the keyboard going down or coming up (the backend ignores auto-repeat).
 struct KeyEvent {
     std::string key;  ///< the key's name, as a KeyBinding names it
     bool down = true;
->>>>>>> i-shooter
 };
 
 class Input {
@@ -63,20 +63,14 @@ public:
         return e;
     }
     void setWorldPointer(std::optional<PointerEvent> e) { down_ = e; }
-<<<<<<< HEAD
     void noteControlTouched() { controlTouched_ = true; }
     /// The frame's scripts have seen this frame's touches.
     void endFrame() { controlTouched_ = false; }
     void clear() {
         queue_.clear();
-        down_.reset();
-        controlTouched_ = false;
-=======
-    void clear() {
-        queue_.clear();
         keys_.clear();
         down_.reset();
->>>>>>> i-shooter
+        controlTouched_ = false;
     }
 
 private:

@@ -58,7 +58,6 @@ engine::ScenarioHooks scenarioHooks() {
     return h;
 }
 
-<<<<<<< HEAD
 engine::WindowHooks windowHooks() {
     engine::WindowHooks h;
     h.title = "Seven Pieces";
@@ -68,12 +67,10 @@ engine::WindowHooks windowHooks() {
         return p ? p->btnPause : nullptr;
     };
     h.playScene = kGameScene;
+    // The club screen's buttons, for a keyboard: the arrows steer the ship, the space bar fires
+    // (the names are the ship's operations its buttons call).
+    h.keys = {{"Left", "goleft"}, {"Right", "goright"}, {"Space", "shootBullet"}};
     return h;
-=======
-engine::KeyBindings keyBindings() {
-    // The club screen's buttons, for a keyboard: the arrows steer the ship, the space bar fires.
-    return {{"Left", "goleft"}, {"Right", "goright"}, {"Space", "shootBullet"}};
->>>>>>> i-shooter
 }
 
 }  // namespace game

@@ -47,7 +47,7 @@ struct DesktopOptions {
     std::string soundDir;  ///< folder of the clips' sound files
     int width = 1280, height = 720;
     bool vsync = true;
-    WindowHooks game;  ///< the title, what Escape taps, where play begins
+    WindowHooks game;  ///< the title, what Escape taps, where play begins, the keys
     /// When the program started, for the start-up figures.
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 };

@@ -2,10 +2,7 @@
 #include "engine/internal/stores.h"
 
 #include <algorithm>
-<<<<<<< HEAD
 #include <cmath>
-=======
->>>>>>> i-shooter
 #include <filesystem>
 #include <unordered_set>
 
@@ -114,7 +111,6 @@ Touch Engine::touchAt(float x, float y) const {
     return {};
 }
 
-<<<<<<< HEAD
 namespace {
 /// The value a slider takes from a touch at x along it.
 float sliderValueAt(const Slider& s, const UiRect& r, float x) {
@@ -123,28 +119,20 @@ float sliderValueAt(const Slider& s, const UiRect& r, float x) {
 }
 }  // namespace
 
-void Engine::operate(GameObject& control, float sliderValue, bool hold) {
+bool Engine::operate(GameObject& control, float sliderValue, bool hold) {
     // Noted before the handler runs: the world's scripts see it in their next every-frame call.
     input_.noteControlTouched();
     if (auto* s = control.get<Slider>()) {
         s->moveTo(sliderValue);
-        return;
-=======
-void Engine::pressControl(GameObject& control) {
-    if (auto* b = control.get<Button>()) {
-        if (b->holds()) {
-            held_ = &control;
-            heldFrom_ = clock_.frame;
-        }
-        b->press();
->>>>>>> i-shooter
+        return false;
     }
     auto* b = control.get<Button>();
-    if (!b) return;
-    bool holdButton = !b->releaseHandler.empty();
-    if (holdButton && hold) held_ = &control;
+    if (!b) return false;
     b->press();
-    if (holdButton && !hold) b->release();
+    if (!b->holds()) return false;
+    if (hold) return true;
+    b->release();  // a tap: let go at once
+    return false;
 }
 
 Touch Engine::tapControl(GameObject& control, std::optional<float> value) {
@@ -259,16 +247,16 @@ void Engine::handleKeys() {
                 continue;
             }
             if (held != heldKeys_.end()) continue;  // already down
-            // The topmost shown button bound to the handler, if nothing covers it.
+            // The topmost shown button bound to the handler, touched at its centre as a finger
+            // would: when a cover or another control is drawn over it there, nothing.
             const auto& objs = scene_->objects();
             for (auto it = objs.rbegin(); it != objs.rend(); ++it) {
                 GameObject& o = **it;
                 auto* b = o.get<Button>();
                 auto* r = o.get<UiRect>();
                 if (!b || !r || b->handler != keys_[i].handler || !o.visible()) continue;
-                if (controlAt(r->x + r->w / 2, r->y + r->h / 2) != &o) break;
-                if (b->holds()) heldKeys_.push_back({i, &o, clock_.frame});
-                b->press();
+                if (touchAt(r->x + r->w / 2, r->y + r->h / 2).object != &o) break;
+                if (operate(o, 0, true)) heldKeys_.push_back({i, &o, clock_.frame});
                 break;
             }
         }
@@ -307,7 +295,10 @@ void Engine::handlePointer() {
         // A touch on a control belongs to the control only, never also to the world.
         case Touch::Kind::Control: {
             auto* s = t.object->get<Slider>();
-            operate(*t.object, s ? sliderValueAt(*s, *t.object->get<UiRect>(), e->x) : 0.0f, true);
+            if (operate(*t.object, s ? sliderValueAt(*s, *t.object->get<UiRect>(), e->x) : 0.0f, true)) {
+                held_ = t.object;
+                heldFrom_ = clock_.frame;
+            }
             break;
         }
         case Touch::Kind::Cover: break;  // taken, and nothing beneath it sees it
@@ -352,21 +343,17 @@ void Engine::runFrame() {
         s->started_ = true;
         s->started();
     }
-<<<<<<< HEAD
-    // 3. input: at most one pointer event, landed by the engine's one hit test (`Engine::touchAt`,
-    //    also used by the window's Esc key and the scenario runner): the topmost visible control takes
-    //    it, bound or not, and the world is told a control was touched (the player drops a pending
-    //    arrival); a cover swallows it; otherwise the world sees it this frame;
-    handlePointer();
-    // 4. physics: bodies move, trigger volumes report every leaving, then every entering;
-=======
-    // 2. Input: the keys, and at most one pointer press per frame (a press on a control never
-    // reaches the world); then repeating buttons still held since an earlier frame fire again.
+    // 3. input: the keys the game binds to on-screen buttons (each holds its button as a finger
+    //    would), then at most one pointer event, both landed by the engine's one hit test
+    //    (`Engine::touchAt`, also used by the window's Esc key and the scenario runner): the
+    //    topmost visible control takes it, bound or not, and the world is told a control was
+    //    touched (the player drops a pending arrival); a cover swallows it; otherwise the world
+    //    sees it this frame; last, repeating buttons held since an earlier frame are pressed again;
     handleKeys();
     handlePointer();
     repeatHeld();
-    // 3. Physics: bodies move, then trigger volumes report leaving and entering.
->>>>>>> i-shooter
+    // 4. physics: bodies move, trigger volumes report every leaving, then every entering; a
+    //    contact with an object destroyed earlier in the dispatch is not reported;
     triggerEvents_.clear();
     physics_->step(dt, triggerEvents_);
     dispatchTriggers();
@@ -391,19 +378,18 @@ void Engine::runFrame() {
         Script* s = scripts[i];
         if (s->started_ && s->object().visible()) s->lateUpdate();
     }
-<<<<<<< HEAD
     // Every script has had its chance to see this frame's touches.
     input_.endFrame();
-    // 9. a requested scene load happens last, when no script code runs;
-    // It replaces everything, so nothing of the old scene may still be on the stack.
-=======
-    // 8. Objects destroyed during this frame go now. Not earlier: bullets and enemies destroy
-    // themselves and each other inside trigger calls, while the trigger dispatch still holds
-    // their colliders and the frame calls still walk the script list. Until now they have only
-    // counted as inactive.
+    // 9. objects destroyed during the frame go: out of physics, sound, the script, cycle and
+    //    pending-start lists, their slots freed, and every wired reference, ray-cast result and
+    //    control that pointed at them emptied. This is a step of its own, after all script code
+    //    of the frame, because bullets and enemies destroy themselves and each other inside
+    //    trigger calls, while the trigger dispatch still holds their colliders and the frame
+    //    calls still walk the script list; until this step a destroyed object only counts as
+    //    inactive;
     destroyPending();
-    // 9. A requested scene load replaces everything last, when no script code is running.
->>>>>>> i-shooter
+    // 10. a requested scene load happens last, when no script code runs;
+    // It replaces everything, so nothing of the old scene may still be on the stack.
     if (pendingLoad_) {
         int index = *pendingLoad_;
         pendingLoad_.reset();
@@ -412,7 +398,7 @@ void Engine::runFrame() {
     // While the event log records: faces written outside a timed sequence (a handler, an
     // update) are logged at the end of their frame.
     if (EventLog* log = events()) log->sampleFaces();
-    // 10. the backend is told the frame is done (the desktop backend draws it when a scenario
+    // 11. the backend is told the frame is done (the desktop backend draws it when a scenario
     //     drives the frames).
     backend_.frameDone();
 }

@@ -9,11 +9,7 @@
 #include <vector>
 
 #include "engine/internal/backend.h"
-<<<<<<< HEAD
 #include "engine/internal/event_log.h"
-=======
-#include "engine/hooks.h"
->>>>>>> i-shooter
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/internal/navigation.h"
@@ -23,6 +19,7 @@
 #include "engine/internal/scene.h"
 #include "engine/internal/scheduler.h"
 #include "engine/store.h"
+#include "engine/window_hooks.h"
 
 namespace engine {
 
@@ -87,7 +84,6 @@ public:
     /// before they log a sound, an activation, a trigger or a store write.
     EventLog* events() const { return events_ && events_->recording() ? events_ : nullptr; }
 
-<<<<<<< HEAD
     /// What a pointer-down at screen point (x, y) touches: the topmost visible control or cover
     /// drawn there (later objects are drawn over earlier ones), else the world. The one hit test
     /// of the game: the input step, a key that stands for a button and the scenario runner all
@@ -99,7 +95,10 @@ public:
     /// another control drawn over it, or the world where a hidden control would be, gets nothing.
     /// Returns what the touch landed on.
     Touch tapControl(GameObject& control, std::optional<float> value = std::nullopt);
-=======
+    /// The game's keys (see engine/window_hooks.h): the backend queues key events in the input,
+    /// and each bound key holds its button from the next frame's input step on.
+    void setKeyBindings(KeyBindings keys) { keys_ = std::move(keys); }
+
     /// A copy of a template of the running scene, at the top level, at `position` turned by
     /// `rotation`. Its scripts are created, and those active in the scene started, before this
     /// returns; its colliders and bodies take part from the next physics step on.
@@ -109,26 +108,16 @@ public:
     /// go at the end of the frame (see runFrame). Twice is once.
     void destroy(GameObject& o);
 
-    /// The game's keys (see engine/hooks.h); the backend queues key events in the input.
-    void setKeyBindings(KeyBindings keys) { keys_ = std::move(keys); }
-    /// Presses a control as a tap on it would (the UI hit test found it).
-    void pressControl(GameObject& control);
-    /// The topmost visible control under a screen point, or null.
-    GameObject* controlAt(float x, float y) const;
->>>>>>> i-shooter
-
 private:
     void dispatchTriggers();
     void handlePointer();
-<<<<<<< HEAD
-    /// A touch has landed on `control`: a slider moves to `sliderValue`; a button is pressed,
-    /// and a hold button stays held until the pointer is released (`hold`) or is let go at once.
-    void operate(GameObject& control, float sliderValue, bool hold);
-=======
+    /// A touch has landed on `control`: a slider moves to `sliderValue`; a button is pressed.
+    /// A hold or repeating button pressed with `hold` stays held, and true says so: the caller
+    /// keeps it and lets it go when the finger or the key does; without `hold` it is let go at once.
+    bool operate(GameObject& control, float sliderValue, bool hold);
     void handleKeys();
     void repeatHeld();
     void destroyPending();
->>>>>>> i-shooter
     void unload();
 
     Backend& backend_;

@@ -210,15 +210,9 @@ public:
         f.finish();
         if (!objs->is_array()) top.at("objects").fail("expected an array");
         for (size_t i = 0; i < objs->size(); ++i) readObject((*objs)[i], nullptr, i);
-<<<<<<< HEAD
-        // References may name objects further down the file, so wiring waits for every object.
-        for (auto& p : scripts_) wireScript(p);
-        for (auto& wire : wiring_) wire();
-        return std::move(scene_);
-=======
         if (templates) readTemplates(*templates);
-        for (auto& p : scripts_) wireScript(p);
-        for (auto& p : controls_) wireControl(p);
+        // References may name objects further down the file, so wiring waits for every object.
+        wireAll();
         checkTemplates();
         return std::move(owned_);
     }
@@ -227,15 +221,14 @@ public:
     GameObject& build(const json& spec) {
         size_t first = scene_->objects().size();
         readObject(spec, nullptr, 0);
-        for (auto& p : scripts_) wireScript(p);
-        for (auto& p : controls_) wireControl(p);
+        wireAll();
         applyVolumes();
         return *scene_->objects()[first];
->>>>>>> i-shooter
     }
 
     void applyVolumes() {
         for (auto& v : volumes_) v.source->initVolume(v.volume);
+        volumes_.clear();
     }
 
     // For the component readers.
@@ -243,8 +236,14 @@ public:
     Material* material(const json& v, const Where& w) {
         std::string n = text(v, w);
         Material* m = scene_->findMaterial(n);
+        if (!m && outer_) m = outer_->findMaterial(n);  // a template uses the scene's materials
         if (!m) w.fail("no material named '" + n + "'");
         return m;
+    }
+    /// The navigation mesh and its agents are made once, when the scene loads: a template
+    /// cannot carry a walkable surface or an agent.
+    void sceneOnly(const Where& w, const std::string& type) const {
+        if (mode_ != Mode::Scene) w.fail("a template cannot carry a " + type + ": navigation is built at load");
     }
     /// A starting volume, set once the whole file has been read.
     void volumeLater(AudioSource& source, float volume) { volumes_.push_back({&source, volume}); }
@@ -354,184 +353,14 @@ private:
         f.finish();
     }
 
-<<<<<<< HEAD
     void readComponent(GameObject& o, const json& spec, size_t index);
-=======
-    void setInactive(GameObject& o) { o.setActive(false); }
 
-    void readComponent(GameObject& o, const json& spec, size_t index) {
-        Where w{file_, o.name(), "", "components", long(index)};
-        if (!spec.is_object()) w.fail(std::string("expected an object, found ") + typeOf(spec));
-        auto typeIt = spec.find("type");
-        if (typeIt == spec.end() || !typeIt->is_string()) w.fail("component without a type");
-        std::string type = typeIt->get<std::string>();
-        Where cw{file_, o.name(), type, "", -1};
-
-        if (const ScriptType* st = types_.find(type)) {
-            auto script = st->create();
-            script->bind(engine_, *st);
-            Script& s = o.add(std::move(script));
-            scene_->addScript(s);
-            scripts_.push_back({&s, &spec, cw});
-            return;
-        }
-        Fields f(spec, cw);
-        f.get("type");
-        if (type == "Camera") {
-            auto& c = o.add(std::make_unique<Camera>());
-            f.opt("main", [&](const json& v, const Where& ww) { c.main = boolean(v, ww); });
-            f.opt("depth", [&](const json& v, const Where& ww) { c.depth = number(v, ww); });
-            f.opt("fov", [&](const json& v, const Where& ww) { c.fov = number(v, ww); });
-            f.opt("near", [&](const json& v, const Where& ww) { c.nearClip = number(v, ww); });
-            f.opt("far", [&](const json& v, const Where& ww) { c.farClip = number(v, ww); });
-        } else if (type == "AudioSource") {
-            auto& a = o.add(std::make_unique<AudioSource>());
-            f.opt("clip", [&](const json& v, const Where& ww) { a.clip.name = text(v, ww); });
-            f.opt("length", [&](const json& v, const Where& ww) {
-                a.clip.length = number(v, ww);
-                if (!(a.clip.length > 0)) ww.fail("a clip's length must be above 0");
-            });
-            f.opt("caption", [&](const json& v, const Where& ww) { a.clip.caption = text(v, ww); });
-            f.opt("file", [&](const json& v, const Where& ww) { a.clip.file = text(v, ww); });
-            f.opt("kind", [&](const json& v, const Where& ww) {
-                a.clip.kind = text(v, ww);
-                if (a.clip.kind != "voice" && a.clip.kind != "effect" && a.clip.kind != "music")
-                    ww.fail("kind must be \"voice\", \"effect\" or \"music\"");
-            });
-            f.opt("loop", [&](const json& v, const Where& ww) { a.loop = boolean(v, ww); });
-            f.opt("playOnStart", [&](const json& v, const Where& ww) { a.playOnStart = boolean(v, ww); });
-            f.opt("volume", [&](const json& v, const Where& ww) {
-                float vol = number(v, ww);
-                if (vol < 0 || vol > 1) ww.fail("volume must be within 0..1");
-                volumes_.push_back({&a, vol});
-            });
-        } else if (type == "Animator") {
-            auto& a = o.add(std::make_unique<Animator>());
-            f.opt("cycle", [&](const json& v, const Where& ww) {
-                AnimationCycle c;
-                Fields cf(v, ww);
-                cf.opt("param", [&](const json& x, const Where& w2) { c.param = text(x, w2); });
-                cf.opt("above", [&](const json& x, const Where& w2) { c.above = number(x, w2); });
-                cf.opt("length", [&](const json& x, const Where& w2) {
-                    c.length = number(x, w2);
-                    if (!(c.length > 0)) w2.fail("a cycle's length must be above 0");
-                });
-                cf.opt("events", [&](const json& x, const Where& w2) {
-                    if (!x.is_array()) w2.fail("expected an array of [seconds, handler]");
-                    for (size_t i = 0; i < x.size(); ++i) {
-                        Where ew = w2.at("events", long(i));
-                        if (!x[i].is_array() || x[i].size() != 2) ew.fail("expected [seconds, handler]");
-                        c.events.push_back({number(x[i][0], ew), text(x[i][1], ew)});
-                    }
-                });
-                cf.finish();
-                a.cycle = c;
-                scene_->addCycle(a);
-            });
-        } else if (type == "VideoPlayer") {
-            auto& v = o.add(std::make_unique<VideoPlayer>());
-            f.opt("clip", [&](const json& x, const Where& ww) { v.clipName = text(x, ww); });
-        } else if (type == "ParticleEffect") {
-            auto& p = o.add(std::make_unique<ParticleEffect>());
-            f.opt("playOnStart", [&](const json& x, const Where& ww) { p.playOnStart = boolean(x, ww); });
-        } else if (type == "Renderer") {
-            auto& r = o.add(std::make_unique<Renderer>());
-            f.opt("shape", [&](const json& v, const Where& ww) {
-                static const std::map<std::string, Shape> shapes{
-                    {"box", Shape::Box}, {"sphere", Shape::Sphere},
-                    {"capsule", Shape::Capsule}, {"plane", Shape::Plane}};
-                auto it = shapes.find(text(v, ww));
-                if (it == shapes.end()) ww.fail("shape must be box, sphere, capsule or plane");
-                r.shape = it->second;
-            });
-            f.opt("size", [&](const json& v, const Where& ww) { r.size = vec3(v, ww); });
-            f.opt("label", [&](const json& v, const Where& ww) { r.label = text(v, ww); });
-            f.opt("enabled", [&](const json& v, const Where& ww) { r.enabled = boolean(v, ww); });
-            f.opt("materials", [&](const json& v, const Where& ww) {
-                if (!v.is_array()) ww.fail("expected an array of material names");
-                for (size_t i = 0; i < v.size(); ++i) r.materials.push_back(material(v[i], ww.at(ww.field, long(i))));
-            });
-            if (!r.materials.empty()) r.setSharedMaterial(r.materials[0]);
-            f.opt("material", [&](const json& v, const Where& ww) { r.setSharedMaterial(material(v, ww)); });
-        } else if (type == "BoxCollider" || type == "SphereCollider" || type == "CapsuleCollider") {
-            auto& c = o.add(std::make_unique<Collider>());
-            c.shape = type == "BoxCollider"      ? ColliderShape::Box
-                      : type == "SphereCollider" ? ColliderShape::Sphere
-                                                 : ColliderShape::Capsule;
-            f.opt("center", [&](const json& v, const Where& ww) { c.center = vec3(v, ww); });
-            f.opt("trigger", [&](const json& v, const Where& ww) { c.isTrigger = boolean(v, ww); });
-            f.opt("enabled", [&](const json& v, const Where& ww) { c.enabled = boolean(v, ww); });
-            f.opt("tappable", [&](const json& v, const Where& ww) { c.raycastTarget = boolean(v, ww); });
-            if (c.shape == ColliderShape::Box) {
-                f.opt("size", [&](const json& v, const Where& ww) { c.size = vec3(v, ww); });
-            } else {
-                f.opt("radius", [&](const json& v, const Where& ww) { c.radius = number(v, ww); });
-                if (c.shape == ColliderShape::Capsule)
-                    f.opt("height", [&](const json& v, const Where& ww) { c.height = number(v, ww); });
-            }
-        } else if (type == "RigidBody") {
-            auto& b = o.add(std::make_unique<RigidBody>());
-            f.opt("velocity", [&](const json& v, const Where& ww) { b.velocity = vec3(v, ww); });
-            f.opt("kinematic", [&](const json& v, const Where& ww) { b.kinematic = boolean(v, ww); });
-        } else if (type == "Walkable") {
-            noTemplate(cw, type);
-            o.add(std::make_unique<Walkable>());
-        } else if (type == "NavAgent") {
-            noTemplate(cw, type);
-            auto& a = o.add(std::make_unique<NavAgent>());
-            f.opt("speed", [&](const json& v, const Where& ww) { a.speed = number(v, ww); });
-            f.opt("acceleration", [&](const json& v, const Where& ww) { a.acceleration = number(v, ww); });
-            f.opt("radius", [&](const json& v, const Where& ww) { a.radius = number(v, ww); });
-            f.opt("height", [&](const json& v, const Where& ww) { a.height = number(v, ww); });
-        } else if (type == "UiRect") {
-            auto& r = o.add(std::make_unique<UiRect>());
-            f.opt("rect", [&](const json& v, const Where& ww) {
-                if (!v.is_array() || v.size() != 4) ww.fail("expected [x, y, w, h]");
-                r.x = number(v[0], ww.at(ww.field, 0));
-                r.y = number(v[1], ww.at(ww.field, 1));
-                r.w = number(v[2], ww.at(ww.field, 2));
-                r.h = number(v[3], ww.at(ww.field, 3));
-            });
-            f.opt("color", [&](const json& v, const Where& ww) { r.color = color(v, ww); });
-            f.opt("image", [&](const json& v, const Where& ww) { r.image = text(v, ww); });
-            f.opt("blocks", [&](const json& v, const Where& ww) { r.blocks = boolean(v, ww); });
-        } else if (type == "Text") {
-            auto& t = o.add(std::make_unique<TextLabel>());
-            f.opt("text", [&](const json& v, const Where& ww) { t.text = text(v, ww); });
-            f.opt("size", [&](const json& v, const Where& ww) { t.fontSize = number(v, ww); });
-            f.opt("color", [&](const json& v, const Where& ww) { t.color = color(v, ww); });
-        } else if (type == "Button") {
-            auto& b = o.add(std::make_unique<Button>());
-            f.opt("label", [&](const json& v, const Where& ww) { b.label = text(v, ww); });
-            controls_.push_back({&b, &spec, cw});
-            f.opt("repeat", [&](const json& v, const Where& ww) { b.repeat = boolean(v, ww); });
-            for (const char* k : {"target", "script", "handler", "arg", "release"}) f.get(k);
-        } else if (type == "Slider") {
-            auto& s = o.add(std::make_unique<Slider>());
-            f.opt("value", [&](const json& v, const Where& ww) { s.value = number(v, ww); });
-            f.opt("min", [&](const json& v, const Where& ww) { s.min = number(v, ww); });
-            f.opt("max", [&](const json& v, const Where& ww) { s.max = number(v, ww); });
-            controls_.push_back({&s, &spec, cw});
-            for (const char* k : {"target", "script", "handler"}) f.get(k);
-        } else {
-            w.fail("unknown component '" + type + "'");
-        }
-        f.finish();
+    /// Every script field and control of this load, once all its objects exist.
+    void wireAll() {
+        for (auto& p : scripts_) wireScript(p);
+        for (auto& wire : wiring_) wire();
+        wiring_.clear();
     }
-
-    /// The navigation mesh and its agents are made once, when the scene loads.
-    void noTemplate(const Where& w, const std::string& type) const {
-        if (mode_ != Mode::Scene) w.fail("a template cannot carry a " + type + ": navigation is built at load");
-    }
-
-    Material* material(const json& v, const Where& w) {
-        std::string n = text(v, w);
-        Material* m = scene_->findMaterial(n);
-        if (!m && outer_) m = outer_->findMaterial(n);
-        if (!m) w.fail("no material named '" + n + "'");
-        return m;
-    }
->>>>>>> i-shooter
 
     const ObjectTemplate* objectTemplate(const json& v, const Where& w) {
         std::string n = text(v, w);
@@ -552,58 +381,6 @@ private:
         w.fail("reference to missing object '" + n + "'");
     }
 
-<<<<<<< HEAD
-=======
-    /// The script a control is bound to: `target` names the object, `script` the class (the
-    /// first script on the object when absent).
-    Script* controlTarget(Fields& f) {
-        const json* t = f.get("target");
-        if (!t) f.at("target").fail("missing");
-        GameObject* o = object(*t, f.at("target"));
-        const json* cls = f.get("script");
-        for (auto& c : o->components()) {
-            auto* s = dynamic_cast<Script*>(c.get());
-            if (s && (!cls || (cls->is_string() && s->type().name == cls->get<std::string>()))) return s;
-        }
-        if (cls) f.at("script").fail("object '" + o->name() + "' has no script '" + text(*cls, f.at("script")) + "'");
-        f.at("target").fail("object '" + o->name() + "' has no script");
-    }
-
-    void checkHandler(Script& s, const json* h, const Where& w) {
-        std::string name = text(*h, w);
-        if (!s.type().operations.count(name))
-            w.fail("script '" + s.type().name + "' has no operation '" + name + "'");
-    }
-
-    void wireControl(PendingControl& p) {
-        Fields f(*p.spec, p.where);
-        f.get("type");
-        f.get("label");
-        f.get("repeat");
-        if (auto* b = dynamic_cast<Button*>(p.control)) {
-            b->target = controlTarget(f);
-            const json* h = f.get("handler");
-            if (!h) f.at("handler").fail("missing");
-            checkHandler(*b->target, h, f.at("handler"));
-            b->handler = h->get<std::string>();
-            f.opt("arg", [&](const json& v, const Where& ww) { b->arg = text(v, ww); });
-            f.opt("release", [&](const json& v, const Where& ww) {
-                checkHandler(*b->target, &v, ww);
-                b->releaseHandler = v.get<std::string>();
-            });
-        } else if (auto* s = dynamic_cast<Slider*>(p.control)) {
-            s->target = controlTarget(f);
-            const json* h = f.get("handler");
-            if (!h) f.at("handler").fail("missing");
-            checkHandler(*s->target, h, f.at("handler"));
-            s->handler = h->get<std::string>();
-            f.get("value");
-            f.get("min");
-            f.get("max");
-        }
-    }
-
->>>>>>> i-shooter
     void wireScript(PendingScript& p) {
         Script& s = *p.script;
         const ScriptType& type = s.type();
@@ -680,15 +457,6 @@ private:
         float volume;
     };
     std::vector<Volume> volumes_;
-<<<<<<< HEAD
-=======
-
-public:
-    void applyVolumes() {
-        for (auto& v : volumes_) v.source->initVolume(v.volume);
-        volumes_.clear();
-    }
->>>>>>> i-shooter
 };
 
 /// The script a control is bound to: `target` names the object, `script` the class (the first
@@ -838,9 +606,13 @@ void readRigidBody(ComponentRead& r) {
     r.fields.opt("kinematic", b.kinematic);
 }
 
-void readWalkable(ComponentRead& r) { r.object.add(std::make_unique<Walkable>()); }
+void readWalkable(ComponentRead& r) {
+    r.loader.sceneOnly(r.where, "Walkable");
+    r.object.add(std::make_unique<Walkable>());
+}
 
 void readNavAgent(ComponentRead& r) {
+    r.loader.sceneOnly(r.where, "NavAgent");
     auto& a = r.object.add(std::make_unique<NavAgent>());
     r.fields.opt("speed", a.speed);
     r.fields.opt("acceleration", a.acceleration);
@@ -872,9 +644,11 @@ void readText(ComponentRead& r) {
 
 /// "target" (and "script") name what the button calls, "handler" the operation a press calls with
 /// "arg", "release" the one a release calls. They name other objects: wired after all are read.
+/// "repeat": pressed again every frame while a finger or a key holds it (a fire button).
 void readButton(ComponentRead& r) {
     auto& b = r.object.add(std::make_unique<Button>());
     r.fields.opt("label", b.label);
+    r.fields.opt("repeat", b.repeat);
     for (const char* k : {"target", "script", "handler", "arg", "release"}) r.fields.get(k);
     r.loader.wireLater([&b, &loader = r.loader, spec = &r.spec, where = r.where] {
         Fields f(*spec, where);

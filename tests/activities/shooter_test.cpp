@@ -21,7 +21,7 @@ using engine::GameObject;
 class ClubShooter : public test::GameScene {
 protected:
     ClubShooter() : GameScene(true) {
-        eng->setKeyBindings(game::keyBindings());
+        eng->setKeyBindings(game::windowHooks().keys);
         leaveMenu();
         ship = &script<game::tup>();
         score = &script<game::getscore>();
@@ -61,6 +61,12 @@ protected:
     /// An enemy put where it touches the ship (or wherever `at` says) at the next step.
     GameObject& enemyAt(engine::Vec3 at) { return eng->instantiate(*ship->prefafEn, at); }
     engine::Vec3 shipAt() const { return ship->object().transform().position(); }
+    /// A finger put down on the middle of `control`: it lands at the next frame's input step and
+    /// stays until a pointer release.
+    void fingerOn(GameObject& control) {
+        const auto* r = control.get<engine::UiRect>();
+        eng->input().push({r->x + r->w / 2, r->y + r->h / 2, true});
+    }
     /// No enemies from the spawner: every spawn point empty.
     void emptySpawnPoints() { std::fill(ship->emp.begin(), ship->emp.end(), nullptr); }
 
@@ -107,7 +113,7 @@ TEST_F(ClubShooter, HoldingTheFireButtonOrTheSpaceBarFiresOnePerCooldown) {
     open();
     runFor(0.1);
     GameObject& fire = object("clubFire");
-    eng->pressControl(fire);  // as a finger would, then held for just under a second
+    fingerOn(fire);  // held for just under a second
     runFor(0.95);
     eng->input().push({0, 0, false});
     runFor(0.5);
@@ -356,11 +362,11 @@ TEST_F(ClubShooter, ClosingAndReopeningStartsFromZero) {
     score->score = 600;
     ship->health = 10;
     enemyAt(shipAt());  // the last hit: game over, a restart pending
-    eng->pressControl(object("clubFire"));
+    fingerOn(object("clubFire"));
     runFor(1.0);
     ASSERT_TRUE(ship->gameover->activeSelf());
     ASSERT_GT(count("bullet"), 5);
-    eng->pressControl(object("clubExit"));
+    ASSERT_EQ(eng->tapControl(object("clubExit")).object, &object("clubExit"));
     eng->input().push({0, 0, false});
     // Leaving frees the character, switches the screen off and silences it at once.
     EXPECT_FALSE(pl().dontMove);
@@ -389,7 +395,7 @@ TEST_F(ClubShooter, ClosingAndReopeningStartsFromZero) {
 
 TEST_F(ClubShooter, ALongBurstKeepsAboutThirtyBulletsAndEveryOneEnds) {
     open();
-    eng->pressControl(object("clubFire"));
+    fingerOn(object("clubFire"));
     int most = 0;
     for (int i = 0; i < 60 * 20; ++i) {
         eng->runFrame();
