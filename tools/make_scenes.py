@@ -30,112 +30,6 @@ SCENES = ROOT / "scenes"
 
 
 # --------------------------------------------------------------------------------------------
-<<<<<<< HEAD
-=======
-# Building blocks
-
-class Scene:
-    def __init__(self):
-        self.materials = []
-        self.roots = []
-        self.templates = []
-        self.names = set()
-
-    def material(self, name, color):
-        self.materials.append({"name": name, "color": color})
-        return name
-
-    def add(self, obj, parent=None):
-        if obj["name"] in self.names:
-            raise SystemExit(f"duplicate object name {obj['name']}")
-        self.names.add(obj["name"])
-        (parent.setdefault("children", []) if parent else self.roots).append(obj)
-        return obj
-
-    def template(self, obj):
-        """An object template: scripts create copies of it while the scene runs."""
-        def names(o):
-            yield o["name"]
-            for c in o.get("children", []):
-                yield from names(c)
-        for n in names(obj):
-            if n in self.names:
-                raise SystemExit(f"duplicate object name {n}")
-            self.names.add(n)
-        self.templates.append(obj)
-        return obj
-
-    def find(self, name):
-        """The object description named `name` (to add components or children to it)."""
-        def walk(objs):
-            for o in objs:
-                if o["name"] == name:
-                    return o
-                found = walk(o.get("children", []))
-                if found:
-                    return found
-            return None
-        found = walk(self.roots)
-        if not found:
-            raise SystemExit(f"no object named {name}")
-        return found
-
-    def component(self, name, type_):
-        """The component of type `type_` on object `name`."""
-        for c in self.find(name).get("components", []):
-            if c["type"] == type_:
-                return c
-        raise SystemExit(f"object {name} has no {type_}")
-
-    def doc(self):
-        d = {"materials": self.materials, "objects": self.roots}
-        if self.templates:
-            d["templates"] = self.templates
-        return d
-
-
-def obj(name, *components, position=None, rotation=None, scale=None, active=True, tag=None):
-    o = {"name": name}
-    if tag:
-        o["tag"] = tag
-    if not active:
-        o["active"] = False
-    if position is not None:
-        o["position"] = [round(v, 3) for v in position]
-    if rotation is not None:
-        o["rotation"] = [round(v, 3) for v in rotation]
-    if scale is not None:
-        o["scale"] = scale
-    if components:
-        o["components"] = list(components)
-    return o
-
-
-def comp(type_, **fields):
-    c = {"type": type_}
-    c.update({k: v for k, v in fields.items() if v is not None})
-    return c
-
-
-def rect(x, y, w, h, color=None, image=None, blocks=None):
-    return comp("UiRect", rect=[x, y, w, h], color=color, image=image, blocks=blocks)
-
-
-def text(t, size=None, color=None):
-    return comp("Text", text=t, size=size, color=color)
-
-
-def sound(clip, length, kind="effect", caption=None, loop=None, play=None, volume=None):
-    return comp("AudioSource", clip=clip, length=length, kind=kind, caption=caption, loop=loop,
-                playOnStart=play, volume=volume)
-
-
-def camera(main=True, depth=0, fov=60):
-    return comp("Camera", main=main, depth=depth, fov=fov)
-
-
-# --------------------------------------------------------------------------------------------
->>>>>>> i-shooter
 # Scene 0: the logo
 
 def logo_scene():
@@ -182,7 +76,7 @@ FRE_SMOKING = dict(param="", length=9.0, events=[[4.0, "smookOn"]])
 
 # Sound effects that are music: index of player.ef, whether it starts with the scene. Music loops
 # and lasts a minute; every other effect is a one-second placeholder.
-MUSIC = {26: False, 28: True}
+MUSIC = {26: False, 28: True, scene_shooter.MUSIC: False}
 
 # Face materials: how much darker each frame is than the face's own colour.
 FACE_SHADES = {"rest": 1.0, "talk": 0.8, "blink": 0.55, "talk2": 0.7}
@@ -234,6 +128,8 @@ PANEL_TEXTS = {"safeboxUI": ("displayText", [500, 200, 280, 60]), "heaterUI": ("
 HIDDEN_PROPS = ["lDudiObj0", "docObj0", "massajMans", "massajCam", "waterMan", "coverHM", "lightOn1", "lightOn2",
                 "tmplight1", "tmplight2", "tmplight3", "tmplight4", "demoTempCam", "lohObjTemp"]
 ANIMATED_PROPS = ["animVal1", "animVal2", "animVal3", "AnimTempDor"]
+# What some entries of player.objs hold, by index: the builder that makes it under the entry.
+PROP_CONTENTS = {scene_shooter.PANEL: scene_shooter.add_field}
 
 
 def face_materials(s, who, color, frames):
@@ -249,16 +145,19 @@ def game_scene():
     cams = town["cams"]
     closeups = s.add(obj("closeUpCameras"))
 
-    def camera_set(prefix, field, depth):
+    def camera_set(prefix, field, depth, poses):
+        """The cameras of array `field`, each where `poses` (a dict by index: position, rotation)
+        puts it, else at a placeholder pose."""
         names = []
         for i in range(least("player", field)):
             names.append(f"{prefix}{i}")
-            s.add(obj(names[-1], camera(main=False, depth=depth), position=[0, 3, -6], rotation=[15, 0, 0],
+            position, rotation = poses.get(i, ([0, 3, -6], [15, 0, 0]))
+            s.add(obj(names[-1], camera(main=False, depth=depth), position=position, rotation=rotation,
                       active=False), closeups)
         return names
 
-    inf_cams = camera_set("infCam", "infCams", 1)
-    check_cams = camera_set("checkCam", "checkCams", 1)
+    inf_cams = camera_set("infCam", "infCams", 1, {})
+    check_cams = camera_set("checkCam", "checkCams", 1, scene_shooter.CHECK_CAMERAS)
     talk_cams = scene_story.add_talk_cameras(s, closeups, town["people"], town["stand_points"])
 
     arrivals = town["arrivals"]
@@ -282,7 +181,9 @@ def game_scene():
     objs = []
     for i in range(least("player", "objs")):
         objs.append(f"obj{i}")
-        s.add(obj(objs[-1], active=False), props)
+        prop = s.add(obj(objs[-1], active=False), props)
+        if i in PROP_CONTENTS:
+            PROP_CONTENTS[i](s, prop)
     for name in HIDDEN_PROPS:
         s.add(obj(name, active=False), props)
     for name in ANIMATED_PROPS:
@@ -314,7 +215,6 @@ def game_scene():
                   comp("CapsuleCollider", radius=0.4, height=1.8, center=[0, 0.9, 0]),
                   position=list(town["people"][name])), people)
     s.add(obj("dklpPlayer", comp("dklp")), props)
-    scene_shooter.add_shooter(s, obj, comp, rect, text, sound, objs[24])  # the club screen, objs[24]
 
     # The on-screen controls of play.
     ui = s.add(obj("ui"))
@@ -360,7 +260,7 @@ def game_scene():
         cameras=cams, dontMove=True, viewFollow="viewFollow", points=arrivals, infCams=inf_cams,
         checkCams=check_cams, talkCams=talk_cams, Standpoints=stands, Lookpoints=looks, colTake=town["pickups"],
         objTake=town["items"], objs=objs, material=["player_face"], rend="player", _att="playerHead", ef=ef,
-        trans=emitters, _dklp="dklpPlayer", vidClub="vidClub", vidCinema="vidCinema", _tup="clubScreen",
+        trans=emitters, _dklp="dklpPlayer", vidClub="vidClub", vidCinema="vidCinema", _tup=scene_shooter.SHIP,
         _dave="saveController", displayText="displayText", heatText="heatText", auT=voices["auT"],
         lDudiObj=["lDudiObj0"], docObj=["docObj0"], auBm0=voices["auBm0"], auMg=voices["auMg"], icoLog=ico_log,
         textIco=text_ico, tikmap=shown_in_play["tikmap"],
@@ -384,41 +284,14 @@ def game_scene():
                           comp("NavAgent", speed=3.5),
                           comp("Animator", cycle=dict(param="speed", above=0.1, length=0.8,
                                                       events=[[0.2, "oneStepAU"], [0.6, "twoStepAU"]])),
-<<<<<<< HEAD
                           comp("player", **fields), tag="Player", position=town["start"]))
     s.add(obj("viewFollow", position=[0, 1.5, 0]), character)
     s.add(obj("playerHead", comp("Renderer", shape="sphere", size=[0.5, 0.5, 0.5], materials=att_faces),
               comp("Animator"), comp("att", material=att_faces, rend="playerHead"), position=[0, 1.7, 0]), character)
-=======
-                          tag="Player", position=town["start"]))
-    follow = s.add(obj("viewFollow", position=[0, 1.5, 0]), character)["name"]
-    head = s.add(obj("playerHead", comp("Renderer", shape="sphere", size=[0.5, 0.5, 0.5], materials=att_faces),
-                     comp("Animator"), comp("att", material=att_faces, rend="playerHead"),
-                     position=[0, 1.7, 0]), character)
-    fields = dict(
-        cameras=cams, dontMove=True, viewFollow=follow, points=arrivals, infCams=inf_cams, checkCams=check_cams,
-        talkCams=talk_cams, Standpoints=stands, Lookpoints=looks, colTake=col_take, objTake=obj_take, objs=objs,
-        material=["player_face"], rend="player", _att=head["name"], ef=ef, trans=emitters, _dklp="dklpPlayer",
-        vidClub="vidClub", vidCinema="vidCinema", _tup=scene_shooter.SHIP, _dave="saveController",
-        displayText="displayText", heatText="heatText", auT=au_t, lDudiObj=["lDudiObj0"], docObj=["docObj0"],
-        auBm0="auBm0", auMg="auMg", icoLog=ico_log, textIco=text_ico, tikmap=tikmap,
-    )
-    for name in ("osPage1", "osPage2", "osPage3", "osPage4", "osPage5", "osPage6", "quenlartCons", "coverHM",
-                 "lightOn1", "lightOn2", "tmplight1", "tmplight2", "tmplight3", "tmplight4", "demoTempCam",
-                 "lohObjTemp", "massajMans", "massajCam", "waterMan", "animVal1", "animVal2", "animVal3",
-                 "AnimTempDor", "bag", "map", "mapbtn", "mapInfoPoints", "daveLog"):
-        fields[name] = name
-    for name in ("btnLook", "btnCheck", "btnDor", "btnExitInfo", "btnExitCheck", "blackUI", "safeboxUI",
-                 "heaterUI", "btnHand", "tempUI", "btnBag", "btnhlp", "btnPause"):
-        fields[name] = hud[name]
-    fields.update(icons)
-    fields.update(refs)
-    fields.update(lines)
-    character["components"].append(comp("player", **fields))
->>>>>>> i-shooter
 
     s.add(obj("saveController", comp("dave", pl="player")))
     s.add(obj("menuController", comp("main", objM=panels, pl="player", _dave="saveController")))
+    scene_shooter.add_templates(s)
     return s
 
 
