@@ -157,6 +157,8 @@ GameObject& Engine::instantiate(const ObjectTemplate& t, Vec3 position, Quat rot
     GameObject& root = SceneLoader::instantiate(*this, types_, *scene_, t);
     root.transform().localPosition = position;
     root.transform().localRotation = rotation;
+    // Logged before its scripts start, so that what they do at once follows the entry.
+    if (EventLog* log = events()) log->made(root, t.name());
     // As a scene load starts its scripts: all created, sounds on start begin, then the active
     // ones start. The list is copied: a script's start-up may create or destroy more.
     std::vector<Script*> fresh(scene_->scripts().begin() + long(firstScript), scene_->scripts().end());
@@ -182,6 +184,7 @@ GameObject& Engine::instantiate(const ObjectTemplate& t, Vec3 position, Quat rot
 
 void Engine::destroy(GameObject& o) {
     if (o.destroyed()) return;
+    if (EventLog* log = events()) log->destroyed(o);
     scene_->destroyLater(o);
     // Its sequences end now, as a deactivated object's do; one that destroyed its own object
     // finishes its current step first.

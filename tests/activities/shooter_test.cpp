@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "activities/shooter.h"
+#include "engine/internal/event_log.h"
 #include "flow/game.h"
 #include "flow/main_menu.h"
 #include "shared/tup.h"
@@ -338,6 +340,59 @@ TEST_F(ClubShooter, TheSpawnerStepByStep) {
         score->score = s.score;
     }
     EXPECT_EQ(spawners(), 1u);
+}
+
+TEST_F(ClubShooter, TheSpawnerAndTheRestartFollowTheirTimeline) {
+    using K = engine::EventKind;
+    constexpr double kFrame = 1.0 / 60;
+    constexpr double kHit = 6.5 + kFrame;  // an enemy put on the ship at 6.5 s touches it at the next step
+    struct Row {
+        double at;  // seconds after opening
+        K kind;
+        const char* subject;
+    };
+    const Row timeline[] = {
+        {0, K::ObjectMade, "enemy"},  // the first enemy comes as the game opens
+        {3, K::ObjectMade, "enemy"},  // then one every 3 s
+        {6, K::ObjectMade, "enemy"},
+        {6.5, K::ObjectMade, "enemy"},  // the test's, on the ship, with 10 health left
+        {kHit, K::SoundStarted, "clubHurt"},
+        {kHit, K::ObjectOn, "clubGameOver"},  // no health left: the notice
+        {9, K::ObjectMade, "enemy"},  // the spawner goes on under the notice
+        {kHit + 3, K::ObjectOff, "clubGameOver"},  // 3 s later the game starts again,
+        {kHit + 3, K::ObjectMade, "enemy"},        // from its first enemy at once
+        {kHit + 6, K::ObjectMade, "enemy"},  // and 3 s apart: the spawner of before is gone (none at 12)
+    };
+    // Every draw lands on the first spawn point, near the end of the row: its enemies fall clear
+    // of the ship.
+    std::fill(ship->emp.begin(), ship->emp.end(), ship->emp.front());
+    engine::EventLog& log = backend.events();
+    log.start();
+    const int64_t frame0 = eng->clock().frame;
+    const engine::Ticks t0 = eng->clock().now;
+    open();
+    runTo(eng->clock().time() + 6.5);
+    ship->health = 10;
+    enemyAt(shipAt());
+    runTo(eng->clock().time() + 6.6);
+
+    auto line = [&](engine::Ticks at, K kind, const std::string& subject) {
+        char when[32];
+        std::snprintf(when, sizeof when, "%.4f s ", engine::ticksToSeconds(at - t0));
+        return when + std::string(engine::kindName(kind)) + " " + subject;
+    };
+    std::vector<std::string> expected, found;
+    for (const Row& r : timeline) {
+        // The frame that reaches r.at: frame n ends at n × 10⁶ / 60 microseconds.
+        const int64_t frame = frame0 + int64_t(r.at * 60 + 0.5);
+        expected.push_back(line(frame * engine::kTicksPerSecond / eng->clock().stepsPerSecond, r.kind, r.subject));
+    }
+    for (const engine::Event& e : log.events()) {
+        const bool kept = e.kind == K::ObjectMade || (e.kind == K::SoundStarted && e.subject == "clubHurt") ||
+                          ((e.kind == K::ObjectOn || e.kind == K::ObjectOff) && e.subject == "clubGameOver");
+        if (kept) found.push_back(line(e.time, e.kind, e.subject));
+    }
+    EXPECT_EQ(found, expected);
 }
 
 TEST_F(ClubShooter, AnEmptySpawnPointMakesNothingButWaitsTheInterval) {
