@@ -3,6 +3,7 @@
 // that detect a destroyed object, and the keys and repeating buttons that work controls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -223,6 +224,13 @@ TEST(ObjectTemplates, EveryFaultNamesFileObjectFieldAndIndex) {
          "scene0.json: object 't', component 'shot', field 'spawn': no template named 'ghost'"},
         {"an agent", R"([{"name": "t", "components": [{"type": "NavAgent"}]}])",
          "scene0.json: object 't', component 'NavAgent': a template cannot carry a NavAgent"},
+        {"a walkable surface", R"([{"name": "t", "children": [{"name": "floor", "components": [{"type": "Walkable"}]}]}])",
+         "scene0.json: object 'floor', component 'Walkable': a template cannot carry a Walkable"},
+        {"a button bound to an object without a script",
+         R"([{"name": "t", "components": [{"type": "Button", "target": "anchor", "handler": "fire"}]}])",
+         "scene0.json: object 't', component 'Button', field 'target': object 'anchor' has no script"},
+        {"a missing material", R"([{"name": "t", "components": [{"type": "Renderer", "material": "gold"}]}])",
+         "scene0.json: object 't', component 'Renderer', field 'material': no material named 'gold'"},
         {"named like a scene object", R"([{"name": "anchor"}])",
          "scene0.json: field 'templates', index 0: template named 'anchor' like an object of the scene"},
         {"a child named like a scene object", R"([{"name": "t", "children": [{"name": "anchor"}]}])",
@@ -258,6 +266,10 @@ public:
         r.operation("fire", &pad::fire);
         r.operation("hidden", &pad::fire);
     }
+    /// The world's view: a frame in which a control was touched (a walk's arrival is dropped).
+    void update() override {
+        if (input().controlTouched()) events.push_back("touched");
+    }
     void goleft() { events.push_back("left"); }
     void goStop() { events.push_back("stop"); }
     void fire() { events.push_back("fire"); }
@@ -272,7 +284,9 @@ struct Keys : ::testing::Test {
              {"type": "Button", "target": "pad", "handler": "goleft", "release": "goStop"}]},
           {"name": "fire", "components": [{"type": "UiRect", "rect": [1100, 600, 100, 100]},
              {"type": "Button", "target": "pad", "handler": "fire", "repeat": true}]},
-          {"name": "cover", "active": false, "components": [{"type": "UiRect", "rect": [0, 0, 1280, 720], "blocks": true}]}
+          {"name": "cover", "active": false, "components": [{"type": "UiRect", "rect": [0, 0, 1280, 720], "blocks": true}]},
+          {"name": "over", "active": false, "components": [{"type": "UiRect", "rect": [1140, 640, 20, 20]},
+             {"type": "Button", "target": "pad", "handler": "goStop"}]}
         ]})");
         w.load(0);
         w.engine->setKeyBindings({{"Left", "goleft"}, {"Space", "fire"}, {"Up", "nothing bound"}});
@@ -296,22 +310,38 @@ TEST_F(Keys, AKeyHoldsItsButtonAsAFingerWould) {
     w.engine->runFrame();
     key("Left", false);
     w.engine->runFrame();
-    EXPECT_EQ(events, (std::vector<std::string>{"left", "stop"}));
+    // The press is a touch on a control, seen by the world in that frame only; the release is none.
+    EXPECT_EQ(events, (std::vector<std::string>{"left", "touched", "stop"}));
 }
 
 TEST_F(Keys, ARepeatingButtonFiresEveryFrameWhileHeldByAKeyOrTheFinger) {
+    auto fired = [] { return std::count(events.begin(), events.end(), "fire"); };
     key("Space", true);
     for (int i = 0; i < 3; ++i) w.engine->runFrame();
     key("Space", false);
     w.engine->runFrame();
-    EXPECT_EQ(events.size(), 3u);
+    EXPECT_EQ(fired(), 3);
     events.clear();
     w.engine->input().push({1150, 650, true});
     for (int i = 0; i < 4; ++i) w.engine->runFrame();
     w.engine->input().push({1150, 650, false});
     w.engine->runFrame();
     w.engine->runFrame();
-    EXPECT_EQ(events.size(), 4u);
+    EXPECT_EQ(fired(), 4);
+    // Held by a finger, tapped by the scenario runner: pressed once, let go at once.
+    events.clear();
+    w.engine->tapControl(*w.engine->scene()->findAny("fire"));
+    for (int i = 0; i < 3; ++i) w.engine->runFrame();
+    EXPECT_EQ(fired(), 1);
+}
+
+TEST_F(Keys, AKeyReachesNoButtonWithAnotherControlDrawnOverItsMiddle) {
+    w.engine->scene()->findAny("over")->setActive(true);
+    key("Space", true);
+    w.engine->runFrame();
+    key("Space", false);
+    w.engine->runFrame();
+    EXPECT_TRUE(events.empty());
 }
 
 TEST_F(Keys, AButtonThatIsHiddenOrCoveredIsNotReached) {
@@ -333,7 +363,7 @@ TEST_F(Keys, AButtonThatIsHiddenOrCoveredIsNotReached) {
     w.engine->scene()->findAny("fire")->setActive(false);
     w.engine->runFrame();
     w.engine->runFrame();
-    EXPECT_EQ(events, (std::vector<std::string>{"fire"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"fire", "touched"}));
 }
 
 }  // namespace
