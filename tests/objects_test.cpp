@@ -27,7 +27,9 @@ public:
         r.field("hits", &tally::hits);
         r.field("last", &tally::last);
         r.field("seen", &tally::seen);
+        r.operation("count", &tally::count);
     }
+    void count() { ++hits; }
     int32_t hits = 0;
     GameObject* last = nullptr;
     std::vector<GameObject*> seen;
@@ -82,7 +84,9 @@ const char* kScene = R"({"objects": [
      {"type": "shot", "target": "anchor", "self": "tip", "spawn": "rock"}],
    "children": [{"name": "tip", "position": [0, 1, 0]}]},
   {"name": "rock", "tag": "enemy", "components": [
-     {"type": "SphereCollider", "radius": 0.5, "trigger": true}, {"type": "RigidBody"}]}
+     {"type": "SphereCollider", "radius": 0.5, "trigger": true}, {"type": "RigidBody"}]},
+  {"name": "knob", "components": [{"type": "UiRect", "rect": [0, 0, 10, 10]},
+     {"type": "Button", "target": "counter", "handler": "count"}]}
  ]})";
 
 struct Objects : ::testing::Test {
@@ -184,6 +188,18 @@ TEST_F(Objects, WhatStaysNoLongerPointsAtWhatWent) {
     w.engine->runFrame();
     EXPECT_EQ(counter().last, nullptr);
     EXPECT_EQ(counter().seen, (std::vector<GameObject*>{&b, nullptr, scene->findAny("anchor")}));
+}
+
+TEST_F(Objects, AControlOfACopyIsBoundToNothingOnceItsTargetInTheSceneIsGone) {
+    GameObject& before = make("knob", {0, 0, 0});
+    w.engine->tapControl(before);
+    EXPECT_EQ(counter().hits, 1);
+    w.engine->destroy(*scene->findAny("counter"));
+    w.engine->runFrame();
+    EXPECT_EQ(before.get<engine::Button>()->target, nullptr);
+    GameObject& after = make("knob", {0, 0, 0});  // made once the target has gone
+    EXPECT_EQ(after.get<engine::Button>()->target, nullptr);
+    EXPECT_EQ(w.engine->tapControl(after).object, &after);  // lands on it, and nothing is called
 }
 
 TEST_F(Objects, AShotEndsByItselfAfterThreeSeconds) {

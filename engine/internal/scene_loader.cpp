@@ -466,6 +466,9 @@ Script* Loader::controlTarget(Fields& f) {
     if (!t) f.at("target").fail("missing");
     GameObject* o = object(*t, f.at("target"));
     const json* cls = f.get("script");
+    // A copy made at run time whose target in the scene is gone: bound to nothing, as the
+    // frame's destroy step leaves a control whose target goes.
+    if (!o) return nullptr;
     for (auto& c : o->components()) {
         auto* s = dynamic_cast<Script*>(c.get());
         if (s && (!cls || (cls->is_string() && s->type().name == cls->get<std::string>()))) return s;
@@ -653,6 +656,7 @@ void readButton(ComponentRead& r) {
     r.loader.wireLater([&b, &loader = r.loader, spec = &r.spec, where = r.where] {
         Fields f(*spec, where);
         b.target = loader.controlTarget(f);
+        if (!b.target) return;
         const json* h = f.get("handler");
         if (!h) f.at("handler").fail("missing");
         b.handler = loader.handler(*b.target, *h, f.at("handler"));
@@ -672,6 +676,7 @@ void readSlider(ComponentRead& r) {
     r.loader.wireLater([&s, &loader = r.loader, spec = &r.spec, where = r.where] {
         Fields f(*spec, where);
         s.target = loader.controlTarget(f);
+        if (!s.target) return;
         const json* h = f.get("handler");
         if (!h) f.at("handler").fail("missing");
         s.handler = loader.handler(*s.target, *h, f.at("handler"));
