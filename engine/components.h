@@ -294,6 +294,7 @@ public:
 /// Calls a script's handler when pressed. A hold button also calls `releaseHandler` on release.
 /// A control may carry several buttons, one per handler (on one script or on several): pressing
 /// the control through any of them calls every one, in the order they sit on the object.
+/// A repeating button is pressed again every frame while it is held (a fire button).
 class Button : public Component {
 public:
     const char* typeName() const override { return "Button"; }
@@ -301,6 +302,9 @@ public:
     std::string handler;
     std::string arg;             ///< passed to handlers that take one (a keypad key, say)
     std::string releaseHandler;  ///< empty for an ordinary button
+    bool repeat = false;         ///< pressed every frame while held
+    /// Held by a finger or a key: released and repeated by the engine.
+    bool holds() const { return repeat || !releaseHandler.empty(); }
     std::string label;
     void press();
     void release();

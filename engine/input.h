@@ -1,8 +1,11 @@
-// Pointer input: mouse button 1 or a touch, in pixels of the screen, top-left origin.
+// Input: the pointer (mouse button 1 or a touch, in pixels of the screen, top-left origin) and
+// keys of the keyboard by name.
 #pragma once
 
 #include <deque>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "engine/math.h"
 
@@ -26,8 +29,18 @@ struct Touch {
     GameObject* object = nullptr;  ///< the control or the cover; null for the world
 };
 
+/// A key of the keyboard going down or coming up (the backend ignores auto-repeat).
+struct KeyEvent {
+    std::string key;  ///< the key's name, as a KeyBinding names it
+    bool down = true;
+};
+
 class Input {
 public:
+    /// Queued by the backend; the engine takes every queued key at the next frame's input step.
+    void pushKey(KeyEvent e) { keys_.push_back(std::move(e)); }
+    std::deque<KeyEvent> takeKeys() { return std::exchange(keys_, {}); }
+
     /// Queued by the backend or the scenario runner; the engine takes at most one press per
     /// frame, so that no tap is lost when several arrive between two frames.
     void push(PointerEvent e) { queue_.push_back(e); }
@@ -55,12 +68,14 @@ public:
     void endFrame() { controlTouched_ = false; }
     void clear() {
         queue_.clear();
+        keys_.clear();
         down_.reset();
         controlTouched_ = false;
     }
 
 private:
     std::deque<PointerEvent> queue_;
+    std::deque<KeyEvent> keys_;
     std::optional<PointerEvent> down_;
     bool controlTouched_ = false;
 };

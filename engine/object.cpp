@@ -7,13 +7,19 @@
 
 namespace engine {
 
-GameObject::GameObject(Scene& scene, std::string name, int index)
-    : scene_(scene), name_(std::move(name)), index_(index) {}
+GameObject::GameObject(Scene& scene, std::string name, int index, ObjectId id)
+    : scene_(scene), name_(std::move(name)), index_(index), id_(id) {}
 
 bool GameObject::visible() const {
     for (const GameObject* o = this; o; o = o->parent_)
-        if (!o->active_) return false;
+        if (!o->active_ || o->destroying_) return false;
     return true;
+}
+
+bool GameObject::destroyed() const {
+    for (const GameObject* o = this; o; o = o->parent_)
+        if (o->destroying_) return true;
+    return false;
 }
 
 void GameObject::setActive(bool active) {

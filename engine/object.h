@@ -1,11 +1,13 @@
 // Scene objects: a name, a tag, an active flag, a place in the hierarchy, a transform and the
-// components that sit on it. Objects belong to their scene and live exactly as long as it.
+// components that sit on it. Objects belong to their scene: those of the scene file live as
+// long as it, copies of an object template are created and destroyed while it runs.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/id.h"
 #include "engine/math.h"
 
 namespace engine {
@@ -13,6 +15,30 @@ namespace engine {
 class GameObject;
 class Scene;
 class Engine;
+
+/// Handle of a scene object. A handle to a destroyed object is detected: the scene resolves
+/// it to nothing, even once its slot has been given to a newer object.
+using ObjectId = Id<struct ObjectTag>;
+
+/// An object template of a scene file: a tree of objects with their components, as the file
+/// describes it, that scripts create copies of while the scene runs (Script::instantiate).
+/// A template is not an object of the scene: nothing finds, draws, moves or triggers it.
+class ObjectTemplate {
+public:
+    struct Spec;  ///< the description as read from the file (scene loader only)
+    ObjectTemplate(std::string name, std::unique_ptr<Spec> spec);
+    ~ObjectTemplate();
+    ObjectTemplate(const ObjectTemplate&) = delete;
+    ObjectTemplate& operator=(const ObjectTemplate&) = delete;
+
+    /// The name of the template's root object, which its copies carry too.
+    const std::string& name() const { return name_; }
+    const Spec& spec() const { return *spec_; }
+
+private:
+    std::string name_;
+    std::unique_ptr<Spec> spec_;
+};
 
 /// Something that sits on a scene object: a camera, a sound, a collider, a script...
 class Component {
@@ -56,21 +82,29 @@ private:
 
 class GameObject {
 public:
-    GameObject(Scene& scene, std::string name, int index);
+    GameObject(Scene& scene, std::string name, int index, ObjectId id);
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
 
     const std::string& name() const { return name_; }
     const std::string& tag() const { return tag_; }
     void setTag(std::string t) { tag_ = std::move(t); }
-    /// Position in scene order (the order of the scene file, parents before children).
+    /// Position in scene order (the order of the scene file, parents before children; objects
+    /// created while the scene runs come after all of them, in the order they were made). It
+    /// only grows: a destroyed object leaves a gap, and no object ever takes another's number.
     int index() const { return index_; }
+    /// The object's handle: Scene::resolve gives this object back until it is destroyed.
+    ObjectId id() const { return id_; }
     Scene& scene() const { return scene_; }
 
     /// The object's own flag: what activate and deactivate set.
     bool activeSelf() const { return active_; }
-    /// Active in the scene: this object and all its parents are active.
+    /// Active in the scene: this object and all its parents are active, and none of them is
+    /// being destroyed.
     bool visible() const;
+    /// Destroyed during this frame (this object or a parent): it goes at the frame's end, and
+    /// until then it is treated as inactive.
+    bool destroyed() const;
     /// Activates or deactivates the object. Deactivating stops every timed sequence of the
     /// scripts on it and on its children; activating lets scripts that never ran start.
     void setActive(bool active);
@@ -97,13 +131,16 @@ public:
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
 private:
+    friend class Scene;
     void attach(std::unique_ptr<Component> c);
 
     Scene& scene_;
     std::string name_;
     std::string tag_;
     int index_;
+    ObjectId id_;
     bool active_ = true;
+    bool destroying_ = false;  // Scene::destroyLater marked it
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     Transform transform_{*this};

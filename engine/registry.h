@@ -24,14 +24,15 @@
 namespace engine {
 
 enum class ValueKind { Int, Float, Bool, String, Ref, Hit };
-enum class RefKind { None, Object, Component, Script, Material };
+enum class RefKind { None, Object, Component, Script, Material, Template };
 
 /// One element of a reference field, whatever it points to.
 struct Ref {
     GameObject* object = nullptr;   ///< the object it lives on (or the object itself)
     Component* component = nullptr; ///< the component, for component and script references
     Material* material = nullptr;   ///< for material references
-    bool isNull() const { return !object && !material; }
+    const ObjectTemplate* templ = nullptr;  ///< for object template references
+    bool isNull() const { return !object && !material && !templ; }
 };
 
 struct FieldOptions {
@@ -53,9 +54,9 @@ struct FieldInfo {
     std::function<void(Script&, size_t)> resize;          // arrays only
     std::function<void*(Script&, size_t)> address;        // scalar kinds; index ignored if scalar
     std::function<Ref(Script&, size_t)> getRef;           // reference kinds
-    /// Points a reference element at `target` (null clears it). Returns false if the object
-    /// carries no component of the required type.
-    std::function<bool(Script&, size_t, GameObject*, Material*)> setRef;
+    /// Points a reference element at the object, material or template of `target` (an empty
+    /// Ref clears it). Returns false if the object carries no component of the required type.
+    std::function<bool(Script&, size_t, const Ref&)> setRef;
 };
 
 using Operation = std::function<void(Script&, const std::string& arg)>;
@@ -122,24 +123,29 @@ Ref toRef(P* p) {
         return Ref{p, nullptr, nullptr};
     else if constexpr (std::is_same_v<T, Material>)
         return Ref{nullptr, nullptr, p};
+    else if constexpr (std::is_same_v<T, ObjectTemplate>)
+        return Ref{nullptr, nullptr, nullptr, p};
     else
         return p ? Ref{&p->object(), p, nullptr} : Ref{};
 }
 
 template <class P>
-bool assignRef(P*& slot, GameObject* obj, Material* mat) {
+bool assignRef(P*& slot, const Ref& r) {
     if constexpr (std::is_same_v<P, GameObject>) {
-        slot = obj;
+        slot = r.object;
         return true;
     } else if constexpr (std::is_same_v<P, Material>) {
-        slot = mat;
+        slot = r.material;
+        return true;
+    } else if constexpr (std::is_same_v<std::remove_cv_t<P>, ObjectTemplate>) {
+        slot = r.templ;
         return true;
     } else {
-        if (!obj) {
+        if (!r.object) {
             slot = nullptr;
             return true;
         }
-        slot = obj->get<P>();
+        slot = r.object->get<P>();
         return slot != nullptr;
     }
 }
@@ -150,6 +156,8 @@ void describeRef(FieldInfo& f) {
         f.refKind = RefKind::Object;
     } else if constexpr (std::is_same_v<P, Material>) {
         f.refKind = RefKind::Material;
+    } else if constexpr (std::is_same_v<std::remove_cv_t<P>, ObjectTemplate>) {
+        f.refKind = RefKind::Template;
     } else if constexpr (std::is_base_of_v<Script, P>) {
         f.refKind = RefKind::Script;
         f.refType = P::kClassName;
@@ -189,8 +197,8 @@ public:
                 f.getRef = [member](Script& s, size_t i) {
                     return detail::toRef((static_cast<S&>(s).*member)[i]);
                 };
-                f.setRef = [member](Script& s, size_t i, GameObject* o, Material* m) {
-                    return detail::assignRef((static_cast<S&>(s).*member)[i], o, m);
+                f.setRef = [member](Script& s, size_t i, const Ref& r) {
+                    return detail::assignRef((static_cast<S&>(s).*member)[i], r);
                 };
             } else if constexpr (std::is_same_v<E, bool>) {
                 static_assert(!std::is_same_v<E, bool>, "use std::vector<int32_t> for flags");
@@ -207,8 +215,8 @@ public:
                 f.getRef = [member](Script& s, size_t) {
                     return detail::toRef(static_cast<S&>(s).*member);
                 };
-                f.setRef = [member](Script& s, size_t, GameObject* o, Material* m) {
-                    return detail::assignRef(static_cast<S&>(s).*member, o, m);
+                f.setRef = [member](Script& s, size_t, const Ref& r) {
+                    return detail::assignRef(static_cast<S&>(s).*member, r);
                 };
             } else {
                 f.address = [member](Script& s, size_t) -> void* {

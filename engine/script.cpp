@@ -34,6 +34,12 @@ Log& Script::log() const { return engine_->log(); }
 Input& Script::input() const { return engine_->input(); }
 void Script::loadScene(int index) const { engine_->requestLoad(index); }
 GameObject* Script::find(std::string_view name) const { return object().scene().find(name); }
+
+GameObject& Script::instantiate(const ObjectTemplate& t, Vec3 position, Quat rotation) const {
+    return engine_->instantiate(t, position, rotation);
+}
+void Script::destroy(GameObject& o) const { engine_->destroy(o); }
+GameObject* Script::resolve(ObjectId id) const { return object().scene().resolve(id); }
 Camera* Script::mainCamera() const { return object().scene().mainCamera(); }
 
 std::optional<Ray> Script::screenRay(float x, float y) const {

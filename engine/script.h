@@ -70,6 +70,16 @@ protected:
     Input& input() const;
     void loadScene(int index) const;  ///< replaces the scene once the frame has finished
     GameObject* find(std::string_view name) const;  ///< an active object by name
+
+    // --- Objects made and destroyed while the scene runs ---------------------------------------
+    /// A copy of a template at the top level of the scene, at `position` (world) turned by
+    /// `rotation`. Its scripts are created and started before this returns.
+    GameObject& instantiate(const ObjectTemplate& t, Vec3 position, Quat rotation = {}) const;
+    /// Destroys an object (this script's own, say) and everything below it: their sequences
+    /// stop now, they count as inactive at once and go at the end of the frame.
+    void destroy(GameObject& o) const;
+    /// The object a handle names; null once it has been destroyed.
+    GameObject* resolve(ObjectId id) const;
     Camera* mainCamera() const;
     /// The ray from the main camera through a point of the screen (pixels, top-left origin);
     /// none while no main camera is on.

@@ -17,6 +17,8 @@
 #include <exception>
 #include <utility>
 
+#include "engine/id.h"
+
 namespace engine {
 
 class Scheduler;
@@ -29,12 +31,7 @@ inline double ticksToSeconds(Ticks t) { return double(t) / double(kTicksPerSecon
 
 /// Handle of one running instance; generation-checked, so a stale handle never reaches a
 /// recycled slot. A default handle names nothing.
-struct SequenceId {
-    uint32_t slot = 0;
-    uint32_t generation = 0;
-    explicit operator bool() const { return generation != 0; }
-    bool operator==(const SequenceId&) const = default;
-};
+using SequenceId = Id<struct SequenceTag>;
 
 class Sequence {
 public:

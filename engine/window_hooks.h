@@ -4,11 +4,23 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
 class Engine;
 class GameObject;
+
+/// A key of the keyboard that works an on-screen button: while the key is held, the topmost
+/// shown button bound to `handler` is held as a finger would hold it (pressed when the key goes
+/// down, released when it comes up, pressed every frame between for a repeating button). A
+/// button covered by a panel or not shown at all is not reached, so the key does what a finger
+/// could do and nothing more.
+struct KeyBinding {
+    std::string key;      ///< the key's name as the desktop reports it: "Left", "Right", "Space"
+    std::string handler;  ///< the operation the button calls when pressed
+};
+using KeyBindings = std::vector<KeyBinding>;
 
 struct WindowHooks {
     std::string title = "game";  ///< the window's title
@@ -18,6 +30,8 @@ struct WindowHooks {
     /// The scene where play begins: the window's figures count a stretch of play from the first
     /// frame that shows it. -1: no such stretch.
     int playScene = -1;
+    /// The keys that hold on-screen buttons; the window hands them to the engine it drives.
+    KeyBindings keys;
 };
 
 }  // namespace engine

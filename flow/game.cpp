@@ -1,5 +1,6 @@
 #include "flow/game.h"
 
+#include "activities/shooter.h"
 #include "shared/dklp.h"
 #include "shared/tup.h"
 #include "shared/att.h"
@@ -33,6 +34,9 @@ void registerScripts(engine::ScriptTypes& types) {
     types.add<sim>();
     types.add<doc>();
     types.add<tup>();
+    types.add<getscore>();
+    types.add<bullet>();
+    types.add<enmy>();
     types.add<dklp>();
     types.add<fa>();
     types.add<MyketReview>();
@@ -68,6 +72,9 @@ engine::WindowHooks windowHooks() {
     // window taps the control as a finger would, so nothing under a cover is pressed.
     h.escapeControl = [](engine::Engine& e) { return escapeControl(e); };
     h.playScene = kGameScene;
+    // The club screen's buttons, for a keyboard: the arrows steer the ship, the space bar fires
+    // (the names are the ship's operations its buttons call).
+    h.keys = {{"Left", "goleft"}, {"Right", "goright"}, {"Space", "shootBullet"}};
     return h;
 }
 

@@ -1,6 +1,6 @@
 // The game as the engine sees it: every script class, what the scenario runner needs to know of
 // the game (which object is the character, when a walk order is taken), and what the window
-// needs (its title, what Escape taps, where play begins).
+// needs (its title, what Escape taps, where play begins, which keys hold which buttons).
 #pragma once
 
 #include "engine/registry.h"
@@ -15,7 +15,7 @@ void registerScripts(engine::ScriptTypes& types);
 /// The game's answers to the scenario runner.
 engine::ScenarioHooks scenarioHooks();
 
-/// The game's answers to the window.
+/// The game's answers to the window, with the keys that work the club screen's buttons.
 engine::WindowHooks windowHooks();
 
 /// Number of scene files the game has (scene0.json, scene1.json).

@@ -80,7 +80,7 @@ TEST_F(ComponentReaders, EveryKeyLandsInItsOwnMember) {
   {"name": "card", "components": [{"type": "UiRect", "rect": [10, 20, 30, 40], "color": [0.1, 0.2, 0.3, 0.4],
      "image": "map", "blocks": true}, {"type": "Text", "text": "hello", "size": 30, "color": [0.5, 0.6, 0.7]}]},
   {"name": "hold", "components": [{"type": "Button", "label": "Hold", "target": "desk", "script": "panel",
-     "handler": "Press", "arg": "7", "release": "LetGo"}]},
+     "handler": "Press", "arg": "7", "release": "LetGo", "repeat": true}]},
   {"name": "knob", "components": [{"type": "Slider", "value": 0.5, "min": -1, "max": 2, "target": "desk",
      "handler": "Press"}]})"));
     w.load(0);
@@ -176,6 +176,7 @@ TEST_F(ComponentReaders, EveryKeyLandsInItsOwnMember) {
     EXPECT_EQ(hold.handler, "Press");
     EXPECT_EQ(hold.arg, "7");
     EXPECT_EQ(hold.releaseHandler, "LetGo");
+    EXPECT_TRUE(hold.repeat);
     auto& knob = part<engine::Slider>(s, "knob");
     EXPECT_FLOAT_EQ(knob.value, 0.5f);
     EXPECT_FLOAT_EQ(knob.min, -1);
@@ -249,6 +250,8 @@ TEST_F(ComponentReaders, ABadValueIsNamedWhereItSits) {
         {R"({"type": "Text", "color": [1, 1, "white"]})",
          "component 'Text', field 'color', index 2: expected a number, found a string"},
         {R"({"type": "Button", "target": "desk"})", "component 'Button', field 'handler': missing"},
+        {R"({"type": "Button", "target": "desk", "handler": "Press", "repeat": "often"})",
+         "component 'Button', field 'repeat': expected true or false, found a string"},
         {R"({"type": "Button", "handler": "Press"})", "component 'Button', field 'target': missing"},
         {R"({"type": "Button", "target": "desk", "handler": "Press", "release": "Drop"})",
          "component 'Button', field 'release': script 'panel' has no operation 'Drop'"},

@@ -159,4 +159,39 @@ TEST_F(EventLog, ASceneLoadLogsNoneOfItsSetUpAndDropsTheFacesFollowed) {
     EXPECT_TRUE(log().events().empty()) << lines().front();
 }
 
+/// Plays its sound as it starts, as a bullet's shot does.
+class chirp : public engine::Script {
+public:
+    static constexpr const char* kClassName = "chirp";
+    static void describe(engine::Registrar<chirp>& r) { r.field("voice", &chirp::voice); }
+    void started() override { voice->play(); }
+    engine::AudioSource* voice = nullptr;
+};
+
+TEST(EventLogOfCopies, ACopyComesBeforeWhatItsScriptsDoAtOnceAndADestroyIsKeptOnce) {
+    engine::ScriptTypes types;
+    types.add<chirp>();
+    test::World w(types);
+    w.scene(0, R"({"objects": [{"name": "holder"}],
+      "templates": [{"name": "spark", "components": [{"type": "AudioSource", "clip": "pop", "length": 0.5},
+                                                      {"type": "chirp", "voice": "spark"}],
+                     "children": [{"name": "glow"}]}]})");
+    w.load(0);
+    engine::EventLog& log = w.backend.events();
+    log.start();
+    engine::GameObject& copy = w.engine->instantiate(*w.engine->scene()->findTemplate("spark"), {0, 0, 0});
+    w.engine->runFrame();
+    w.engine->destroy(copy);
+    w.engine->destroy(copy);  // twice is once
+    w.engine->runFrame();
+    std::vector<std::string> lines;
+    for (const auto& e : log.events()) lines.push_back(engine::describe(e));
+    // One entry for the copy and one for its destruction: its child is not logged apart.
+    EXPECT_EQ(lines, (std::vector<std::string>{"0.000 s object made spark \"spark\"",
+                                               "0.000 s sound started spark \"pop\"",
+                                               "0.017 s object destroyed spark"}));
+    EXPECT_EQ(log.events().front().object, &copy);
+    EXPECT_EQ(log.events().back().object, nullptr);  // the object is gone; its entry stays
+}
+
 }  // namespace

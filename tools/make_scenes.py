@@ -21,6 +21,7 @@ import sys
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import scene_puzzles  # noqa: E402  (the safe, the heater, the temperature panel, the console)
 import scene_cutscenes  # noqa: E402  (the cutscenes' props, shots and lines)
+import scene_shooter  # noqa: E402  (the club screen's game)
 import scene_story  # noqa: E402  (the story's part of the game scene)
 import scene_menu  # noqa: E402  (the menu's other panels, the recital kiosk, the ending)
 import scene_town  # noqa: E402  (the town's layout)
@@ -81,7 +82,7 @@ FRE_SMOKING = dict(param="", length=9.0, events=[[4.0, "smookOn"]])
 
 # Sound effects that are music: index of player.ef, whether it starts with the scene. Music loops
 # and lasts a minute; every other effect is a one-second placeholder.
-MUSIC = {26: False, 28: True}
+MUSIC = {26: False, 28: True, scene_shooter.MUSIC: False}
 
 # Face materials: how much darker each frame is than the face's own colour.
 FACE_SHADES = {"rest": 1.0, "talk": 0.8, "blink": 0.55, "talk2": 0.7}
@@ -144,12 +145,20 @@ def menu_rows():
 
 
 def close_up_poses(town):
-    """The poses of the inspection close-up cameras: the kiosk's and the cutscenes', each index once."""
+    """The poses of the inspection close-up cameras: the kiosk's, the cutscenes' and the club's, each index once."""
     kiosk, cutscenes = scene_menu.kiosk_camera_poses(town), scene_cutscenes.close_up_poses(town)
     both = kiosk.keys() & cutscenes.keys()
     if both:
         raise SystemExit(f"checkCams[{min(both)}] has a pose in scene_menu and in scene_cutscenes")
-    return {**kiosk, **cutscenes}
+    club = {i: dict(position=at, rotation=turn) for i, (at, turn) in scene_shooter.CHECK_CAMERAS.items()}
+    both = (kiosk.keys() | cutscenes.keys()) & club.keys()
+    if both:
+        raise SystemExit(f"checkCams[{min(both)}] has a pose in scene_shooter and in another module")
+    return {**kiosk, **cutscenes, **club}
+
+
+# What some entries of player.objs hold, by index: the builder that makes it under the entry.
+PROP_CONTENTS = {scene_shooter.PANEL: scene_shooter.add_field}
 
 
 def face_materials(s, who, color, frames):
@@ -206,7 +215,9 @@ def game_scene():
         if i in cutscenes["objs"]:
             objs[i] = cutscenes["objs"][i]
         elif i not in scene_puzzles.SAFE_PARTS and i not in scene_menu.OBJS_PANELS:
-            s.add(obj(name, active=False), props)
+            prop = s.add(obj(name, active=False), props)
+            if i in PROP_CONTENTS:
+                PROP_CONTENTS[i](s, prop)
     for name in HIDDEN_PROPS:
         s.add(obj(name, active=False), props)
     scene_puzzles.add_world(s, props, town["spots"], objs)
@@ -237,7 +248,6 @@ def game_scene():
                   comp("CapsuleCollider", radius=0.4, height=1.8, center=[0, 0.9, 0]),
                   position=list(town["people"][name])), people)
     s.add(scene_menu.kiosk(town), props)
-    s.add(obj("clubScreen", comp("tup")), props)
 
     # The on-screen controls of play.
     ui = s.add(obj("ui"))
@@ -289,7 +299,7 @@ def game_scene():
         cameras=cams, dontMove=True, viewFollow="viewFollow", points=arrivals, infCams=inf_cams,
         checkCams=check_cams, talkCams=talk_cams, Standpoints=stands, Lookpoints=looks, colTake=town["pickups"],
         objTake=town["items"], objs=objs, material=["player_face"], rend="player", _att="playerHead", ef=ef,
-        trans=emitters, _dklp="dklpPlayer", vidClub="vidClub", vidCinema="vidCinema", _tup="clubScreen",
+        trans=emitters, _dklp="dklpPlayer", vidClub="vidClub", vidCinema="vidCinema", _tup=scene_shooter.SHIP,
         _dave="saveController", displayText="displayText", heatText="heatText", auT=voices["auT"],
         lDudiObj=cutscenes["lDudiObj"], docObj=cutscenes["docObj"], auBm0=voices["auBm0"], auMg=voices["auMg"],
         icoLog=ico_log, textIco=text_ico, tikmap=shown_in_play["tikmap"],
@@ -321,6 +331,7 @@ def game_scene():
 
     s.add(obj("saveController", comp("dave", pl="player")))
     s.add(obj("menuController", comp("main", objM=panels, pl="player", _dave="saveController")))
+    scene_shooter.add_templates(s)
     return s
 
 

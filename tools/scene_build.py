@@ -1,5 +1,5 @@
 """Building blocks of the scene generator, shared by make_scenes.py, scene_town.py,
-scene_story.py and scene_menu.py: the scene being written, helpers that make objects and components, and the
+scene_story.py, scene_menu.py and scene_shooter.py: the scene being written, helpers that make objects and components, and the
 game's field registry (tools/registry.json), which says how many entries each wired array needs.
 
 Every object is made once, complete, under its parent: nothing looks an object up afterwards to
@@ -15,6 +15,7 @@ class Scene:
     def __init__(self):
         self.materials = []
         self.roots = []
+        self.templates = []
         self.names = set()
 
     def material(self, name, color):
@@ -34,8 +35,25 @@ class Scene:
         (parent.setdefault("children", []) if parent else self.roots).append(obj)
         return obj
 
+    def template(self, obj):
+        """Adds `obj`, complete with its children, as an object template: scripts make copies of
+        it while the scene runs. Its names are unique over the file, as every object's."""
+        def names(o):
+            yield o["name"]
+            for c in o.get("children", []):
+                yield from names(c)
+        for n in names(obj):
+            if n in self.names:
+                raise SystemExit(f"duplicate object name {n}")
+            self.names.add(n)
+        self.templates.append(obj)
+        return obj
+
     def doc(self):
-        return {"materials": self.materials, "objects": self.roots}
+        d = {"materials": self.materials, "objects": self.roots}
+        if self.templates:
+            d["templates"] = self.templates
+        return d
 
 
 def rounded(values):
@@ -158,3 +176,4 @@ def check_scripts(doc, file):
                                          f"the game needs at least {f['minLength']}")
             walk(o.get("children", []))
     walk(doc["objects"])
+    walk(doc.get("templates", []))

@@ -34,9 +34,32 @@ wait 0.5
 press main.BTNopenVidLearn
 wait 21
 SCN
+
+# The club screen's shooter, opened as its check button opens it, the ship moving and firing.
+cat > "$work/club.scn" <<'SCN'
+wait-until scene == 1 timeout 10
+press main.BTNallarmNewGame
+wait 1
+press main.BtnSkipstv
+wait 6
+set player.dontMove true
+set player.objs[24].active true
+set player.checkCams[9].active true
+call tup.StartUIGame
+wait 2
+set tup.horizontalInput 1
+wait 0.6
+tap-screen 1030 640
+wait 0.15
+tap-screen 1030 640
+wait 0.15
+tap-screen 1030 640
+wait 0.3
+SCN
 run --screenshot "$out/logo.png" --frames 345 --data-dir "$work/d0"
 run --scenario "$work/menu.scn" --screenshot "$out/menu.png" --data-dir "$work/d1" >/dev/null
 run --scenario "$work/town.scn" --screenshot "$out/town.png" --data-dir "$work/d2" >/dev/null
 run --scenario "$work/talk.scn" --screenshot "$out/conversation.png" --data-dir "$work/d3" >/dev/null
 run --scenario "$work/video.scn" --screenshot "$out/video.png" --data-dir "$work/d4" >/dev/null
+run --scenario "$work/club.scn" --screenshot "$out/club.png" --data-dir "$work/d5" >/dev/null
 echo "wrote $(ls "$out")"

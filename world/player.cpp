@@ -182,6 +182,7 @@ void player::describe(engine::Registrar<player>& r) {
     describeRoomCutscenes(r);
     describeMachineCutscenes(r);
     describeSaveNotice(r);
+    describeShooter(r);
     describeEnding(r);
 }
 

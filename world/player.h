@@ -23,7 +23,7 @@
 //   Cutscenes .................. characters/cutscenes_machines.cpp, characters/cutscenes_rooms.cpp;
 //                                characters/cutscenes.cpp (the kiosk's, empty until built)
 //   Save notice ................ save/dave.cpp
-//   Shooter hand-off ........... not built yet (with the club shooter)
+//   Shooter hand-off ........... activities/shooter.cpp (with the club shooter)
 //   Ending ..................... activities/ending.cpp, activities/credits.cpp (the roll)
 //
 // Wired arrays are reached by fixed index; the indices the code names are in world/indices.h.
@@ -412,7 +412,13 @@ public:
     dave* _dave = nullptr;     ///< the save controller: save points call its daveG
     GO daveLog = nullptr;      ///< the save notice
 
-    // ==== Shooter hand-off: not built yet (with the club shooter) =============================
+    // ==== Shooter hand-off (activities/shooter.cpp) ===========================================
+    /// Registers the club screen's exit button.
+    static void describeShooter(engine::Registrar<player>& r);
+    /// Button: leaves the club screen: the character free, its panel and camera off, the game
+    /// stopped and reset, its music silent.
+    void ExitUIGame();
+
     tup* _tup = nullptr;  ///< the club shooter on the club's screen
 
     // ==== Ending (activities/ending.cpp) ======================================================

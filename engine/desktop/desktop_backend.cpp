@@ -156,6 +156,7 @@ DesktopBackend::~DesktopBackend() {
 
 void DesktopBackend::attach(Engine& engine) {
     engine_ = &engine;
+    engine.setKeyBindings(options_.game.keys);
     audio_.open(engine.log());
     platform_.onOpenFailed = [this](const std::string& what) {
         if (engine_) engine_->log().error("could not open " + what);
@@ -188,6 +189,13 @@ void DesktopBackend::pumpEvents(bool playerInput) {
         if (e.type == SDL_KEYDOWN && !e.key.repeat) {
             if (e.key.keysym.sym == SDLK_F11) toggleFullscreen();
             if (e.key.keysym.sym == SDLK_ESCAPE && playerInput) pressEscape();
+            // Every other key goes to the engine by name; the game's key bindings (its window
+            // hooks) say which on-screen button it holds.
+            if (playerInput && engine_) engine_->input().pushKey({SDL_GetKeyName(e.key.keysym.sym), true});
+            continue;
+        }
+        if (e.type == SDL_KEYUP) {
+            if (playerInput && engine_) engine_->input().pushKey({SDL_GetKeyName(e.key.keysym.sym), false});
             continue;
         }
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {

@@ -48,7 +48,7 @@ struct DesktopOptions {
     std::string soundDir;  ///< folder of the clips' sound files
     int width = 1280, height = 720;
     bool vsync = true;
-    WindowHooks game;  ///< the title, what Escape taps, where play begins
+    WindowHooks game;  ///< the title, what Escape taps, where play begins, the keys
     /// When set, a picture of the window is written there at every `frameEvery`-th fixed step
     /// that is drawn (frame-000006.png, ...): the stuff the game's own video clips are made of.
     std::string frameDir;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <unordered_set>
 
 #include "engine/internal/error.h"
 #include "engine/internal/scene_loader.h"
@@ -75,6 +76,7 @@ void Engine::unload() {
     scene_.reset();
     input_.clear();
     held_ = nullptr;
+    heldKeys_.clear();
 }
 
 void Engine::loadSceneNow(int index) {
@@ -129,19 +131,20 @@ float sliderValueAt(const Slider& s, const UiRect& r, float x) {
 }
 }  // namespace
 
-void Engine::operate(GameObject& control, float sliderValue, bool hold) {
+bool Engine::operate(GameObject& control, float sliderValue, bool hold) {
     // Noted before the handler runs: the world's scripts see it in their next every-frame call.
     input_.noteControlTouched();
     if (auto* s = control.get<Slider>()) {
         s->moveTo(sliderValue);
-        return;
+        return false;
     }
     auto* b = control.get<Button>();
-    if (!b) return;
-    bool holdButton = !b->releaseHandler.empty();
-    if (holdButton && hold) held_ = &control;
+    if (!b) return false;
     b->press();
-    if (holdButton && !hold) b->release();
+    if (!b->holds()) return false;
+    if (hold) return true;
+    b->release();  // a tap: let go at once
+    return false;
 }
 
 Touch Engine::tapControl(GameObject& control, std::optional<float> value) {
@@ -161,6 +164,135 @@ Touch Engine::tapControl(GameObject& control, std::optional<float> value) {
     return t;
 }
 
+GameObject& Engine::instantiate(const ObjectTemplate& t, Vec3 position, Quat rotation) {
+    const size_t firstScript = scene_->scripts().size();
+    GameObject& root = SceneLoader::instantiate(*this, types_, *scene_, t);
+    root.transform().localPosition = position;
+    root.transform().localRotation = rotation;
+    // Logged before its scripts start, so that what they do at once follows the entry.
+    if (EventLog* log = events()) log->made(root, t.name());
+    // As a scene load starts its scripts: all created, sounds on start begin, then the active
+    // ones start. The list is copied: a script's start-up may create or destroy more.
+    std::vector<Script*> fresh(scene_->scripts().begin() + long(firstScript), scene_->scripts().end());
+    for (Script* s : fresh) s->created();
+    std::vector<GameObject*> stack{&root};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        if (!o->visible()) continue;
+        for (auto& c : o->components()) {
+            if (auto* a = dynamic_cast<AudioSource*>(c.get()); a && a->playOnStart) a->play();
+            if (auto* p = dynamic_cast<ParticleEffect*>(c.get()); p && p->playOnStart) p->play();
+        }
+        for (GameObject* child : o->children()) stack.push_back(child);
+    }
+    for (Script* s : fresh) {
+        if (s->started_ || !s->object().visible()) continue;
+        s->started_ = true;
+        s->started();
+    }
+    return root;
+}
+
+void Engine::destroy(GameObject& o) {
+    if (o.destroyed()) return;
+    if (EventLog* log = events()) log->destroyed(o);
+    scene_->destroyLater(o);
+    // Its sequences end now, as a deactivated object's do; one that destroyed its own object
+    // finishes its current step first.
+    std::vector<GameObject*> stack{&o};
+    while (!stack.empty()) {
+        GameObject* x = stack.back();
+        stack.pop_back();
+        for (auto& c : x->components())
+            if (auto* s = dynamic_cast<Script*>(c.get())) scheduler_.stopAll(*s);
+        for (GameObject* child : x->children()) stack.push_back(child);
+    }
+}
+
+void Engine::destroyPending() {
+    std::vector<GameObject*> gone = scene_->takeDestroyed();
+    if (gone.empty()) return;
+    const std::unordered_set<const GameObject*> isGone(gone.begin(), gone.end());
+    for (GameObject* o : gone) {
+        for (auto& c : o->components()) {
+            if (auto* s = dynamic_cast<Script*>(c.get())) scheduler_.stopAll(*s);
+            if (auto* a = dynamic_cast<AudioSource*>(c.get())) backend_.audio().stop(*a);
+        }
+        physics_->remove(*o);
+    }
+    if (held_ && isGone.count(held_)) held_ = nullptr;
+    std::erase_if(heldKeys_, [&](const HeldKey& k) { return isGone.count(k.button) > 0; });
+    // What stays may point at what goes: wired references and ray-cast results become empty,
+    // controls bound to a script that goes are bound to nothing.
+    for (Script* s : scene_->scripts()) {
+        if (isGone.count(&s->object())) continue;
+        for (const FieldInfo& f : s->type().fields) {
+            if (f.kind != ValueKind::Ref && f.kind != ValueKind::Hit) continue;
+            size_t n = f.isArray ? f.length(*s) : 1;
+            for (size_t i = 0; i < n; ++i) {
+                if (f.kind == ValueKind::Hit) {
+                    auto& hit = *static_cast<RaycastHit*>(f.address(*s, i));
+                    if (hit.object && isGone.count(hit.object)) hit = RaycastHit{};
+                } else if (Ref r = f.getRef(*s, i); r.object && isGone.count(r.object)) {
+                    f.setRef(*s, i, Ref{});
+                }
+            }
+        }
+    }
+    for (auto& o : scene_->objects()) {
+        if (isGone.count(o.get())) continue;
+        if (auto* b = o->get<Button>(); b && b->target && isGone.count(&b->target->object())) b->target = nullptr;
+        if (auto* sl = o->get<Slider>(); sl && sl->target && isGone.count(&sl->target->object())) sl->target = nullptr;
+    }
+    scene_->removeObjects(gone);
+}
+
+void Engine::handleKeys() {
+    for (const KeyEvent& k : input_.takeKeys()) {
+        for (size_t i = 0; i < keys_.size(); ++i) {
+            if (keys_[i].key != k.key) continue;
+            auto held = std::find_if(heldKeys_.begin(), heldKeys_.end(),
+                                     [&](const HeldKey& h) { return h.binding == i; });
+            if (!k.down) {
+                if (held == heldKeys_.end()) continue;
+                GameObject* o = held->button;
+                heldKeys_.erase(held);
+                if (auto* b = o->get<Button>()) b->release();
+                continue;
+            }
+            if (held != heldKeys_.end()) continue;  // already down
+            // The topmost shown button bound to the handler, touched at its centre as a finger
+            // would: when a cover or another control is drawn over it there, nothing.
+            const auto& objs = scene_->objects();
+            for (auto it = objs.rbegin(); it != objs.rend(); ++it) {
+                GameObject& o = **it;
+                auto* b = o.get<Button>();
+                auto* r = o.get<UiRect>();
+                if (!b || !r || b->handler != keys_[i].handler || !o.visible()) continue;
+                if (touchAt(r->x + r->w / 2, r->y + r->h / 2).object != &o) break;
+                if (operate(o, 0, true)) heldKeys_.push_back({i, &o, clock_.frame});
+                break;
+            }
+        }
+    }
+}
+
+void Engine::repeatHeld() {
+    // A repeating button held since an earlier frame is pressed again while it is still shown
+    // (once a frame, however many keys and fingers hold it).
+    std::vector<GameObject*> pressed;
+    auto again = [&](GameObject* o, int64_t from) {
+        auto* b = o ? o->get<Button>() : nullptr;
+        if (!b || !b->repeat || from == clock_.frame || !o->visible()) return;
+        if (std::find(pressed.begin(), pressed.end(), o) != pressed.end()) return;
+        pressed.push_back(o);
+        b->press();
+    };
+    again(held_, heldFrom_);
+    for (const HeldKey& k : heldKeys_) again(k.button, k.from);
+}
+
 void Engine::handlePointer() {
     input_.setWorldPointer(std::nullopt);
     auto e = input_.takeNext();
@@ -178,7 +310,10 @@ void Engine::handlePointer() {
         // A touch on a control belongs to the control only, never also to the world.
         case Touch::Kind::Control: {
             auto* s = t.object->get<Slider>();
-            operate(*t.object, s ? sliderValueAt(*s, *t.object->get<UiRect>(), e->x) : 0.0f, true);
+            if (operate(*t.object, s ? sliderValueAt(*s, *t.object->get<UiRect>(), e->x) : 0.0f, true)) {
+                held_ = t.object;
+                heldFrom_ = clock_.frame;
+            }
             break;
         }
         case Touch::Kind::Cover: break;  // taken, and nothing beneath it sees it
@@ -186,8 +321,11 @@ void Engine::handlePointer() {
 }
 
 void Engine::dispatchTriggers() {
-    // The physics step has already put every leaving before any entering.
+    // The physics step has already put every leaving before any entering. A contact with an
+    // object destroyed by an earlier call of this frame is not reported: what a bullet has shot
+    // away cannot be shot, or hit the ship, again.
     for (const TriggerEvent& ev : triggerEvents_) {
+        if (ev.trigger->object().destroyed() || ev.other->object().destroyed()) continue;
         for (auto [self, other] : {std::pair{ev.trigger, ev.other}, std::pair{ev.other, ev.trigger}}) {
             GameObject& o = self->object();
             for (auto& c : o.components()) {
@@ -220,12 +358,17 @@ void Engine::runFrame() {
         s->started_ = true;
         s->started();
     }
-    // 3. input: at most one pointer event, landed by the engine's one hit test (`Engine::touchAt`,
-    //    also used by the window's Esc key and the scenario runner): the topmost visible control takes
-    //    it, bound or not, and the world is told a control was touched (the player drops a pending
-    //    arrival); a cover swallows it; otherwise the world sees it this frame;
+    // 3. input: the keys the game binds to on-screen buttons (each holds its button as a finger
+    //    would), then at most one pointer event, both landed by the engine's one hit test
+    //    (`Engine::touchAt`, also used by the window's Esc key and the scenario runner): the
+    //    topmost visible control takes it, bound or not, and the world is told a control was
+    //    touched (the player drops a pending arrival); a cover swallows it; otherwise the world
+    //    sees it this frame; last, repeating buttons held since an earlier frame are pressed again;
+    handleKeys();
     handlePointer();
-    // 4. physics: bodies move, trigger volumes report every leaving, then every entering;
+    repeatHeld();
+    // 4. physics: bodies move, trigger volumes report every leaving, then every entering; a
+    //    contact with an object destroyed earlier in the dispatch is not reported;
     triggerEvents_.clear();
     physics_->step(dt, triggerEvents_);
     dispatchTriggers();
@@ -252,7 +395,15 @@ void Engine::runFrame() {
     }
     // Every script has had its chance to see this frame's touches.
     input_.endFrame();
-    // 9. a requested scene load happens last, when no script code runs;
+    // 9. objects destroyed during the frame go: out of physics, sound, the script, cycle and
+    //    pending-start lists, their slots freed, and every wired reference, ray-cast result and
+    //    control that pointed at them emptied. This is a step of its own, after all script code
+    //    of the frame, because bullets and enemies destroy themselves and each other inside
+    //    trigger calls, while the trigger dispatch still holds their colliders and the frame
+    //    calls still walk the script list; until this step a destroyed object only counts as
+    //    inactive;
+    destroyPending();
+    // 10. a requested scene load happens last, when no script code runs;
     // It replaces everything, so nothing of the old scene may still be on the stack.
     if (pendingLoad_) {
         int index = *pendingLoad_;
@@ -262,7 +413,7 @@ void Engine::runFrame() {
     // While the event log records: faces written outside a timed sequence (a handler, an
     // update) are logged at the end of their frame.
     if (EventLog* log = events()) log->sampleFaces();
-    // 10. the backend is told the frame is done (the desktop backend draws it when a scenario
+    // 11. the backend is told the frame is done (the desktop backend draws it when a scenario
     //     drives the frames).
     backend_.frameDone();
 }

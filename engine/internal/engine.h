@@ -20,6 +20,7 @@
 #include "engine/internal/scheduler.h"
 #include "engine/store.h"
 #include "engine/internal/video.h"
+#include "engine/window_hooks.h"
 
 namespace engine {
 
@@ -98,13 +99,29 @@ public:
     /// another control drawn over it, or the world where a hidden control would be, gets nothing.
     /// Returns what the touch landed on.
     Touch tapControl(GameObject& control, std::optional<float> value = std::nullopt);
+    /// The game's keys (see engine/window_hooks.h): the backend queues key events in the input,
+    /// and each bound key holds its button from the next frame's input step on.
+    void setKeyBindings(KeyBindings keys) { keys_ = std::move(keys); }
+
+    /// A copy of a template of the running scene, at the top level, at `position` turned by
+    /// `rotation`. Its scripts are created, and those active in the scene started, before this
+    /// returns; its colliders and bodies take part from the next physics step on.
+    GameObject& instantiate(const ObjectTemplate& t, Vec3 position, Quat rotation = {});
+    /// Destroys an object and everything below it. Their timed sequences stop now and from now
+    /// on they count as inactive (no frame calls, no trigger calls, not found by name); they
+    /// go at the end of the frame (see runFrame). Twice is once.
+    void destroy(GameObject& o);
 
 private:
     void dispatchTriggers();
     void handlePointer();
-    /// A touch has landed on `control`: a slider moves to `sliderValue`; a button is pressed,
-    /// and a hold button stays held until the pointer is released (`hold`) or is let go at once.
-    void operate(GameObject& control, float sliderValue, bool hold);
+    /// A touch has landed on `control`: a slider moves to `sliderValue`; a button is pressed.
+    /// A hold or repeating button pressed with `hold` stays held, and true says so: the caller
+    /// keeps it and lets it go when the finger or the key does; without `hold` it is let go at once.
+    bool operate(GameObject& control, float sliderValue, bool hold);
+    void handleKeys();
+    void repeatHeld();
+    void destroyPending();
     void unload();
 
     Backend& backend_;
@@ -124,6 +141,14 @@ private:
     std::optional<int> pendingLoad_;
     std::vector<TriggerEvent> triggerEvents_;
     GameObject* held_ = nullptr;  // hold button under the pointer
+    int64_t heldFrom_ = 0;        // the frame it was pressed in
+    KeyBindings keys_;
+    struct HeldKey {
+        size_t binding;       // index into keys_
+        GameObject* button;   // the button it holds
+        int64_t from;         // the frame it was pressed in
+    };
+    std::vector<HeldKey> heldKeys_;
 };
 
 }  // namespace engine

@@ -21,6 +21,8 @@ const char* kindName(EventKind kind) {
         case EventKind::StoreSet: return "store set";
         case EventKind::StoreRemoved: return "store removed";
         case EventKind::StoreCleared: return "store cleared";
+        case EventKind::ObjectMade: return "object made";
+        case EventKind::ObjectDestroyed: return "object destroyed";
     }
     return "?";
 }
@@ -71,6 +73,17 @@ void EventLog::trigger(const Animator& animator, const std::string& name) {
 
 void EventLog::storeWrite(EventKind kind, std::string_view key, int32_t value) {
     add(kind, std::string(key)).value = value;
+}
+
+void EventLog::made(const GameObject& copy, const std::string& templateName) {
+    Event& e = add(EventKind::ObjectMade, copy.name());
+    e.detail = templateName;
+    e.object = &copy;
+}
+
+void EventLog::destroyed(const GameObject& object) {
+    // No pointer: the object is deleted at the end of the frame, the entry stays.
+    add(EventKind::ObjectDestroyed, object.name());
 }
 
 void EventLog::sampleFaces() {

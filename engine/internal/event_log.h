@@ -1,6 +1,7 @@
 // The event log: what the game did to the world, with the game time it did it at, so that a
 // test can check a timeline step by step (which line played, which camera went on, which face
-// started talking, which trigger fired, which story key was written).
+// started talking, which trigger fired, which story key was written, which object was made from
+// a template or destroyed).
 //
 // The headless backend keeps one; the engine writes to it only while it records, so a game
 // that never starts it pays one test of a flag per event. Entries are kept in the order the
@@ -35,6 +36,8 @@ enum class EventKind : uint8_t {
     StoreSet,      ///< subject: the key; value: what was written
     StoreRemoved,  ///< subject: the key
     StoreCleared,  ///< every key deleted
+    ObjectMade,    ///< subject: a copy of a template, made while the scene runs; detail: the template
+    ObjectDestroyed,  ///< subject: the object destroyed (it goes at the end of the frame)
 };
 
 /// "sound started", "camera on", ... (for messages).
@@ -49,7 +52,8 @@ struct Event {
     /// Activations: false when the object already was in the state asked for. The log keeps
     /// such requests too, because a timeline names every switch a step makes.
     bool changed = true;
-    /// The object concerned (sounds, activations, triggers); valid while its scene is loaded.
+    /// The object concerned (sounds, activations, triggers, objects made); valid while its scene
+    /// is loaded and the object is not destroyed. Null for an object destroyed.
     const GameObject* object = nullptr;
 };
 
@@ -79,6 +83,8 @@ public:
     void activation(const GameObject& object, bool on, bool changed);
     void trigger(const Animator& animator, const std::string& name);
     void storeWrite(EventKind kind, std::string_view key, int32_t value = 0);
+    void made(const GameObject& copy, const std::string& templateName);
+    void destroyed(const GameObject& object);
     /// Reads every followed face and logs the ones that changed.
     void sampleFaces();
 

@@ -13,6 +13,7 @@ public:
     void clear() override {}
     std::optional<RaycastHit> raycast(const Ray&) override { return std::nullopt; }
     void step(double, std::vector<TriggerEvent>&) override {}
+    void remove(GameObject&) override {}
 };
 
 class NullNavigation final : public Navigation {

@@ -12,6 +12,7 @@ namespace engine {
 
 class Scene;
 class Collider;
+class GameObject;
 
 /// A trigger volume and another collider started or stopped touching.
 struct TriggerEvent {
@@ -30,8 +31,11 @@ public:
     virtual std::optional<RaycastHit> raycast(const Ray& ray) = 0;
     /// Moves bodies by their velocity, then reports which trigger volumes started and stopped
     /// touching another collider since the last step: every leaving before any entering, each
-    /// group in a fixed order.
+    /// group in a fixed order. Objects added to the scene since the last query take part.
     virtual void step(double dt, std::vector<TriggerEvent>& out) = 0;
+    /// Forgets an object that is about to be deleted: its colliders and body leave the world
+    /// without a report of leaving (what touched it simply touches nothing any more).
+    virtual void remove(GameObject& object) = 0;
 };
 
 /// No colliders at all: rays hit nothing, no trigger ever fires.

@@ -21,6 +21,7 @@ const char* typeName(const FieldInfo& f) {
     switch (f.refKind) {
         case RefKind::Object: return "object";
         case RefKind::Material: return "material";
+        case RefKind::Template: return "template";
         case RefKind::Component: return "component";
         case RefKind::Script: return "script";
         case RefKind::None: break;

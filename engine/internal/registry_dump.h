@@ -11,7 +11,8 @@
 //   }}
 //
 // "type" is int, float, bool, string, hit (a ray-cast result, never wired), object, material,
-// component or script; the last two name the component type or script class in "refType".
+// template (an object template of the scene file), component or script; the last two name the
+// component type or script class in "refType".
 // Classes come in name order, fields in declaration order, one field per line.
 #pragma once
 

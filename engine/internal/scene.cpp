@@ -1,5 +1,7 @@
 #include "engine/internal/scene.h"
 
+#include <unordered_set>
+
 #include "engine/internal/engine.h"
 #include "engine/script.h"
 
@@ -11,10 +13,86 @@ Scene::Scene(Engine& engine, int index, std::string file)
 Scene::~Scene() = default;
 
 GameObject& Scene::createObject(std::string name, GameObject* parent) {
-    objects_.push_back(std::make_unique<GameObject>(*this, std::move(name), int(objects_.size())));
+    uint32_t slot;
+    if (!freeSlots_.empty()) {
+        slot = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        slot = uint32_t(slots_.size());
+        slots_.emplace_back();
+    }
+    ObjectId id{slot, slots_[slot].generation};
+    objects_.push_back(std::make_unique<GameObject>(*this, std::move(name), nextIndex_++, id));
     GameObject& o = *objects_.back();
+    slots_[slot].object = &o;
     if (parent) o.setParent(parent);
     return o;
+}
+
+ObjectTemplate& Scene::addTemplate(std::unique_ptr<ObjectTemplate> t) {
+    templates_.push_back(std::move(t));
+    return *templates_.back();
+}
+
+GameObject* Scene::resolve(ObjectId id) const {
+    if (!id || id.slot >= slots_.size() || slots_[id.slot].generation != id.generation) return nullptr;
+    GameObject* o = slots_[id.slot].object;
+    return o && !o->destroyed() ? o : nullptr;
+}
+
+const ObjectTemplate* Scene::findTemplate(std::string_view name) const {
+    for (auto& t : templates_)
+        if (t->name() == name) return t.get();
+    return nullptr;
+}
+
+void Scene::destroyLater(GameObject& o) {
+    if (o.destroying_) return;
+    o.destroying_ = true;
+    destroying_.push_back(&o);
+}
+
+std::vector<GameObject*> Scene::takeDestroyed() {
+    std::vector<GameObject*> out;
+    // Parents before children; a child marked on its own as well as under its parent once.
+    std::vector<GameObject*> roots;
+    roots.swap(destroying_);
+    for (GameObject* r : roots) {
+        bool underAnother = false;
+        for (const GameObject* p = r->parent(); p; p = p->parent())
+            if (p->destroying_) underAnother = true;
+        if (underAnother) continue;
+        std::vector<GameObject*> stack{r};
+        while (!stack.empty()) {
+            GameObject* o = stack.back();
+            stack.pop_back();
+            out.push_back(o);
+            for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(*it);
+        }
+    }
+    return out;
+}
+
+void Scene::removeObjects(const std::vector<GameObject*>& gone) {
+    if (gone.empty()) return;
+    const std::unordered_set<const GameObject*> goneSet(gone.begin(), gone.end());
+    auto isGone = [&](const GameObject* o) { return goneSet.count(o) > 0; };
+    auto goneScript = [&](const Script* s) { return isGone(&s->object()); };
+    std::erase_if(scripts_, goneScript);
+    std::erase_if(pendingStarts_, goneScript);
+    std::erase_if(cycles_, [&](const Animator* a) { return isGone(&a->object()); });
+    for (GameObject* o : gone) {
+        if (o->parent() && !isGone(o->parent())) o->setParent(nullptr);
+        Slot& slot = slots_[o->id().slot];
+        slot.object = nullptr;
+        if (++slot.generation == 0) slot.generation = 1;
+        freeSlots_.push_back(o->id().slot);
+    }
+    // The objects are deleted together, after every list has let go of them.
+    std::vector<std::unique_ptr<GameObject>> deleted;
+    for (auto& o : objects_)
+        if (isGone(o.get())) deleted.push_back(std::move(o));
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return !o; });
 }
 
 Material& Scene::createMaterial(std::string name, Color color) {
@@ -34,7 +112,7 @@ GameObject* Scene::find(std::string_view name) const {
 
 GameObject* Scene::findAny(std::string_view name) const {
     for (auto& o : objects_)
-        if (o->name() == name) return o.get();
+        if (o->name() == name && !o->destroyed()) return o.get();
     return nullptr;
 }
 

@@ -1,6 +1,7 @@
 // A loaded scene: its objects in scene order, its materials, and the scripts on them.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,6 +28,25 @@ public:
 
     GameObject& createObject(std::string name, GameObject* parent);
     Material& createMaterial(std::string name, Color color);
+    ObjectTemplate& addTemplate(std::unique_ptr<ObjectTemplate> t);
+
+    /// The object a handle names; null once that object has been destroyed (or is being
+    /// destroyed this frame), however its slot has been reused since.
+    GameObject* resolve(ObjectId id) const;
+    /// The template of that name, or null.
+    const ObjectTemplate* findTemplate(std::string_view name) const;
+    const std::vector<std::unique_ptr<ObjectTemplate>>& templates() const { return templates_; }
+
+    /// Marks an object (and so everything below it) to go at the end of the frame; from now on
+    /// it counts as inactive and its handle resolves to nothing. Twice is once.
+    void destroyLater(GameObject& o);
+    /// The objects marked since the last call, each with everything below it, parents before
+    /// children; they are still in the scene. The engine detaches them from its services, then
+    /// calls removeObjects().
+    std::vector<GameObject*> takeDestroyed();
+    /// Takes these objects out of the scene and deletes them: out of the object, script,
+    /// cycle and pending-start lists, off their parents, their slots freed.
+    void removeObjects(const std::vector<GameObject*>& gone);
 
     /// First object active in the scene with exactly this name, in scene order.
     GameObject* find(std::string_view name) const;
@@ -57,8 +77,18 @@ private:
     Engine& engine_;
     int index_;
     std::string file_;
+    struct Slot {
+        GameObject* object = nullptr;
+        uint32_t generation = 1;
+    };
+
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<std::unique_ptr<Material>> materials_;
+    std::vector<std::unique_ptr<ObjectTemplate>> templates_;
+    std::vector<Slot> slots_{1};  // slot 0 is never used: a default handle names nothing
+    std::vector<uint32_t> freeSlots_;
+    int nextIndex_ = 0;
+    std::vector<GameObject*> destroying_;
     std::vector<Script*> scripts_;
     std::vector<Script*> pendingStarts_;
     std::vector<Animator*> cycles_;

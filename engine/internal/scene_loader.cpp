@@ -10,6 +10,12 @@
 // "rotation" is pitch, yaw, roll in degrees. Object names are unique within a file; references
 // name objects (or materials, for material fields). A component's "type" is an engine component
 // or a script class; a script's other keys are its fields, wired by the field registry.
+//
+// "templates" (optional) lists object templates, each written as an object is: scripts create
+// copies of them while the scene runs, and template fields name them. Their object names are
+// unique within the file too; their references name objects of the template or of the scene.
+// Every template is built once at load, on the side, so that its faults stop the load as a
+// scene object's would.
 #include "engine/internal/scene_loader.h"
 
 #include <algorithm>
@@ -29,6 +35,14 @@
 namespace engine {
 
 using json = nlohmann::json;
+
+struct ObjectTemplate::Spec {
+    json object;  ///< the template's root object, as the file has it
+};
+
+ObjectTemplate::ObjectTemplate(std::string name, std::unique_ptr<Spec> spec)
+    : name_(std::move(name)), spec_(std::move(spec)) {}
+ObjectTemplate::~ObjectTemplate() = default;
 
 namespace {
 
@@ -162,12 +176,27 @@ struct ComponentRead {
     const Where& where;
 };
 
+/// Where a loader puts the objects it reads, and where it looks up what they name.
+enum class Mode {
+    Scene,     ///< a whole scene file into a fresh scene
+    Check,     ///< a template, built on the side at load to find its faults
+    Instance,  ///< a template copied into the running scene
+};
+
 class Loader {
 public:
+    /// A whole scene file.
     Loader(Engine& engine, const ScriptTypes& types, int index, std::string file)
         : engine_(engine), types_(types), file_(std::move(file)) {
-        scene_ = std::make_unique<Scene>(engine, index, file_);
+        owned_ = std::make_unique<Scene>(engine, index, file_);
+        scene_ = owned_.get();
     }
+    /// A template: its objects go into `target`; names that are not the template's own are
+    /// looked up among the scene file's objects (`outerNames`, while loading) or in `outer`.
+    Loader(Engine& engine, const ScriptTypes& types, Mode mode, Scene& target, Scene& outer,
+           const std::map<std::string, GameObject*>* outerNames)
+        : engine_(engine), types_(types), file_(outer.file()), mode_(mode), scene_(&target),
+          outer_(&outer), outerNames_(outerNames) {}
 
     std::unique_ptr<Scene> run() {
         json doc = parse();
@@ -177,17 +206,29 @@ public:
         if (const json* mats = f.get("materials")) readMaterials(*mats);
         const json* objs = f.get("objects");
         if (!objs) top.at("objects").fail("missing");
+        const json* templates = f.get("templates");
         f.finish();
         if (!objs->is_array()) top.at("objects").fail("expected an array");
         for (size_t i = 0; i < objs->size(); ++i) readObject((*objs)[i], nullptr, i);
+        if (templates) readTemplates(*templates);
         // References may name objects further down the file, so wiring waits for every object.
-        for (auto& p : scripts_) wireScript(p);
-        for (auto& wire : wiring_) wire();
-        return std::move(scene_);
+        wireAll();
+        checkTemplates();
+        return std::move(owned_);
+    }
+
+    /// Reads one template's objects and wires them; returns its root.
+    GameObject& build(const json& spec) {
+        size_t first = scene_->objects().size();
+        readObject(spec, nullptr, 0);
+        wireAll();
+        applyVolumes();
+        return *scene_->objects()[first];
     }
 
     void applyVolumes() {
         for (auto& v : volumes_) v.source->initVolume(v.volume);
+        volumes_.clear();
     }
 
     // For the component readers.
@@ -195,8 +236,14 @@ public:
     Material* material(const json& v, const Where& w) {
         std::string n = text(v, w);
         Material* m = scene_->findMaterial(n);
+        if (!m && outer_) m = outer_->findMaterial(n);  // a template uses the scene's materials
         if (!m) w.fail("no material named '" + n + "'");
         return m;
+    }
+    /// The navigation mesh and its agents are made once, when the scene loads: a template
+    /// cannot carry a walkable surface or an agent.
+    void sceneOnly(const Where& w, const std::string& type) const {
+        if (mode_ != Mode::Scene) w.fail("a template cannot carry a " + type + ": navigation is built at load");
     }
     /// A starting volume, set once the whole file has been read.
     void volumeLater(AudioSource& source, float volume) { volumes_.push_back({&source, volume}); }
@@ -233,14 +280,51 @@ private:
         }
     }
 
+    /// The templates' names; each is built once on the side when the scene is wired.
+    void readTemplates(const json& list) {
+        Where w{file_, "", "", "templates", -1};
+        if (!list.is_array()) w.fail("expected an array");
+        for (size_t i = 0; i < list.size(); ++i) {
+            Where tw = w.at("templates", long(i));
+            const json& spec = list[i];
+            if (!spec.is_object()) tw.fail(std::string("expected an object, found ") + typeOf(spec));
+            auto nameIt = spec.find("name");
+            if (nameIt == spec.end() || !nameIt->is_string()) tw.fail("template without a name");
+            std::string name = nameIt->get<std::string>();
+            if (name.empty()) tw.fail("template with an empty name");
+            if (names_.count(name)) tw.fail("template named '" + name + "' like an object of the scene");
+            if (scene_->findTemplate(name)) tw.fail("duplicate template name '" + name + "'");
+            auto s = std::make_unique<ObjectTemplate::Spec>();
+            s->object = spec;
+            scene_->addTemplate(std::make_unique<ObjectTemplate>(name, std::move(s)));
+        }
+    }
+
+    /// Builds every template once into a scene of its own that never runs.
+    void checkTemplates() {
+        std::set<std::string> seen;
+        for (auto& t : scene_->templates()) {
+            Scene scratch(engine_, scene_->index(), file_);
+            Loader sub(engine_, types_, Mode::Check, scratch, *scene_, &names_);
+            sub.build(t->spec().object);
+            // Object names are unique over the file, templates included.
+            for (auto& [name, o] : sub.names_) {
+                if (!seen.insert(name).second)
+                    Where{file_, name, "", "", -1}.fail("object named like one of another template");
+            }
+        }
+    }
+
     void readObject(const json& spec, GameObject* parent, size_t i) {
-        Where w{file_, "", "", parent ? "children" : "objects", long(i)};
+        Where w{file_, "", "", parent ? "children" : mode_ == Mode::Scene ? "objects" : "templates", long(i)};
         if (!spec.is_object()) w.fail(std::string("expected an object, found ") + typeOf(spec));
         auto nameIt = spec.find("name");
         if (nameIt == spec.end() || !nameIt->is_string()) w.fail("object without a name");
         std::string name = nameIt->get<std::string>();
         if (name.empty()) w.fail("object with an empty name");
         if (names_.count(name)) w.fail("duplicate object name '" + name + "'");
+        if (mode_ == Mode::Check && outerNames_->count(name))
+            w.fail("template object named like an object of the scene: '" + name + "'");
 
         GameObject& o = scene_->createObject(name, parent);
         names_[name] = &o;
@@ -271,11 +355,30 @@ private:
 
     void readComponent(GameObject& o, const json& spec, size_t index);
 
+    /// Every script field and control of this load, once all its objects exist.
+    void wireAll() {
+        for (auto& p : scripts_) wireScript(p);
+        for (auto& wire : wiring_) wire();
+        wiring_.clear();
+    }
+
+    const ObjectTemplate* objectTemplate(const json& v, const Where& w) {
+        std::string n = text(v, w);
+        const ObjectTemplate* t = (outer_ ? outer_ : scene_)->findTemplate(n);
+        if (!t) w.fail("no template named '" + n + "'");
+        return t;
+    }
+
+    /// The object a reference names: one of this load's own, else (for a template) one of the
+    /// scene's. A copy made while the scene runs gets an empty reference where the scene's
+    /// object has been destroyed since the load.
     GameObject* object(const json& v, const Where& w) {
         std::string n = text(v, w);
-        auto it = names_.find(n);
-        if (it == names_.end()) w.fail("reference to missing object '" + n + "'");
-        return it->second;
+        if (auto it = names_.find(n); it != names_.end()) return it->second;
+        if (outerNames_)
+            if (auto it = outerNames_->find(n); it != outerNames_->end()) return it->second;
+        if (mode_ == Mode::Instance) return outer_->findAny(n);
+        w.fail("reference to missing object '" + n + "'");
     }
 
     void wireScript(PendingScript& p) {
@@ -318,22 +421,34 @@ private:
             case ValueKind::Ref: break;
         }
         if (v.is_null()) {
-            fi.setRef(s, i, nullptr, nullptr);
+            fi.setRef(s, i, Ref{});
             return;
         }
         if (fi.refKind == RefKind::Material) {
-            fi.setRef(s, i, nullptr, material(v, w));
+            fi.setRef(s, i, Ref{nullptr, nullptr, material(v, w)});
+            return;
+        }
+        if (fi.refKind == RefKind::Template) {
+            fi.setRef(s, i, Ref{nullptr, nullptr, nullptr, objectTemplate(v, w)});
             return;
         }
         GameObject* o = object(v, w);
-        if (!fi.setRef(s, i, o, nullptr))
+        if (!o) {  // a copy made at run time, whose scene object is gone
+            fi.setRef(s, i, Ref{});
+            return;
+        }
+        if (!fi.setRef(s, i, Ref{o, nullptr, nullptr}))
             w.fail("object '" + o->name() + "' has no " + fi.refType);
     }
 
     Engine& engine_;
     const ScriptTypes& types_;
     std::string file_;
-    std::unique_ptr<Scene> scene_;
+    Mode mode_ = Mode::Scene;
+    std::unique_ptr<Scene> owned_;  // a whole scene file: the scene being made
+    Scene* scene_ = nullptr;        // where objects go
+    Scene* outer_ = nullptr;        // a template's scene
+    const std::map<std::string, GameObject*>* outerNames_ = nullptr;  // its file's objects
     std::map<std::string, GameObject*> names_;
     std::vector<PendingScript> scripts_;
     std::vector<std::function<void()>> wiring_;  ///< the controls' targets and handlers
@@ -351,6 +466,9 @@ Script* Loader::controlTarget(Fields& f) {
     if (!t) f.at("target").fail("missing");
     GameObject* o = object(*t, f.at("target"));
     const json* cls = f.get("script");
+    // A copy made at run time whose target in the scene is gone: bound to nothing, as the
+    // frame's destroy step leaves a control whose target goes.
+    if (!o) return nullptr;
     for (auto& c : o->components()) {
         auto* s = dynamic_cast<Script*>(c.get());
         if (s && (!cls || (cls->is_string() && s->type().name == cls->get<std::string>()))) return s;
@@ -495,9 +613,13 @@ void readRigidBody(ComponentRead& r) {
     r.fields.opt("kinematic", b.kinematic);
 }
 
-void readWalkable(ComponentRead& r) { r.object.add(std::make_unique<Walkable>()); }
+void readWalkable(ComponentRead& r) {
+    r.loader.sceneOnly(r.where, "Walkable");
+    r.object.add(std::make_unique<Walkable>());
+}
 
 void readNavAgent(ComponentRead& r) {
+    r.loader.sceneOnly(r.where, "NavAgent");
     auto& a = r.object.add(std::make_unique<NavAgent>());
     r.fields.opt("speed", a.speed);
     r.fields.opt("acceleration", a.acceleration);
@@ -529,13 +651,16 @@ void readText(ComponentRead& r) {
 
 /// "target" (and "script") name what the button calls, "handler" the operation a press calls with
 /// "arg", "release" the one a release calls. They name other objects: wired after all are read.
+/// "repeat": pressed again every frame while a finger or a key holds it (a fire button).
 void readButton(ComponentRead& r) {
     auto& b = r.object.add(std::make_unique<Button>());
     r.fields.opt("label", b.label);
+    r.fields.opt("repeat", b.repeat);
     for (const char* k : {"target", "script", "handler", "arg", "release"}) r.fields.get(k);
     r.loader.wireLater([&b, &loader = r.loader, spec = &r.spec, where = r.where] {
         Fields f(*spec, where);
         b.target = loader.controlTarget(f);
+        if (!b.target) return;
         const json* h = f.get("handler");
         if (!h) f.at("handler").fail("missing");
         b.handler = loader.handler(*b.target, *h, f.at("handler"));
@@ -555,6 +680,7 @@ void readSlider(ComponentRead& r) {
     r.loader.wireLater([&s, &loader = r.loader, spec = &r.spec, where = r.where] {
         Fields f(*spec, where);
         s.target = loader.controlTarget(f);
+        if (!s.target) return;
         const json* h = f.get("handler");
         if (!h) f.at("handler").fail("missing");
         s.handler = loader.handler(*s.target, *h, f.at("handler"));
@@ -621,6 +747,12 @@ std::unique_ptr<Scene> SceneLoader::load(Engine& engine, const ScriptTypes& type
     auto scene = l.run();
     l.applyVolumes();
     return scene;
+}
+
+GameObject& SceneLoader::instantiate(Engine& engine, const ScriptTypes& types, Scene& scene,
+                                     const ObjectTemplate& t) {
+    Loader l(engine, types, Mode::Instance, scene, scene, nullptr);
+    return l.build(t.spec().object);
 }
 
 }  // namespace engine

@@ -34,6 +34,7 @@ void hashRef(Fnv& h, const Ref& r) {
     int32_t mat = r.material ? r.material->index : -1;
     h.value(obj);
     h.value(mat);
+    if (r.templ) h.text(r.templ->name());
 }
 
 void hashElement(Fnv& h, Script& s, const FieldInfo& f, size_t i) {

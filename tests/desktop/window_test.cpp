@@ -1,6 +1,7 @@
 // The desktop backend in a real window (run under Xvfb by with_display.sh): presses made as
 // window events reach the engine's own hit test, Esc taps the control the game names for it,
-// the loop runs exactly the fixed steps asked for, and pictures of the window are written.
+// the keys the game binds hold their buttons, the loop runs exactly the fixed steps asked for,
+// and pictures of the window are written.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -65,6 +66,8 @@ protected:
         options.vsync = false;
         // The game says what Escape taps; the window knows no control of its own.
         options.game.escapeControl = [](Engine& e) { return e.scene()->findAny("pause"); };
+        // And which button each key holds.
+        options.game.keys = {{"Right", "Press"}};
         backend = DesktopBackend::open(options, error);
         if (!backend) GTEST_SKIP() << "no window: " << error;
         EngineConfig config;
@@ -94,11 +97,11 @@ protected:
             SDL_PushEvent(&e);
         }
     }
-    static void key(SDL_Keycode k) {
+    static void key(SDL_Keycode k, bool down = true) {
         SDL_Event e{};
-        e.type = SDL_KEYDOWN;
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
         e.key.keysym.sym = k;
-        e.key.state = SDL_PRESSED;
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
         SDL_PushEvent(&e);
     }
     /// Plays until `steps` more fixed steps have run.
@@ -191,6 +194,20 @@ TEST_F(Window, EscTapsTheGamesControlUnlessItIsHiddenOrCovered) {
     key(SDLK_ESCAPE);
     steps(2);
     EXPECT_EQ(p().pauses, 1);
+}
+
+TEST_F(Window, AKeyTheGameBindsHoldsItsButtonAndNoOtherKeyDoesAnything) {
+    key(SDLK_RIGHT);
+    key(SDLK_LEFT);  // bound to nothing
+    steps(3);
+    EXPECT_EQ(p().presses, 1);  // held, not repeating: one press however long
+    key(SDLK_RIGHT, false);
+    steps(1);
+    obj("cover").setActive(true);
+    key(SDLK_RIGHT);
+    steps(2);
+    EXPECT_EQ(p().presses, 1);  // covered: out of a finger's reach, so of the key's
+    EXPECT_EQ(p().worldTaps, 0);
 }
 
 TEST_F(Window, PlayRunsExactlyTheStepsAskedFor) {

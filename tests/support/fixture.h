@@ -35,15 +35,20 @@ private:
 /// the game's own clips.
 struct World {
     explicit World(const engine::ScriptTypes& types, int stepsPerSecond = 60,
-                   std::unique_ptr<engine::VideoCodec> video = nullptr)
+                   std::unique_ptr<engine::VideoCodec> video = nullptr,
+                   std::unique_ptr<engine::Physics> physics = nullptr)
         : backend(1280, 720, stepsPerSecond) {
         engine::EngineConfig config;
         config.sceneDir = dir.path().string();
         config.video = std::move(video);
         config.videoDir = SP_VIDEO_DIR;
+        config.physics = std::move(physics);
         engine = std::make_unique<engine::Engine>(backend, types, std::move(config));
         engine->log().quiet = true;
     }
+    /// With a physics service (Bullet, say) instead of none.
+    World(const engine::ScriptTypes& types, std::unique_ptr<engine::Physics> physics)
+        : World(types, 60, nullptr, std::move(physics)) {}
     void scene(int index, const std::string& json) { dir.write("scene" + std::to_string(index) + ".json", json); }
     void load(int index) { engine->loadSceneNow(index); }
     /// Runs frames until `seconds` of game time have passed.

@@ -185,6 +185,52 @@ TEST_F(Physics, OnlyThingsThatMoveThemselvesAreReported) {
     EXPECT_EQ(step(w), "+zone:carried +anotherZone:carried");
 }
 
+TEST(PhysicsTriggers, ContactsAreReportedWhenOneSideIsATriggerAndOneMoves) {
+    // What touches what, by kind: a trigger volume of a body (a bullet, an enemy, the ship),
+    // a still trigger (a town zone), a solid body, a still solid (a limit, the ground).
+    struct Case {
+        const char* what;
+        bool aTrigger, aMoves, bTrigger, bMoves;
+        const char* events;
+    };
+    const Case cases[] = {
+        {"moving trigger, still solid", true, true, false, false, "+a:b"},
+        {"moving trigger, still trigger", true, true, true, false, "+a:b"},
+        {"two moving triggers: one report, the earlier first", true, true, true, true, "+a:b"},
+        {"moving trigger, moving solid", true, true, false, true, "+a:b"},
+        {"still trigger, moving solid", true, false, false, true, "+a:b"},
+        {"two still triggers", true, false, true, false, ""},
+        {"still trigger, still solid", true, false, false, false, ""},
+        {"two solids", false, true, false, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::WorldScene w;
+        auto make = [&](const char* name, float x, bool trigger, bool moves) {
+            GameObject& o = w.object(name, {x, 0, 0});
+            w.box(o, {1, 1, 1}, trigger);
+            if (moves) o.add(std::make_unique<engine::RigidBody>());
+        };
+        make("a", 0, c.aTrigger, c.aMoves);
+        make("b", 0.5f, c.bTrigger, c.bMoves);
+        w.build();
+        EXPECT_EQ(step(w), c.events);
+    }
+}
+
+TEST_F(Physics, ARemovedObjectLeavesWithoutAReport) {
+    zone(w, "zone", {0, 0, 0});
+    GameObject& m = mover(w, "enemy", {0.5f, 0, 0});
+    w.build();
+    EXPECT_EQ(step(w), "+zone:enemy");
+    w.physics().remove(m);
+    m.setActive(false);  // would be a leaving, were it still known
+    EXPECT_EQ(step(w), "");
+    // Added after the load and moved into the zone: picked up at the next step.
+    mover(w, "late", {0.5f, 0, 0});
+    EXPECT_EQ(step(w), "+zone:late");
+}
+
 TEST(PhysicsTriggers, SwitchingOffEitherSideIsALeaving) {
     struct Case {
         const char* what;

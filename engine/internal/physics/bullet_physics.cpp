@@ -3,9 +3,10 @@
 //
 // Every Collider of the scene gets one Bullet collision object. Its pose and size are read from
 // the object's transform before every query, so colliders follow the character, the walkers and
-// whatever scripts move. Objects added to the scene after it loaded are picked up at the next
-// query. Disabled colliders and colliders of objects inactive in the scene stay in the Bullet
-// world but are skipped by every query.
+// whatever scripts move. Objects added to the scene after it loaded (copies of templates) are
+// picked up at the next query; a destroyed object is removed before it is deleted. Disabled
+// colliders and colliders of objects inactive in the scene stay in the Bullet world but are
+// skipped by every query.
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -25,15 +26,28 @@ namespace engine {
 
 namespace {
 
-// Collision filter groups. Trigger volumes only ever pair with colliders that move: a trigger
+// Collision filter groups. A contact is reported when one side is a trigger volume and at least
+// one side moves itself: its object carries (or sits under an object that carries) a NavAgent
+// or a RigidBody — the character, walkers, the shooter's ship, bullets and enemies. A trigger
 // overlapping the ground, a wall or another static collider would "touch" it forever, which
-// means nothing to the game. So a trigger reports only colliders of objects that carry (or sit
-// under an object that carries) a NavAgent or a RigidBody: the character, walkers, bullets and
-// enemies. Two triggers never pair. Static solid colliders pair with nothing; rays still hit
-// them (the ray filter below does not use these groups).
-constexpr int kStatic = 1 << 6;
-constexpr int kMoving = 1 << 7;
-constexpr int kTrigger = 1 << 8;
+// means nothing to the game, so two things that never move never pair. A moving trigger (a
+// bullet, an enemy, the ship) pairs with everything: moving or not, solid or trigger (an enemy
+// touching the ship, the ship touching a limit of its row). Two solid colliders never pair; rays
+// still hit static ones (the ray filter below does not use these groups).
+constexpr int kStatic = 1 << 6;          // solid, still
+constexpr int kMoving = 1 << 7;          // solid, moves itself
+constexpr int kTrigger = 1 << 8;         // trigger volume, still (the town's zones)
+constexpr int kMovingTrigger = 1 << 9;   // trigger volume that moves itself
+
+/// Which groups each group pairs with (the filter is symmetric: both sides must accept).
+int maskOf(int group) {
+    switch (group) {
+        case kStatic: return kMovingTrigger;
+        case kMoving: return kTrigger | kMovingTrigger;
+        case kTrigger: return kMoving | kMovingTrigger;
+        default: return kStatic | kMoving | kTrigger | kMovingTrigger;
+    }
+}
 
 /// Rays are long segments; nothing in a scene is farther away than this.
 constexpr float kRayLength = 10000.0f;
@@ -163,8 +177,28 @@ public:
         entries_.clear();
         bodies_.clear();
         touching_.clear();
-        scanned_ = 0;
+        nextIndex_ = 0;
         scene_ = nullptr;
+    }
+
+    void remove(GameObject& object) override {
+        std::erase_if(bodies_, [&](const RigidBody* b) { return &b->object() == &object; });
+        std::erase_if(touching_, [&](const Contact& c) {
+            return &c.trigger->object() == &object || &c.other->object() == &object;
+        });
+        for (size_t i = 0; i < entries_.size();) {
+            if (&entries_[i].collider->object() != &object) {
+                ++i;
+                continue;
+            }
+            world_.removeCollisionObject(entries_[i].body.get());
+            // The last entry takes the freed place; its Bullet object learns its new index.
+            if (i + 1 != entries_.size()) {
+                entries_[i] = std::move(entries_.back());
+                entries_[i].body->setUserIndex(int(i));
+            }
+            entries_.pop_back();
+        }
     }
 
     std::optional<RaycastHit> raycast(const Ray& ray) override {
@@ -221,10 +255,14 @@ public:
     }
 
 private:
-    /// Adds the colliders and bodies of objects not seen yet (all of them at load).
+    /// Adds the colliders and bodies of objects not seen yet (all of them at load). Objects are
+    /// numbered in the order they were made, so the new ones are those numbered from the first
+    /// number not seen yet, at the end of the list.
     void scan() {
         const auto& objs = scene_->objects();
-        for (size_t i = scanned_; i < objs.size(); ++i) {
+        size_t first = objs.size();
+        while (first > 0 && objs[first - 1]->index() >= nextIndex_) --first;
+        for (size_t i = first; i < objs.size(); ++i) {
             GameObject& o = *objs[i];
             const auto& comps = o.components();
             for (size_t ci = 0; ci < comps.size(); ++ci) {
@@ -235,7 +273,7 @@ private:
                 add(*c, int(ci));
             }
         }
-        scanned_ = objs.size();
+        if (!objs.empty()) nextIndex_ = std::max(nextIndex_, objs.back()->index() + 1);
     }
 
     void add(Collider& c, int componentIndex) {
@@ -257,11 +295,11 @@ private:
     /// Puts the Bullet object into the world in the filter group of what its collider is.
     void join(Entry& e) {
         const Collider& c = *e.collider;
-        int group = c.isTrigger ? kTrigger : movesItself(c.object()) ? kMoving : kStatic;
-        int mask = group == kTrigger ? kMoving : group == kMoving ? kTrigger : 0;
-        e.body->setCollisionFlags(group == kMoving ? btCollisionObject::CF_KINEMATIC_OBJECT
-                                                   : btCollisionObject::CF_STATIC_OBJECT);
-        world_.addCollisionObject(e.body.get(), group, mask);
+        bool moves = movesItself(c.object());
+        int group = c.isTrigger ? (moves ? kMovingTrigger : kTrigger) : (moves ? kMoving : kStatic);
+        e.body->setCollisionFlags(moves ? btCollisionObject::CF_KINEMATIC_OBJECT
+                                        : btCollisionObject::CF_STATIC_OBJECT);
+        world_.addCollisionObject(e.body.get(), group, maskOf(group));
     }
 
     static btTransform poseOf(const Collider& c) {
@@ -320,9 +358,14 @@ private:
             auto* b = static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
             const Entry* ea = &entries_[size_t(a->getUserIndex())];
             const Entry* eb = &entries_[size_t(b->getUserIndex())];
-            if (!ea->collider->isTrigger) std::swap(ea, eb);
+            // The trigger is the first of the pair; of two triggers, the one earlier in scene
+            // order (each side hears of the other either way).
+            if (!ea->collider->isTrigger ||
+                (eb->collider->isTrigger && std::tie(eb->objectIndex, eb->componentIndex) <
+                                                std::tie(ea->objectIndex, ea->componentIndex)))
+                std::swap(ea, eb);
             // A pair counts only while both colliders are enabled and both objects are active.
-            if (!ea->collider->isTrigger || eb->collider->isTrigger || !ea->live() || !eb->live()) continue;
+            if (!ea->collider->isTrigger || !ea->live() || !eb->live()) continue;
             Touch t;
             world_.contactPairTest(ea->body.get(), eb->body.get(), t);
             if (!t.touching) continue;
@@ -343,7 +386,7 @@ private:
     std::vector<Entry> entries_;
     std::vector<RigidBody*> bodies_;
     std::vector<Contact> touching_;  ///< the pairs touching at the last step, sorted
-    size_t scanned_ = 0;             ///< objects of the scene seen so far
+    int nextIndex_ = 0;              ///< the first object number not seen yet
 };
 
 }  // namespace
