@@ -14,6 +14,7 @@ import pathlib
 import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import scene_items  # noqa: E402  (the items and the inspection views)
 import scene_story  # noqa: E402  (the story's part of the game scene)
 import scene_town  # noqa: E402  (the town's layout)
 
@@ -357,6 +358,7 @@ def game_scene():
 
     # The story's part of the scene: conversation cameras, faces, voice lines, menu controls.
     scene_story.add_story(s, dict(townsfolk=townsfolk, panels=panels, player=fields, ui=ui["name"]))
+    scene_items.add_items_and_views(s, dict(player=fields))
     return s
 
 
