@@ -140,6 +140,14 @@ def add_machine(scene, p):
         o["components"] = [{"type": "Renderer", "shape": "box", "size": [0.25, 0.25, 0.1], "materials": ["item"]}]
 
 
+def add_running_sounds(scene, p):
+    # The running generator (ef[24]) and the running machine (ef[35]) go on until stopped.
+    for index in (24, 35):
+        src = scene.component(p["ef"][index], "AudioSource")
+        src["loop"] = True
+        src["length"] = 4.0
+
+
 def add_close_ups(scene, p):
     check = p["checkCams"]
     # What each inspection looks at: the machine, the generator, or what stands behind its zone.
@@ -178,4 +186,5 @@ def add_items_and_views(scene, ctx):
     add_bag(scene, p)
     add_items(scene, p)
     add_machine(scene, p)
+    add_running_sounds(scene, p)
     add_close_ups(scene, p)
