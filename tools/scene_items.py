@@ -35,7 +35,7 @@ LINES = {
     14: "A coat button, left under the seats.",
     13: "Someone's cloth, folded and forgotten.",
     # described from the bag (85, 86 and 87 also when taken)
-    80: "One of the seven pieces. The rest are out there somewhere.",
+    80: "The pieces I have found. Seven in all, somewhere in this town.",
     81: "Gears for the workshop machine.",
     82: "Fuses for the workshop machine.",
     83: "The knife from the cinema.",
@@ -101,10 +101,24 @@ def add_buttons(scene, p):
 
 
 def add_bag(scene, p):
+    bag = p["bag"]
+    # The bag's name in its corner, clear of the icons.
+    scene_story.set_text(scene, bag, "")
+    scene.add({"name": "bagTitle", "components": [{"type": "UiRect", "rect": [60, 124, 200, 40]},
+                                                  {"type": "Text", "text": "Bag", "size": 26}]}, scene.find(bag))
     for i, (field, label) in enumerate(ICONS):
         icon = p[field]
         scene.find(icon)["components"] += [{"type": "Text", "text": label, "size": 16},
                                            scene_story.button(PLAYER, "player", f"Btn_Ico{i + 1}", label)]
+    # The pieces found are always in the bag; their count and the gears' and fuses' counts sit in
+    # the corner of their icons (textIco: 0 pieces, 1 gears, 2 fuses).
+    scene.find(p["icoLoh"]).pop("active", None)
+    for counter, field in enumerate(("icoLoh", "icoGear", "icoFuse")):
+        label = p["textIco"][counter]
+        scene_story.move_into(scene, label, p[field])
+        x, y, w, h = scene.component(p[field], "UiRect")["rect"]
+        scene_story.set_rect(scene, label, [x + w - 30, y + h - 30, 28, 28], color=[0.1, 0.1, 0.1, 0.85])
+        scene.component(label, "Text")["size"] = 16
     for i, notice in enumerate(p["icoLog"]):
         scene_story.set_text(scene, notice, NOTICES.get(i, ""))
     for i, line in LINES.items():
@@ -159,24 +173,28 @@ def add_close_ups(scene, p):
     for cam, zone in CHECK_VIEWS.items():
         x, _, z = scene_story.position(scene, zone)
         target = targets.get(cam, [x, 0.9, z + 2.2])
-        look_at(scene, check[cam], [x - 1.2, 2.4, z - 2.6], target)
+        # From the left of the zone and a little behind, clear of the character at its stand point.
+        look_at(scene, check[cam], [x - 1.5, 2.3, z + 0.2], target)
 
     inf = p["infCams"]
     zone_of = {door: zone for zone, door in scene_town.DOOR_NUMBERS.items()}
     for door, cam in DOOR_LOOKS.items():
         x, _, z = scene_story.position(scene, zone_of[door])
-        look_at(scene, inf[cam], [x + 0.6, 1.7, z - 2.2], [x, 1.3, z + 0.8])
+        # From in front and to the right, so that the character standing before the door stays
+        # at its side.
+        look_at(scene, inf[cam], [x + 2.6, 2.0, z - 1.4], [x - 0.3, 1.4, z + 0.8])
 
     for zone, cam, words in BOARDS:
         x, _, z = scene_story.position(scene, zone)
         board = f"board{zone[len('colinfo'):]}"
-        scene.add({"name": board, "position": [x, 1.3, z + 1.4], "components": [
+        # Behind its zone, seen from beside the character reading it.
+        scene.add({"name": board, "position": [x, 1.3, z + 2.8], "components": [
             {"type": "Renderer", "shape": "box", "size": [1.6, 1.1, 0.1], "materials": ["door"],
              "label": "notice board"}]}, scene.find("props"))
-        look_at(scene, inf[cam], [x, 1.6, z - 0.4], [x, 1.3, z + 1.4])
+        look_at(scene, inf[cam], [x + 0.5, 1.7, z + 0.6], [x, 1.3, z + 2.8])
         # The board's words, on screen while its close-up is on.
         scene.add({"name": f"{board}Words", "components": [
-            {"type": "UiRect", "rect": [290, 180, 700, 300], "color": [0.93, 0.9, 0.8, 0.97]},
+            {"type": "UiRect", "rect": [290, 220, 700, 200], "color": [0.93, 0.9, 0.8, 1]},
             {"type": "Text", "text": words, "size": 26, "color": [0.15, 0.12, 0.1, 1]}]}, scene.find(inf[cam]))
 
 
