@@ -205,6 +205,22 @@ TEST_F(Views, OtherInspectionNumbersDoNothing) {
     }
 }
 
+TEST_F(Views, ARowWithNothingToHandOverToOffersTheExit) {
+    // Should the knife's or the cell's cutscene or the club's game be missing, the character is
+    // not held without a way out.
+    types.all().at("player")->sequences.erase("teakKnifeAfterSee");
+    types.all().at("player")->sequences.erase("cellDemo");
+    types.all().at("tup")->operations.erase("StartUIGame");
+    auto& p = pl();
+    for (int row : {6, 9, 10}) {
+        p.checkNum = row;
+        p.BTNcheck();
+        EXPECT_TRUE(shown(p.btnExitCheck)) << row;
+        p.BTNexitCheckCam();
+        EXPECT_FALSE(p.dontMove) << row;
+    }
+}
+
 TEST_F(Views, TheKnifeLineFollowsTheCutscenesFirstStep) {
     recordSequence("teakKnifeAfterSee");
     auto& p = pl();

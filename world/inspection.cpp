@@ -71,11 +71,21 @@ const LookRow* findLook(const LookRow (&table)[N], int32_t number) {
     return nullptr;
 }
 
-/// Calls an operation another script registers (the club's game, the recital player).
-void callOperation(engine::Script* s, std::string_view name) {
-    if (!s) return;
+/// Calls an operation another script registers (the club's game, the recital player); false
+/// when there is none.
+bool callOperation(engine::Script* s, std::string_view name) {
+    if (!s) return false;
     const auto& ops = s->type().operations;
-    if (auto it = ops.find(name); it != ops.end()) it->second(*s, "");
+    auto it = ops.find(name);
+    if (it == ops.end()) return false;
+    it->second(*s, "");
+    return true;
+}
+
+/// The rows without an exit button hand the character to a cutscene or a game, which lets it
+/// go; when there is none to start, the exit button shows, so it is never held without a way out.
+void startOrOfferExit(player& p, bool started) {
+    if (!started) setActive(p.btnExitCheck, true);
 }
 
 bool shown(const engine::GameObject* o) { return o && o->activeSelf(); }
@@ -110,7 +120,7 @@ const InspectionRow kInspections[] = {
     {5, true, 3, 2, nullptr, [](player& p) { p.fitMachine(); }},                   // the machine
     {6, false, 4, 8, nullptr,                                                        // the knife
      [](player& p) {
-         p.startCutscene("teakKnifeAfterSee");
+         startOrOfferExit(p, p.startCutscene("teakKnifeAfterSee"));
          play(p.auT, ViewSound::kKnifeSeen);
      }},
     {7, true, 5, 12, nullptr, [](player& p) { p.feedGenerator(); }},               // generator
@@ -118,10 +128,10 @@ const InspectionRow kInspections[] = {
     {9, false, 9, 17, nullptr,                                                       // the club's game
      [](player& p) {
          setActive(p.objs, Slot::kClubPanel, true);
-         callOperation(p._tup, "StartUIGame");
+         startOrOfferExit(p, callOperation(p._tup, "StartUIGame"));
          play(p.ef, ViewSound::kClubGame);
      }},
-    {10, false, kNone, 19, nullptr, [](player& p) { p.startCutscene("cellDemo"); }},  // the cell
+    {10, false, kNone, 19, nullptr, [](player& p) { startOrOfferExit(p, p.startCutscene("cellDemo")); }},  // the cell
 };
 
 /// The machine takes fuses and gears alike: two slots, a bag icon and a counter each.
@@ -197,11 +207,13 @@ void player::BTNexitCheckCam() {
     for (GO panel : {btnExitCheck, safeboxUI, heaterUI, tempUI}) setActive(panel, false);
     setActive(objs, Slot::kRecitalPanel, false);
     dontMove = false;
-    callOperation(_dklp, "stop_K");
+    callOperation(_dklp, "stop_K");  // the recital stops, if it plays
 }
 
-void player::startCutscene(std::string_view name) {
-    if (type().sequences.count(name)) start(name);
+bool player::startCutscene(std::string_view name) {
+    if (!type().sequences.count(name)) return false;
+    start(name);
+    return true;
 }
 
 void player::heaterRemark() {

@@ -189,8 +189,8 @@ public:
     /// A door's close-up: hides the look button, and 2.5 s later every look close-up is off.
     Sequence infoCamDelay();
     /// Starts the player's cutscene registered under `name` (the knife, the machine, the cell);
-    /// a name that nothing registers starts nothing.
-    void startCutscene(std::string_view name);
+    /// false, and nothing started, when nothing is registered under it.
+    bool startCutscene(std::string_view name);
     // The rows' own steps.
     void fitMachine();     ///< the machine takes the fuses and gears carried (inspection 5)
     void feedGenerator();  ///< the generator takes the oil and goz carried (inspection 7)
