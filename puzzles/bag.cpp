@@ -47,9 +47,9 @@ void player::describeBag(engine::Registrar<player>& r) {
     r.operation("Btn_MapOpen", &player::Btn_MapOpen);
     r.operation("Btn_MapClose", &player::Btn_MapClose);
     const std::pair<const char*, void (player::*)()> icons[] = {
-        {"Btn_Ico1", &player::Btn_Ico1}, {"Btn_Ico2", &player::Btn_Ico2}, {"Btn_Ico3", &player::Btn_Ico3},
-        {"Btn_Ico4", &player::Btn_Ico4}, {"Btn_Ico5", &player::Btn_Ico5}, {"Btn_Ico6", &player::Btn_Ico6},
-        {"Btn_Ico7", &player::Btn_Ico7}, {"Btn_Ico8", &player::Btn_Ico8}, {"Btn_Ico9", &player::Btn_Ico9},
+        {"Btn_Ico1", &player::Btn_Ico1},   {"Btn_Ico2", &player::Btn_Ico2}, {"Btn_Ico3", &player::Btn_Ico3},
+        {"Btn_Ico4", &player::Btn_Ico4},   {"Btn_Ico5", &player::Btn_Ico5}, {"Btn_Ico6", &player::Btn_Ico6},
+        {"Btn_Ico7", &player::Btn_Ico7},   {"Btn_Ico8", &player::Btn_Ico8}, {"Btn_Ico9", &player::Btn_Ico9},
         {"Btn_Ico10", &player::Btn_Ico10},
     };
     for (auto [name, fn] : icons) r.operation(name, fn);
@@ -81,16 +81,36 @@ void player::describeItem(size_t icon) {
     play(auT, kDescriptions[icon]);
 }
 
-void player::Btn_Ico1() { describeItem(0); }
-void player::Btn_Ico2() { describeItem(1); }
-void player::Btn_Ico3() { describeItem(2); }
-void player::Btn_Ico4() { describeItem(3); }
-void player::Btn_Ico5() { describeItem(4); }
-void player::Btn_Ico6() { describeItem(5); }
-void player::Btn_Ico7() { describeItem(6); }
-void player::Btn_Ico8() { describeItem(7); }
-void player::Btn_Ico9() { describeItem(8); }
-void player::Btn_Ico10() { describeItem(9); }
+void player::Btn_Ico1() {
+    describeItem(0);
+}
+void player::Btn_Ico2() {
+    describeItem(1);
+}
+void player::Btn_Ico3() {
+    describeItem(2);
+}
+void player::Btn_Ico4() {
+    describeItem(3);
+}
+void player::Btn_Ico5() {
+    describeItem(4);
+}
+void player::Btn_Ico6() {
+    describeItem(5);
+}
+void player::Btn_Ico7() {
+    describeItem(6);
+}
+void player::Btn_Ico8() {
+    describeItem(7);
+}
+void player::Btn_Ico9() {
+    describeItem(8);
+}
+void player::Btn_Ico10() {
+    describeItem(9);
+}
 
 void player::Btn_BagOpen() {
     setActive(bag, true);

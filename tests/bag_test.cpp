@@ -33,8 +33,8 @@ protected:
     std::vector<int> snapshot() {
         auto& p = pl();
         std::vector<int> s{p.fuseCount, p.gearCount, p.cinemaSecFind, p.lohCount};
-        for (auto* o : {p.icoLoh, p.icoGear, p.icoFuse, p.icoKnife, p.icoCloth, p.icoButton, p.icoOil, p.icoGoz,
-                        p.icoCar, p.icoGushi})
+        for (auto* o : {p.icoLoh, p.icoGear, p.icoFuse, p.icoKnife, p.icoCloth, p.icoButton, p.icoOil,
+                        p.icoGoz, p.icoCar, p.icoGushi})
             s.push_back(shown(o));
         for (auto* o : p.icoLog) s.push_back(shown(o));
         for (auto* o : p.colTake) s.push_back(shown(o));
@@ -85,7 +85,8 @@ TEST_F(Bag, EveryItemOfTheTable) {
         if (r.counter) {
             EXPECT_EQ(p.*r.counter, before + 1);
         }
-        int raised = (p.fuseCount - counters[0]) + (p.gearCount - counters[1]) + (p.cinemaSecFind - counters[2]);
+        int raised =
+            (p.fuseCount - counters[0]) + (p.gearCount - counters[1]) + (p.cinemaSecFind - counters[2]);
         EXPECT_EQ(raised, r.counter ? 1 : 0) << "only its own counter";
         EXPECT_TRUE(shown(p.icoLog[r.notice]));
         EXPECT_FALSE(shown(p.colTake[r.item]));

@@ -32,7 +32,9 @@ protected:
     /// start: the cutscenes the inspections start by name, and the calls into the club's game
     /// and the recital player.
     void recordSequence(const std::string& name) {
-        types.all().at("player")->sequences[name] = [this, name](engine::Script&) { return note(this, name); };
+        types.all().at("player")->sequences[name] = [this, name](engine::Script&) {
+            return note(this, name);
+        };
     }
     void recordOperation(const std::string& cls, const std::string& name) {
         types.all().at(cls)->operations[name] = [this, name](engine::Script&, const std::string&) {
@@ -65,8 +67,8 @@ protected:
 
 TEST_F(Views, EveryDoorCloseUpShowsForTwoAndAHalfSeconds) {
     const std::pair<int, size_t> table[] = {
-        {1, 1},   {5, 14},  {6, 13},  {8, 15},  {11, 2},  {12, 16}, {15, 3},  {17, 4},  {18, 5}, {21, 6},
-        {22, 7},  {25, 8},  {30, 9},  {32, 10}, {33, 11}, {34, 12}, {35, 22}, {36, 21}, {38, 25},
+        {1, 1},  {5, 14}, {6, 13}, {8, 15},  {11, 2},  {12, 16}, {15, 3},  {17, 4},  {18, 5},  {21, 6},
+        {22, 7}, {25, 8}, {30, 9}, {32, 10}, {33, 11}, {34, 12}, {35, 22}, {36, 21}, {38, 25},
     };
     auto& p = pl();
     for (auto [door, cam] : table) {
@@ -114,6 +116,7 @@ TEST_F(Views, EveryInfoBoardStaysUntilItsExit) {
 TEST_F(Views, TheLookButtonWithNothingToShow) {
     // A door without a close-up, no board: nothing at all, not even the hold.
     auto& p = pl();
+    // clang-format off
     struct Row {
         int door, board;
         std::vector<size_t> cams;
@@ -121,6 +124,7 @@ TEST_F(Views, TheLookButtonWithNothingToShow) {
         {2, 0, {}}, {0, 0, {}}, {0, 7, {}}, {37, 0, {}},
         {1, 3, {1, 23}},  // a door and a board at once: both close-ups
     };
+    // clang-format on
     for (const Row& r : table) {
         p.dorNum = r.door;
         p.infoNum = r.board;
@@ -143,10 +147,10 @@ TEST_F(Views, EveryInspectionRowsCommonSteps) {
     auto& p = pl();
     struct Row {
         int checkNum;
-        const char* zone;     // where the character stands when it presses
+        const char* zone;  // where the character stands when it presses
         bool exit;
-        int camera;           // checkCams; -1 none
-        int stand;            // Standpoints; -1 none
+        int camera;  // checkCams; -1 none
+        int stand;   // Standpoints; -1 none
         engine::GameObject* player::*panel;
         std::vector<std::string> starts;
     } table[] = {
@@ -174,7 +178,8 @@ TEST_F(Views, EveryInspectionRowsCommonSteps) {
         p.BTNcheck();
         EXPECT_FALSE(shown(p.btnCheck));
         EXPECT_EQ(shown(p.btnExitCheck), r.exit);
-        EXPECT_EQ(camerasOn(p.checkCams), r.camera < 0 ? std::vector<size_t>{} : std::vector<size_t>{size_t(r.camera)});
+        EXPECT_EQ(camerasOn(p.checkCams),
+                  r.camera < 0 ? std::vector<size_t>{} : std::vector<size_t>{size_t(r.camera)});
         if (r.panel) {
             EXPECT_TRUE(shown(p.*r.panel));
         }
@@ -185,7 +190,8 @@ TEST_F(Views, EveryInspectionRowsCommonSteps) {
             engine::Vec3 goal = p.Standpoints[size_t(r.stand)]->transform().position();
             for (int i = 0; i < 600 && engine::distance(p.object().transform().position(), goal) > 0.05f; ++i)
                 eng->runFrame();
-            EXPECT_LT(engine::distance(p.object().transform().position(), goal), 0.05f) << "walked while held";
+            EXPECT_LT(engine::distance(p.object().transform().position(), goal), 0.05f)
+                << "walked while held";
         }
         p.BTNexitCheckCam();
         setActive(p.quenlartCons, false);
@@ -262,6 +268,7 @@ TEST_F(Views, TheInspectionsExitClosesEverything) {
 
 TEST_F(Views, TheMachinesSlotsAndLines) {
     recordSequence("closeSabaMachine");
+    // clang-format off
     struct Row {
         const char* label;
         int fuses, gears;             // carried
@@ -283,6 +290,7 @@ TEST_F(Views, TheMachinesSlotsAndLines) {
         {"the last gear", 0, 1, {true, false, true, true}, {true, true, true, true}, 0, 0, true, false, true, 63, true},
         {"some fitted, nothing carried", 0, 0, {false, false, true, false}, {false, false, true, false}, 0, 0, true, true, false, 62, false},
     };
+    // clang-format on
     for (const Row& r : table) {
         SCOPED_TRACE(r.label);
         auto& p = pl();
@@ -303,9 +311,11 @@ TEST_F(Views, TheMachinesSlotsAndLines) {
         EXPECT_EQ(shown(p.icoFuse), r.fuseIcon);
         EXPECT_EQ(shown(p.icoGear), r.gearIcon);
         EXPECT_EQ(playing(p.ef, 43), r.fitted);
-        for (int line : {59, 62, 63}) EXPECT_EQ(playing(p.auT, size_t(line)), line == r.line) << "auT " << line;
+        for (int line : {59, 62, 63})
+            EXPECT_EQ(playing(p.auT, size_t(line)), line == r.line) << "auT " << line;
         EXPECT_EQ(p.fixSaba, r.complete);
-        EXPECT_EQ(calls, r.complete ? std::vector<std::string>{"closeSabaMachine"} : std::vector<std::string>{});
+        EXPECT_EQ(calls,
+                  r.complete ? std::vector<std::string>{"closeSabaMachine"} : std::vector<std::string>{});
         p.BTNexitCheckCam();
     }
 }
@@ -339,6 +349,7 @@ TEST_F(Views, ACompleteMachineVisitedAgain) {
 // ---- The generator --------------------------------------------------------------------------
 
 TEST_F(Views, TheGeneratorsSupplies) {
+    // clang-format off
     struct Row {
         const char* label;
         bool oil, goz;          // carried
@@ -355,6 +366,7 @@ TEST_F(Views, TheGeneratorsSupplies) {
         {"the goz after the oil", false, true, true, false, {22}, 67, true},
         {"again, with nothing carried", false, false, true, true, {}, 67, true},
     };
+    // clang-format on
     for (const Row& r : table) {
         SCOPED_TRACE(r.label);
         auto& p = pl();
@@ -408,6 +420,7 @@ TEST_F(Views, ASecondVisitDoesNotRestartTheRunningGenerator) {
 // ---- The remarks ----------------------------------------------------------------------------
 
 TEST_F(Views, TheRemarksAtTheHeaterAndTheCloseUp) {
+    // clang-format off
     struct Row {
         int checkNum;
         size_t line;
@@ -425,6 +438,7 @@ TEST_F(Views, TheRemarksAtTheHeaterAndTheCloseUp) {
         {8, 50, true, 1, false, true},   // the heater has nothing to do with it
         {8, 50, true, 0, true, false},
     };
+    // clang-format on
     for (const Row& r : table) {
         SCOPED_TRACE(std::to_string(r.checkNum) + (r.draw ? " drawn 1" : " drawn 0") + " fixed " +
                      std::to_string(r.fixed) + (r.saying ? " saying" : ""));

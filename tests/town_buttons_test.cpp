@@ -49,7 +49,7 @@ protected:
 
 TEST_F(TownButtons, TheButtonsOfTheZonesTheViewsAndTheBagCallTheirHandlers) {
     auto& p = pl();
-    const std::pair<engine::GameObject* player::*, const char*> table[] = {
+    const std::pair<engine::GameObject * player::*, const char*> table[] = {
         // shown by the zones
         {&player::btnDor, "BTN_Dor"},
         {&player::btnLook, "BTNinfoCam"},
@@ -85,9 +85,9 @@ TEST_F(TownButtons, TheButtonsOfTheZonesTheViewsAndTheBagCallTheirHandlers) {
 
 TEST_F(TownButtons, EveryButtonInAPanelIsBound) {
     auto& p = pl();
-    std::vector<engine::GameObject*> panels = {p.bag,     p.map,     p.safeboxUI, p.heaterUI, p.tempUI,
-                                               p.quenlartCons, p.osPage1, p.osPage2, p.osPage3, p.osPage4,
-                                               p.osPage5, p.osPage6, p.objs.at(23), p.objs.at(24)};
+    std::vector<engine::GameObject*> panels = {
+        p.bag,     p.map,     p.safeboxUI, p.heaterUI, p.tempUI,  p.quenlartCons, p.osPage1,
+        p.osPage2, p.osPage3, p.osPage4,   p.osPage5,  p.osPage6, p.objs.at(23),  p.objs.at(24)};
     for (auto* c : p.infCams) panels.push_back(&c->object());  // the boards' words
     for (auto* c : p.checkCams) panels.push_back(&c->object());
     for (engine::GameObject* panel : panels) {

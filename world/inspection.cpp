@@ -38,10 +38,10 @@ struct Slot {
 struct ViewSound {
     enum : size_t {
         // `ef`
-        kGozIn = 22,        ///< the goz (or oil and goz together) poured into the generator
+        kGozIn = 22,  ///< the goz (or oil and goz together) poured into the generator
         kOilIn = 29,
-        kPartFitted = 43,   ///< a gear or a fuse goes into the machine
-        kClubGame = 47,     ///< the club's game starts
+        kPartFitted = 43,  ///< a gear or a fuse goes into the machine
+        kClubGame = 47,    ///< the club's game starts
         // `auT`
         kKnifeSeen = 12,
         kCloseUpRemark = 50,  ///< the close-up of inspection 8
@@ -58,8 +58,8 @@ struct LookRow {
     size_t camera;
 };
 constexpr LookRow kDoorLooks[] = {
-    {1, 1},   {5, 14},  {6, 13},  {8, 15},  {11, 2},  {12, 16}, {15, 3},  {17, 4},  {18, 5}, {21, 6},
-    {22, 7},  {25, 8},  {30, 9},  {32, 10}, {33, 11}, {34, 12}, {35, 22}, {36, 21}, {38, 25},
+    {1, 1},  {5, 14}, {6, 13}, {8, 15},  {11, 2},  {12, 16}, {15, 3},  {17, 4},  {18, 5},  {21, 6},
+    {22, 7}, {25, 8}, {30, 9}, {32, 10}, {33, 11}, {34, 12}, {35, 22}, {36, 21}, {38, 25},
 };
 /// The six info boards and their close-ups (`infCams`).
 constexpr LookRow kInfoBoards[] = {{1, 19}, {2, 20}, {3, 23}, {4, 24}, {5, 26}, {6, 27}};
@@ -88,7 +88,9 @@ void startOrOfferExit(player& p, bool started) {
     if (!started) setActive(p.btnExitCheck, true);
 }
 
-bool shown(const engine::GameObject* o) { return o && o->activeSelf(); }
+bool shown(const engine::GameObject* o) {
+    return o && o->activeSelf();
+}
 
 bool playing(const player::Sounds& v, size_t i) {
     auto* a = at(v, i);
@@ -96,7 +98,9 @@ bool playing(const player::Sounds& v, size_t i) {
 }
 
 /// A one-in-two draw for the remarks at the heater and the close-up of inspection 8.
-bool coinFlip(engine::Random& r) { return r.range(0, 2) == 1; }
+bool coinFlip(engine::Random& r) {
+    return r.range(0, 2) == 1;
+}
 
 constexpr size_t kNone = size_t(-1);
 
@@ -113,25 +117,26 @@ struct InspectionRow {
     void (*own)(player&);
 };
 const InspectionRow kInspections[] = {
-    {1, true, 0, 3, &player::tempUI, nullptr},                                      // temperature panel
-    {2, false, kNone, kNone, &player::quenlartCons, nullptr},                       // console, its own exit
-    {3, true, kNone, kNone, &player::safeboxUI, nullptr},                           // keypad safe
-    {4, true, 2, 6, &player::heaterUI, [](player& p) { p.heaterRemark(); }},       // heater
-    {5, true, 3, 2, nullptr, [](player& p) { p.fitMachine(); }},                   // the machine
-    {6, false, 4, 8, nullptr,                                                        // the knife
+    {1, true, 0, 3, &player::tempUI, nullptr},                                // temperature panel
+    {2, false, kNone, kNone, &player::quenlartCons, nullptr},                 // console, its own exit
+    {3, true, kNone, kNone, &player::safeboxUI, nullptr},                     // keypad safe
+    {4, true, 2, 6, &player::heaterUI, [](player& p) { p.heaterRemark(); }},  // heater
+    {5, true, 3, 2, nullptr, [](player& p) { p.fitMachine(); }},              // the machine
+    {6, false, 4, 8, nullptr,                                                 // the knife
      [](player& p) {
          startOrOfferExit(p, p.startCutscene("teakKnifeAfterSee"));
          play(p.auT, ViewSound::kKnifeSeen);
      }},
-    {7, true, 5, 12, nullptr, [](player& p) { p.feedGenerator(); }},               // generator
-    {8, true, 6, 15, nullptr, [](player& p) { p.closeUpRemark(); }},               // a close-up
-    {9, false, 9, 17, nullptr,                                                       // the club's game
+    {7, true, 5, 12, nullptr, [](player& p) { p.feedGenerator(); }},  // generator
+    {8, true, 6, 15, nullptr, [](player& p) { p.closeUpRemark(); }},  // a close-up
+    {9, false, 9, 17, nullptr,                                        // the club's game
      [](player& p) {
          setActive(p.objs, Slot::kClubPanel, true);
          startOrOfferExit(p, callOperation(p._tup, "StartUIGame"));
          play(p.ef, ViewSound::kClubGame);
      }},
-    {10, false, kNone, 19, nullptr, [](player& p) { startOrOfferExit(p, p.startCutscene("cellDemo")); }},  // the cell
+    {10, false, kNone, 19, nullptr,
+     [](player& p) { startOrOfferExit(p, p.startCutscene("cellDemo")); }},  // the cell
 };
 
 /// The machine takes fuses and gears alike: two slots, a bag icon and a counter each.
@@ -151,10 +156,10 @@ struct GeneratorLine {
     size_t line;  ///< `auT`
 };
 constexpr GeneratorLine kGeneratorLines[] = {
-    {true, true, 67},   // it runs
-    {true, false, 9},   // it still needs the goz
-    {false, true, 8},   // it still needs the oil
-    {false, false, 10}, // it needs both
+    {true, true, 67},    // it runs
+    {true, false, 9},    // it still needs the goz
+    {false, true, 8},    // it still needs the oil
+    {false, false, 10},  // it needs both
 };
 
 }  // namespace
@@ -194,7 +199,8 @@ void player::BTNcheck() {
         if (row.exitButton) setActive(btnExitCheck, true);
         if (row.camera != kNone) setCamera(at(checkCams, row.camera), true);
         if (row.stand != kNone)
-            if (auto* stand = at(Standpoints, row.stand); stand && agent) agent->setDestination(stand->transform().position());
+            if (auto* stand = at(Standpoints, row.stand); stand && agent)
+                agent->setDestination(stand->transform().position());
         if (row.panel) setActive(this->*row.panel, true);
         dontMove = true;
         if (row.own) row.own(*this);
@@ -254,7 +260,8 @@ void player::fitMachine() {
         fixSaba = true;
     }
     if (none && !fixSaba && !playing(auT, ViewSound::kMachineEmpty)) play(auT, ViewSound::kMachineEmpty);
-    if (!fixSaba && (gear2 || fuse1) && !playing(auT, ViewSound::kMachinePartIn)) play(auT, ViewSound::kMachinePartIn);
+    if (!fixSaba && (gear2 || fuse1) && !playing(auT, ViewSound::kMachinePartIn))
+        play(auT, ViewSound::kMachinePartIn);
 }
 
 void player::feedGenerator() {
