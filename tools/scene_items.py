@@ -145,6 +145,8 @@ def add_machine(scene, p):
         o["active"] = active
         o["components"] = [{"type": "Renderer", "shape": "box", "size": [1.6, 1.2, 0.8], "materials": [material],
                             "label": label}]
+    # The running machine is heard from where it stands (trans[1], the emitter of ef[35]).
+    scene.find(p["trans"][1])["position"] = [where[0], 1.0, where[2]]
     # The four slots show on the open machine's face: gears on the left, fuses on the right.
     for index, dx in ((0, -0.55), (1, -0.2), (2, 0.2), (3, 0.55)):
         name = objs[index]
