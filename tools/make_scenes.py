@@ -19,6 +19,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import scene_items  # noqa: E402  (the items and the inspection views)
 import scene_story  # noqa: E402  (the story's part of the game scene)
 import scene_town  # noqa: E402  (the town's layout)
 from scene_build import (REGISTRY_FILE, Scene, camera, check_scripts, comp, control, least, obj,  # noqa: E402
@@ -284,6 +285,13 @@ def game_scene():
 
     s.add(obj("saveController", comp("dave", pl="player")))
     s.add(obj("menuController", comp("main", objM=panels, pl="player", _dave="saveController")))
+<<<<<<< HEAD
+=======
+
+    # The story's part of the scene: conversation cameras, faces, voice lines, menu controls.
+    scene_story.add_story(s, dict(townsfolk=townsfolk, panels=panels, player=fields, ui=ui["name"]))
+    scene_items.add_items_and_views(s, dict(player=fields))
+>>>>>>> i-items
     return s
 
 

@@ -92,11 +92,17 @@ TAPPABLE = [
     ("dudi", 21, (-2, 1), 10, 6), ("sim", 34, (2, 1), 11, 7), ("doc", 22, (-2, 1), 13, 8),
     ("naser", 13, (-2, 1), 14, 9), ("DKLPK", 28, (2, 1), 16, 10), ("hotelM", 40, (-2, 1), 18, 11),
 ]
+<<<<<<< HEAD
 # Stand points of the inspection views, beside their check zones.
 INSPECTION_STANDS = {2: "colCh1", 3: "colCh2", 6: "colCh4", 8: "colCh5", 12: "colCh6", 15: "colCh7",
                      17: "colCh8", 19: "colCh9"}
 # Look points no tappable object gives: what the character faces after the restore placement.
 LOOKS = {12: ("col7", (0, 2))}
+=======
+# Stand points of the inspection views, beside their check zones (the console and the safe have none).
+INSPECTION_STANDS = {3: "colCh1", 6: "colCh4", 2: "colCh5", 8: "colCh6", 12: "colCh7", 15: "colCh8",
+                     17: "colCh9", 19: "colCh10"}
+>>>>>>> i-items
 
 # Where the sound emitters stand, by index of player.trans: trans[0] beside ef[1] (the room
 # behind door 8), trans[1].
