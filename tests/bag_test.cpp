@@ -173,7 +173,7 @@ TEST_F(Bag, OpeningTheBagStopsAWalkAndHoldsTheCharacter) {
     ASSERT_NE(cam, nullptr);
     auto sp = engine::worldToScreen(*cam, {here.x + 3, 0, here.z}, 1280, 720);
     ASSERT_TRUE(sp && sp->onScreen);
-    ASSERT_EQ(eng->controlAt(sp->x, sp->y), nullptr) << "the tap reaches the street";
+    ASSERT_EQ(eng->touchAt(sp->x, sp->y).kind, engine::Touch::Kind::World) << "the tap reaches the street";
     eng->input().push({sp->x, sp->y, true});
     eng->input().push({sp->x, sp->y, false});
     runFor(1.0);
