@@ -113,9 +113,10 @@ MENU = "menuController"
 # The in-game buttons, top to bottom on the right: name (the `player` field it is wired to), label,
 # and the handler of `player` it is bound to where that part of the game is built.
 HUD = [
-    ("btnLook", "Look", None), ("btnCheck", "Check", None), ("btnDor", "Door", "BTN_Dor"),
-    ("btnExitInfo", "Back", None), ("btnExitCheck", "Back", None), ("btnHand", "Take", None),
-    ("btnBag", "Bag", "Btn_BagOpen"), ("btnhlp", "Help", None), ("btnPause", "Pause", None),
+    ("btnLook", "Look", "BTNinfoCam"), ("btnCheck", "Check", "BTNcheck"), ("btnDor", "Door", "BTN_Dor"),
+    ("btnExitInfo", "Back", "BTNexitInfoCam"), ("btnExitCheck", "Back", "BTNexitCheckCam"),
+    ("btnHand", "Take", "Btn_Hand"), ("btnBag", "Bag", "Btn_BagOpen"), ("btnhlp", "Help", None),
+    ("btnPause", "Pause", None),
 ]
 # The panels of play (each wired to the `player` field of its name), with the text field that
 # lies in a panel: the keypad's display in the safe, the heater's value in the heater.
@@ -141,14 +142,21 @@ def game_scene():
     # zones, points, walkers.
     town = scene_town.build(s)
     cams = town["cams"]
+    generator_at = town["spots"].spot(34, (3, 3))
     closeups = s.add(obj("closeUpCameras"))
+    views = scene_items.close_ups(town["zone_at"], town["machine"], generator_at)
 
     def camera_set(prefix, field, depth):
+        """The close-up cameras of `field`, off until a view turns them on; the ones no view uses
+        yet wait at a default place."""
         names = []
         for i in range(least("player", field)):
-            names.append(f"{prefix}{i}")
-            s.add(obj(names[-1], camera(main=False, depth=depth), position=[0, 3, -6], rotation=[15, 0, 0],
-                      active=False), closeups)
+            view = views.get((field, i), {})
+            pose = view.get("pose", dict(position=[0, 3, -6], rotation=[15, 0, 0]))
+            cam = s.add(obj(f"{prefix}{i}", camera(main=False, depth=depth), **pose, active=False), closeups)
+            for child in view.get("children", []):
+                s.add(child, cam)
+            names.append(cam["name"])
         return names
 
     inf_cams = camera_set("infCam", "infCams", 1)
@@ -167,16 +175,18 @@ def game_scene():
         ef.append(f"ef{i}")
         if i in MUSIC:
             s.add(obj(ef[-1], sound(ef[-1], 60.0, kind="music", loop=True, play=MUSIC[i] or None)), audio)
+        elif i in scene_items.RUNNING_SOUNDS:
+            s.add(obj(ef[-1], sound(ef[-1], scene_items.RUNNING_SOUNDS[i], kind="effect", loop=True)), audio)
         else:
             s.add(obj(ef[-1], sound(ef[-1], 1.0, kind="effect")), audio)
-    voices = scene_story.add_voice_lines(s, audio)
+    voices = scene_story.add_voice_lines(s, audio, dict(auT=scene_items.LINES))
 
-    # The world's props (placed properly as the town grows).
+    # The world's props (placed properly as the town grows): the machine first, with its slots.
     props = s.add(obj("props"))
-    objs = []
-    for i in range(least("player", "objs")):
-        objs.append(f"obj{i}")
-        s.add(obj(objs[-1], active=False), props)
+    objs = [f"obj{i}" for i in range(least("player", "objs"))]
+    made = scene_items.add_machine(s, props, town["machine"], objs)
+    for name in (n for i, n in enumerate(objs) if i not in made):
+        s.add(obj(name, active=False), props)
     for name in HIDDEN_PROPS:
         s.add(obj(name, active=False), props)
     for name in ANIMATED_PROPS:
@@ -199,7 +209,6 @@ def game_scene():
         for name, components, at in CARRIED.get(cls, []):
             s.add(obj(name, *components, position=at), body)
         refs["_" + cls] = tap_name
-    generator_at = town["spots"].spot(34, (3, 3))
     s.add(obj("generator", comp("Animator"), comp("Renderer", shape="box", size=[1.5, 1.2, 1], materials=["body"],
                                                   label="generator"),
               position=[generator_at[0], 0.6, generator_at[1]]), props)
@@ -209,6 +218,7 @@ def game_scene():
                   position=list(town["people"][name])), people)
     s.add(obj("dklpPlayer", comp("dklp")), props)
     s.add(obj("clubScreen", comp("tup")), props)
+    scene_items.add_props(s, props, town["zone_at"])
 
     # The on-screen controls of play.
     ui = s.add(obj("ui"))
@@ -224,14 +234,14 @@ def game_scene():
         if name in PANEL_TEXTS:
             words, at = PANEL_TEXTS[name]
             s.add(obj(words, rect(*at), text("")), panel)
-    shown_in_play = scene_story.add_bag_and_map(s, ui)
+    shown_in_play = scene_items.add_bag(s, ui)
+    shown_in_play.update(scene_story.add_map(s, ui))
     shown_in_play["daveLog"] = scene_story.add_save_notice(s, ui)
     hud["blackUI"] = s.add(obj("blackUI", rect(0, 0, 1280, 720, color=[0, 0, 0, 1], blocks=True), active=False),
                            ui)["name"]
-    ico_log = [s.add(obj(f"icoLog{i}", rect(440, 20, 400, 50, color=[0, 0, 0, 0.7]), text(f"notice {i}"),
-                         active=False), ui)["name"] for i in range(least("player", "icoLog"))]
-    text_ico = [s.add(obj(f"textIco{i}", rect(20 + i * 90, 20, 80, 40), text("0")), ui)["name"]
-                for i in range(least("player", "textIco"))]
+    ico_log = [s.add(obj(f"icoLog{i}", rect(440, 20, 400, 50, color=[0, 0, 0, 0.7]),
+                         text(scene_items.NOTICES.get(i, "")), active=False), ui)["name"]
+               for i in range(least("player", "icoLog"))]
 
     # The menu's panel table; indices without a row are placeholder slots.
     menu_root = s.add(obj("menu"))
@@ -257,7 +267,7 @@ def game_scene():
         trans=emitters, _dklp="dklpPlayer", vidClub="vidClub", vidCinema="vidCinema", _tup="clubScreen",
         _dave="saveController", displayText="displayText", heatText="heatText", auT=voices["auT"],
         lDudiObj=["lDudiObj0"], docObj=["docObj0"], auBm0=voices["auBm0"], auMg=voices["auMg"], icoLog=ico_log,
-        textIco=text_ico, tikmap=shown_in_play["tikmap"],
+        textIco=shown_in_play["textIco"], tikmap=shown_in_play["tikmap"],
     )
     for name in ("osPage1", "osPage2", "osPage3", "osPage4", "osPage5", "osPage6", "quenlartCons", "coverHM",
                  "lightOn1", "lightOn2", "tmplight1", "tmplight2", "tmplight3", "tmplight4", "demoTempCam",
@@ -269,7 +279,7 @@ def game_scene():
     for name in ("btnLook", "btnCheck", "btnDor", "btnExitInfo", "btnExitCheck", "blackUI", "safeboxUI",
                  "heaterUI", "btnHand", "tempUI", "btnBag", "btnhlp", "btnPause"):
         fields[name] = hud[name]
-    fields.update({icon: shown_in_play[icon] for icon in scene_story.ICONS})
+    fields.update({icon: shown_in_play[icon] for icon, _ in scene_items.ICONS})
     fields.update(refs)
     fields.update({array: voices[array] for array in scene_story.SPEAKERS if array != "auT"})
     # The character's own collider touches the zones but lets taps through to what is behind it.
@@ -285,13 +295,6 @@ def game_scene():
 
     s.add(obj("saveController", comp("dave", pl="player")))
     s.add(obj("menuController", comp("main", objM=panels, pl="player", _dave="saveController")))
-<<<<<<< HEAD
-=======
-
-    # The story's part of the scene: conversation cameras, faces, voice lines, menu controls.
-    scene_story.add_story(s, dict(townsfolk=townsfolk, panels=panels, player=fields, ui=ui["name"]))
-    scene_items.add_items_and_views(s, dict(player=fields))
->>>>>>> i-items
     return s
 
 
