@@ -180,9 +180,11 @@ def close_ups(zone_at, machine_at, generator_at):
         views[("infCams", cam)] = dict(pose=aimed([x + 2.6, 2.0, z - 1.4], [x - 0.3, 1.4, z + 0.8]))
     for zone, cam, words in BOARDS:
         x, z = zone_at[zone]
-        # Seen from beside the character reading it; its words on screen while the close-up is on.
+        # Seen from between the zone and the board: wherever the character stands in the zone
+        # (at most 1.4 beyond its centre, its edge and the character's radius), it is behind the
+        # camera. The board's words are on screen while the close-up is on.
         views[("infCams", cam)] = dict(
-            pose=aimed([x + 0.5, 1.7, z + 0.6], behind((x, z), 1.3, 2.8)),
+            pose=aimed([x + 0.3, 1.7, z + 1.6], behind((x, z), 1.3, 2.8)),
             children=[obj(f"{board_name(zone)}Words", rect(290, 220, 700, 200, color=[0.93, 0.9, 0.8, 1]),
                           text(words, size=26, color=[0.15, 0.12, 0.1, 1]))])
     return views
