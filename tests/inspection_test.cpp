@@ -346,6 +346,16 @@ TEST_F(Views, ACompleteMachineVisitedAgain) {
     EXPECT_EQ(p.fuseCount + p.gearCount, 0);
 }
 
+TEST_F(Views, TheRunningMachineIsHeardFromTheMachine) {
+    // The status tick sets the running machine's volume (ef[35]) by the distance to trans[1]:
+    // that emitter must stand where the machine stands (their heights apart).
+    auto& p = pl();
+    engine::Vec3 machine = p.objs.at(4)->transform().position();
+    engine::Vec3 emitter = p.trans.at(1)->transform().position();
+    machine.y = emitter.y = 0;
+    EXPECT_LT(engine::distance(machine, emitter), 0.5f);
+}
+
 // ---- The generator --------------------------------------------------------------------------
 
 TEST_F(Views, TheGeneratorsSupplies) {
