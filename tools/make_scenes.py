@@ -22,6 +22,7 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import scene_puzzles  # noqa: E402  (the safe, the heater, the temperature panel, the console)
 import scene_cutscenes  # noqa: E402  (the cutscenes' props, shots and lines)
 import scene_shooter  # noqa: E402  (the club screen's game)
+import scene_items  # noqa: E402  (the items and the inspection views)
 import scene_story  # noqa: E402  (the story's part of the game scene)
 import scene_menu  # noqa: E402  (the menu's other panels, the recital kiosk, the ending)
 import scene_town  # noqa: E402  (the town's layout)
@@ -123,8 +124,9 @@ MENU = scene_menu.MENU
 # The in-game buttons, top to bottom on the right: name (the `player` field it is wired to), label,
 # and what a press calls (target object, script, handler) where that part of the game is built.
 HUD = [
-    ("btnLook", "Look", None), ("btnCheck", "Check", None), ("btnDor", "Door", ("player", "player", "BTN_Dor")),
-    ("btnExitInfo", "Back", None), ("btnExitCheck", "Back", None), ("btnHand", "Take", None),
+    ("btnLook", "Look", ("player", "player", "BTNinfoCam")), ("btnCheck", "Check", ("player", "player", "BTNcheck")),
+    ("btnDor", "Door", ("player", "player", "BTN_Dor")), ("btnExitInfo", "Back", ("player", "player", "BTNexitInfoCam")),
+    ("btnExitCheck", "Back", ("player", "player", "BTNexitCheckCam")), ("btnHand", "Take", ("player", "player", "Btn_Hand")),
     ("btnBag", "Bag", ("player", "player", "Btn_BagOpen")), ("btnhlp", "Help", (MENU, "main", "BTNopenHlpwlk")),
     ("btnPause", "Pause", (MENU, "main", "BTNopenPauseMenu")),
 ]
@@ -172,15 +174,24 @@ def game_scene():
     # zones, points, walkers.
     town = scene_town.build(s)
     cams = town["cams"]
+    generator_at = town["spots"].spot(34, (3, 3))
     closeups = s.add(obj("closeUpCameras"))
+    views = scene_items.close_ups(town["zone_at"], town["machine"], generator_at)
 
     def camera_set(prefix, field, depth, poses=None):
-        """The close-up cameras of array `field`, at their poses (by index) or a default place."""
+        """The close-up cameras of array `field`, off until a view turns them on: at their poses (by
+        index), or where scene_items' view of that camera puts it with what it looks at, or at a
+        default place."""
         names = []
         for i in range(least("player", field)):
-            names.append(f"{prefix}{i}")
-            pose = (poses or {}).get(i, dict(position=[0, 3, -6], rotation=[15, 0, 0]))
-            s.add(obj(names[-1], camera(main=False, depth=depth), **pose, active=False), closeups)
+            view = views.get((field, i), {})
+            if i in (poses or {}) and "pose" in view:
+                raise SystemExit(f"{field}[{i}] has a pose in scene_items and in another module")
+            pose = (poses or {}).get(i) or view.get("pose", dict(position=[0, 3, -6], rotation=[15, 0, 0]))
+            cam = s.add(obj(f"{prefix}{i}", camera(main=False, depth=depth), **pose, active=False), closeups)
+            for child in view.get("children", []):
+                s.add(child, cam)
+            names.append(cam["name"])
         return names
 
     inf_cams = camera_set("infCam", "infCams", 1)
@@ -202,22 +213,27 @@ def game_scene():
         elif i in scene_menu.NARRATIONS:
             length, caption = scene_menu.NARRATIONS[i]
             s.add(obj(ef[-1], sound(ef[-1], length, kind="voice", caption=caption)), audio)
+        elif i in scene_items.RUNNING_SOUNDS:
+            s.add(obj(ef[-1], sound(ef[-1], scene_items.RUNNING_SOUNDS[i], kind="effect", loop=True)), audio)
         else:
             s.add(obj(ef[-1], sound(ef[-1], 1.0, kind="effect")), audio)
-    voices = scene_story.add_voice_lines(s, audio, scene_cutscenes.LINES)
+    voices = scene_story.add_voice_lines(s, audio, scene_cutscenes.LINES, dict(auT=scene_items.LINES))
 
-    # The world's props (placed properly as the town grows). The entries of player.objs that are
-    # panels are made with the on-screen controls below.
+    # The world's props (placed properly as the town grows): the machine with its slots, the
+    # cutscenes' props, then the rest. The entries of player.objs that are panels are made with
+    # the on-screen controls below, the safe's parts with the safe.
     props = s.add(obj("props"))
     cutscenes = scene_cutscenes.add_world(s, props, town)
     objs = [f"obj{i}" for i in range(max([least("player", "objs")] + [k + 1 for k in scene_menu.OBJS_PANELS]))]
+    for i, name in cutscenes["objs"].items():
+        objs[i] = name
+    made = scene_items.add_machine(s, props, town["machine"], objs)
     for i, name in enumerate(objs):
-        if i in cutscenes["objs"]:
-            objs[i] = cutscenes["objs"][i]
-        elif i not in scene_puzzles.SAFE_PARTS and i not in scene_menu.OBJS_PANELS:
-            prop = s.add(obj(name, active=False), props)
-            if i in PROP_CONTENTS:
-                PROP_CONTENTS[i](s, prop)
+        if i in cutscenes["objs"] or i in made or i in scene_puzzles.SAFE_PARTS or i in scene_menu.OBJS_PANELS:
+            continue
+        prop = s.add(obj(name, active=False), props)
+        if i in PROP_CONTENTS:
+            PROP_CONTENTS[i](s, prop)
     for name in HIDDEN_PROPS:
         s.add(obj(name, active=False), props)
     scene_puzzles.add_world(s, props, town["spots"], objs)
@@ -239,7 +255,6 @@ def game_scene():
         for name, components, at in CARRIED.get(cls, []):
             s.add(obj(name, *components, position=at), body)
         refs["_" + cls] = tap_name
-    generator_at = town["spots"].spot(34, (3, 3))
     s.add(obj("generator", comp("Animator"), comp("Renderer", shape="box", size=[1.5, 1.2, 1], materials=["body"],
                                                   label="generator"),
               position=[generator_at[0], 0.6, generator_at[1]]), props)
@@ -248,6 +263,7 @@ def game_scene():
                   comp("CapsuleCollider", radius=0.4, height=1.8, center=[0, 0.9, 0]),
                   position=list(town["people"][name])), people)
     s.add(scene_menu.kiosk(town), props)
+    scene_items.add_props(s, props, town["zone_at"])
 
     # The on-screen controls of play.
     ui = s.add(obj("ui"))
@@ -258,14 +274,14 @@ def game_scene():
             controls.append(button(*press, label))
         hud[name] = s.add(obj(name, *controls, active=False), ui)["name"]
     hud.update(scene_puzzles.add_panels(s, ui))
-    shown_in_play = scene_story.add_bag_and_map(s, ui)
+    shown_in_play = scene_items.add_bag(s, ui)
+    shown_in_play.update(scene_story.add_map(s, ui))
     shown_in_play["daveLog"] = scene_story.add_save_notice(s, ui)
     hud["blackUI"] = s.add(obj("blackUI", rect(0, 0, 1280, 720, color=[0, 0, 0, 1], blocks=True), active=False),
                            ui)["name"]
-    ico_log = [s.add(obj(f"icoLog{i}", rect(440, 20, 400, 50, color=[0, 0, 0, 0.7]), text(f"notice {i}"),
-                         active=False), ui)["name"] for i in range(least("player", "icoLog"))]
-    text_ico = [s.add(obj(f"textIco{i}", rect(20 + i * 90, 20, 80, 40), text("0")), ui)["name"]
-                for i in range(least("player", "textIco"))]
+    ico_log = [s.add(obj(f"icoLog{i}", rect(440, 20, 400, 50, color=[0, 0, 0, 0.7]),
+                         text(scene_items.NOTICES.get(i, "")), active=False), ui)["name"]
+               for i in range(least("player", "icoLog"))]
     # The panels among player.objs (the kiosk's, the closing panel, the credits), over the rest.
     for i, make in sorted(scene_menu.OBJS_PANELS.items()):
         s.add(make(objs[i]), ui)
@@ -302,7 +318,7 @@ def game_scene():
         trans=emitters, _dklp="dklpPlayer", vidClub="vidClub", vidCinema="vidCinema", _tup=scene_shooter.SHIP,
         _dave="saveController", displayText="displayText", heatText="heatText", auT=voices["auT"],
         lDudiObj=cutscenes["lDudiObj"], docObj=cutscenes["docObj"], auBm0=voices["auBm0"], auMg=voices["auMg"],
-        icoLog=ico_log, textIco=text_ico, tikmap=shown_in_play["tikmap"],
+        icoLog=ico_log, textIco=shown_in_play["textIco"], tikmap=shown_in_play["tikmap"],
     )
     for name in ("osPage1", "osPage2", "osPage3", "osPage4", "osPage5", "osPage6", "quenlartCons", "coverHM",
                  "lightOn1", "lightOn2", "tmplight1", "tmplight2", "tmplight3", "tmplight4", "demoTempCam",
@@ -315,7 +331,7 @@ def game_scene():
     for name in ("btnLook", "btnCheck", "btnDor", "btnExitInfo", "btnExitCheck", "blackUI", "safeboxUI",
                  "heaterUI", "btnHand", "tempUI", "btnBag", "btnhlp", "btnPause"):
         fields[name] = hud[name]
-    fields.update({icon: shown_in_play[icon] for icon in scene_story.ICONS})
+    fields.update({icon: shown_in_play[icon] for icon, _ in scene_items.ICONS})
     fields.update(refs)
     fields.update({array: voices[array] for array in scene_story.SPEAKERS if array != "auT"})
     # The character's own collider touches the zones but lets taps through to what is behind it.

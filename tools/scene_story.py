@@ -1,6 +1,5 @@
 """The story's part of the game scene: the conversation cameras placed at each townsperson, the
-voice lines with their lengths and captions, the bag and the map with what lies in them, and the
-save notice.
+voice lines with their lengths and captions, the map with what lies in it, and the save notice.
 
 make_scenes.py calls each builder where its objects belong in the scene; a builder makes its
 objects complete, under the parent it is given, and returns their names for the wiring.
@@ -54,10 +53,6 @@ LINE_LENGTHS = {
     "auDc": {1: 6, 2: 15.6, 3: 4, 4: 1.2},
     "auN": {0: 9.3, 1: 5.6, 2: 6.3, 3: 3},
 }
-
-# The bag's icons (each wired to the `player` field of its name), five to a row in the bag.
-ICONS = ["icoLoh", "icoGear", "icoFuse", "icoKnife", "icoCloth", "icoButton", "icoOil", "icoGoz", "icoCar",
-         "icoGushi"]
 
 PLAYER = "player"
 
@@ -125,18 +120,22 @@ def add_talk_cameras(s, parent, people, stand_points):
     return names
 
 
-def add_voice_lines(s, parent, written=None):
+def add_voice_lines(s, parent, written=None, words=None):
     """Every voice line: the arrays of SPEAKERS, then the single lines. `written` gives the length
-    and words of some lines: (array, index) or a single line's field -> (seconds, caption).
-    Returns the names by field."""
+    and words of some lines: (array, index) or a single line's field -> (seconds, caption); `words`
+    gives the words of others for their captions (array -> index -> words); the rest are captioned
+    by number. Returns the names by field."""
     written = written or {}
+    words = words or {}
     lines = {}
     for array, speaker in SPEAKERS.items():
         lengths = LINE_LENGTHS.get(array, {})
+        said = words.get(array, {})
         lines[array] = []
         for i in range(least("player", array)):
             name = f"{array}{i}"
-            length, caption = written.get((array, i), (lengths.get(i, LINE_LENGTH), f"{speaker}: line {i}"))
+            default = (lengths.get(i, LINE_LENGTH), f"{speaker}: {said.get(i, f'line {i}')}")
+            length, caption = written.get((array, i), default)
             s.add(obj(name, sound(name, length, kind="voice", caption=caption)), parent)
             lines[array].append(name)
     for field, speaker in SINGLE_LINES:
@@ -146,18 +145,10 @@ def add_voice_lines(s, parent, written=None):
     return lines
 
 
-def add_bag_and_map(s, ui):
-    """The bag on the left with its icons, the map on the right with the piece marks and the info
-    points, and the map's button; the first meeting opens the bag and the map at once. Returns the
-    names by field of `player`."""
+def add_map(s, ui):
+    """The map on the right with the piece marks and the info points, and the map's button; the
+    first meeting opens the map and the bag at once. Returns the names by field of `player`."""
     names = {}
-    bag = s.add(obj("bag", rect(40, 110, 580, 470, color=[0.1, 0.1, 0.15, 0.9]), text("Bag"), active=False), ui)
-    for i, icon in enumerate(ICONS):
-        s.add(obj(icon, rect(70 + (i % 5) * 106, 180 + (i // 5) * 110, 90, 90, color=[0.6, 0.5, 0.3, 1]),
-                  active=False), bag)
-        names[icon] = icon
-    s.add(control("btnBagClose", 560, 120, 50, 44, PLAYER, "player", "Btn_BagClose", "X"), bag)
-
     map_ = s.add(obj("map", rect(660, 110, 580, 470, color=[0.15, 0.2, 0.15, 0.95]), text("Town map"), active=False),
                  ui)
     names["tikmap"] = [s.add(obj(f"tikmap{i}", rect(700 + i * 74, 200, 28, 28, color=[0.9, 0.1, 0.1, 1]),
@@ -167,7 +158,7 @@ def add_bag_and_map(s, ui):
     s.add(control("btnMapClose", 1180, 120, 50, 44, PLAYER, "player", "Btn_MapClose", "X"), map_)
     s.add(obj("mapbtn", rect(20, 590, 110, 56, color=[0.2, 0.2, 0.2, 0.8]), text("Map"),
               button(PLAYER, "player", "Btn_MapOpen", "Map"), active=False), ui)
-    names.update(bag="bag", map="map", mapbtn="mapbtn", mapInfoPoints="mapInfoPoints")
+    names.update(map="map", mapbtn="mapbtn", mapInfoPoints="mapInfoPoints")
     return names
 
 

@@ -1,6 +1,7 @@
 """The town's layout: streets and rooms, the world cameras over them, every trigger volume (with
 the items lying in the pickup zones), the arrival points of the passages, the townspeople with
-their stand and look points, the two sound emitters, the walkers and the rooms' video screens.
+their stand and look points, where the machine stands, the two sound emitters, the walkers and the
+rooms' video screens.
 
 The streets are one open plaza of 10 x 10 blocks, each covered by one camera zone; the rooms are
 separate floors (passages carry the character between them, nobody walks there). Every table
@@ -93,10 +94,11 @@ SPOT_ZONES = [
 ZONES_CARRIED = {"colCh3"}
 
 # Pickup zones by index of player.colTake, each with its item (the same index of player.objTake)
-# lying in it: place, spot.
+# lying in it: place, spot, and what is written over the item.
 PICKUPS = {
-    0: ("col11", (-3, -3)), 1: ("col12", (3, -3)), 2: ("col16", (-3, 3)), 3: ("col24", (3, 3)), 4: (22, (3, -2)),
-    5: (21, (3, -2)), 6: (33, (3, -2)), 7: (40, (3, -2)), 8: (13, (3, -2)),
+    0: ("col11", (-3, -3), "fuse"), 1: ("col12", (3, -3), "fuse"), 2: ("col16", (-3, 3), "gear"),
+    3: ("col24", (3, 3), "gear"), 4: (22, (3, -2), "coat button"), 5: (21, (3, -2), "cloth"),
+    6: (33, (3, -2), "oil can"), 7: (40, (3, -2), "goz"), 8: (13, (3, -2), "toy car"),
 }
 
 # The townspeople and the other tappable objects: tap name, place, spot, stand point, look point.
@@ -106,15 +108,19 @@ TAPPABLE = [
     ("dudi", 26, (-2, 1), 10, 6), ("sim", 34, (2, 1), 11, 7), ("doc", 22, (-2, 1), 13, 8),
     ("naser", 13, (-2, 1), 14, 9), ("DKLPK", 28, (2, 1), 16, 10), ("hotelM", 40, (-2, 1), 18, 11),
 ]
-# Stand points of the inspection views, beside their check zones (the console and the safe have none).
+# Stand points of the inspection views, by index of player.Standpoints: the check zone each stands
+# beside (the console and the safe have none).
 INSPECTION_STANDS = {3: "colCh1", 6: "colCh4", 2: "colCh5", 8: "colCh6", 12: "colCh7", 15: "colCh8",
                      17: "colCh9", 19: "colCh10"}
 # Look points no tappable object gives: what the character faces after the restore placement.
 LOOKS = {12: ("col7", (0, 2))}
 
+# Where the machine stands: against the wall behind its check zone colCh5 (room 15, (-3, -2)).
+MACHINE = (15, (-3, 0.2))
+
 # Where the sound emitters stand, by index of player.trans: trans[0] beside ef[1] (the room
-# behind door 8), trans[1].
-EMITTERS = {0: (15, (3, 3)), 1: ("col5", (3, 3))}
+# behind door 8), trans[1] at the machine, whose running sound (ef[35]) it carries.
+EMITTERS = {0: (15, (3, 3)), 1: MACHINE}
 
 # Walkers: name, circuit of (place, spot), index of the first point.
 WALKERS = [
@@ -219,11 +225,13 @@ def build(s):
         s.add(obj(name, comp("BoxCollider", size=[2, 2.2, 2], trigger=True), position=[x, 1.1, z]), zones)
     pickups, items = [], []
     count = max(least("player", "colTake"), least("player", "objTake"))
-    for i, (place, offset) in enumerate(rows_for(PICKUPS, count, "scene_town.PICKUPS")):
+    for i, (place, offset, label) in enumerate(rows_for(PICKUPS, count, "scene_town.PICKUPS")):
         x, z = t.spot(place, offset)
         zone = s.add(obj(f"colTake{i}", comp("BoxCollider", size=[2, 2.2, 2], trigger=True), position=[x, 1.1, z]),
                      zones)
-        s.add(obj(f"item{i}", comp("Renderer", shape="box", size=[0.4, 0.4, 0.4], materials=["marker"])), zone)
+        # On the ground in the middle of its zone.
+        s.add(obj(f"item{i}", comp("Renderer", shape="box", size=[0.4, 0.4, 0.4], materials=["marker"], label=label),
+                  position=[0, -0.85, 0]), zone)
         pickups.append(zone["name"])
         items.append(f"item{i}")
 
@@ -291,6 +299,9 @@ def build(s):
                   position=[x, 0, z]), walkers)
 
     home = t.rooms[0]
+    # Where each door, info and check zone stands (x, z), for what is seen from them.
+    zone_at = dict(t.doors)
+    zone_at.update({name: t.spot(place, offset) for name, place, offset in SPOT_ZONES})
     return dict(cams=cams, arrivals=arrivals, stands=stand_names, stand_points=stand_points, looks=look_names,
                 emitters=emitters, people=people, pickups=pickups, items=items, start=[home[0], 0, home[1] - 2],
-                spots=t)
+                spots=t, zone_at=zone_at, machine=t.spot(*MACHINE))

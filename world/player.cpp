@@ -172,6 +172,7 @@ void player::describe(engine::Registrar<player>& r) {
     r.sequence("timerCount", &player::timerCount);
     describeWalking(r);
     describePassages(r);
+    describeInspection(r);
     describeStatus(r);
     describeBag(r);
     describeSafe(r);

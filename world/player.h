@@ -13,9 +13,9 @@
 //   Walking and arrivals ....... world/walking.cpp
 //   Zones ...................... world/zones.cpp
 //   Passages ................... world/passages.cpp
-//   Inspection views ........... not built yet (world/, with the puzzles)
+//   Inspection views ........... world/inspection.cpp
 //   Status tick ................ world/status.cpp
-//   Items and bag .............. puzzles/bag.cpp (the bag, the map, the notices' timer)
+//   Items and bag .............. puzzles/bag.cpp (pickup, the bag and its icons, the map, the notices' timer)
 //   Safe ....................... puzzles/keypad_safe.cpp (closing a solved panel: puzzles/panels.cpp)
 //   Heater and temperature panel puzzles/heater.cpp
 //   Console .................... puzzles/console.cpp (its links and the codes: puzzles/settings.h)
@@ -32,6 +32,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/registry.h"
@@ -172,7 +173,31 @@ private:
     Sequence doorSounds(size_t pair);
 
 public:
-    // ==== Inspection views: not built yet (world/, with the puzzles) ==========================
+    // ==== Inspection views (world/inspection.cpp) =============================================
+    /// Registers the look and check buttons, their exits and the door close-up's timer.
+    static void describeInspection(engine::Registrar<player>& r);
+    /// Button (look): the close-up of the door `dorNum` for 2.5 s, and of the info board
+    /// `infoNum` until its exit button; both when both are offered. Holds the character.
+    void BTNinfoCam();
+    /// Button: closes an info board's close-up and lets the character go.
+    void BTNexitInfoCam();
+    /// Button (check): opens the inspection `checkNum`: a puzzle's panel, the machine, the
+    /// generator, a close-up, a cutscene or the club's game. Holds the character.
+    void BTNcheck();
+    /// Button: closes an inspection (its cameras, the puzzles' panels, the recital) and lets the
+    /// character go. The puzzles close themselves with it too.
+    void BTNexitCheckCam();
+    /// A door's close-up: hides the look button, and 2.5 s later every look close-up is off.
+    Sequence infoCamDelay();
+    /// Starts the player's cutscene registered under `name` (the knife, the machine, the cell);
+    /// false, and nothing started, when nothing is registered under it.
+    bool startCutscene(std::string_view name);
+    // The rows' own steps.
+    void fitMachine();     ///< the machine takes the fuses and gears carried (inspection 5)
+    void feedGenerator();  ///< the generator takes the oil and goz carried (inspection 7)
+    void heaterRemark();   ///< one time in two, a remark at the broken heater (inspection 4)
+    void closeUpRemark();  ///< one time in two, a remark at the close-up of inspection 8
+
     Cameras infCams;            ///< look close-ups: doors 1..16, 21, 22, 25; boards 19, 20, 23, 24, 26, 27
     Cameras checkCams;          ///< inspection close-ups (0..6, 9); 7, 8 the recital; 10 the cell
     GO btnExitInfo = nullptr;   ///< exit button of an info board's view
@@ -207,18 +232,38 @@ private:
 
 public:
     // ==== Items and bag (puzzles/bag.cpp) =====================================================
-    // Built: the bag, the map and the notices' timer. Pickup and item descriptions are not.
-    /// Registers the bag and map buttons and the notices' timer.
+    /// Registers the hand button, the bag and its icons, the map and the notices' timer.
     static void describeBag(engine::Registrar<player>& r);
+    /// Button (take): takes the item `icoNum` offers into the bag, with its counter, notice,
+    /// line and sound; the item leaves the world for good.
+    void Btn_Hand();
+    /// Buttons: the ten bag icons in bag order (loh, gear, fuse, knife, cloth, button, oil, goz,
+    /// car, gushi); each cuts off any line of the character and says its item's description.
+    void Btn_Ico1();
+    void Btn_Ico2();
+    void Btn_Ico3();
+    void Btn_Ico4();
+    void Btn_Ico5();
+    void Btn_Ico6();
+    void Btn_Ico7();
+    void Btn_Ico8();
+    void Btn_Ico9();
+    void Btn_Ico10();
     /// Button: opens the bag; holds the character and stops a walk where it is.
     void Btn_BagOpen();
     /// Button: closes the bag, lets the character go, silences the voice lines.
     void Btn_BagClose();
+    /// Buttons: the map opens and closes; walking goes on as it was.
     void Btn_MapOpen();
     void Btn_MapClose();
     /// Hides every pickup notice (icoLog) 2 s after it starts.
     Sequence logshowDelayToOff();
 
+private:
+    /// The description of the bag icon `icon` (0 for icoLoh .. 9 for icoGushi).
+    void describeItem(size_t icon);
+
+public:
     Objects colTake;            ///< the nine pickup volumes "colTake0".."colTake8" (Item)
     Objects objTake;            ///< the nine item models lying in the world, same indices
     GO bag = nullptr, map = nullptr;   ///< the bag and map panels

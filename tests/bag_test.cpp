@@ -1,0 +1,236 @@
+// Items and the bag on the real town: every row of the item table, the notices' two seconds,
+// an item taken only once, the bag holding the character, the icons' descriptions and the map.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/input.h"
+#include "shared/wiring.h"
+#include "support/game_fixture.h"
+
+namespace {
+
+using game::player;
+using game::setActive;
+
+class Bag : public test::GameScene {
+protected:
+    Bag() : test::GameScene(true) {}
+
+    void SetUp() override {
+        if (!eng->navigation().available()) GTEST_SKIP() << "no navigation mesh";
+        // Play as if the menu had been left: its panels would take every touch.
+        object("mainMenu").setActive(false);
+        object("menuElement").setActive(false);
+        pl().dontMove = false;
+    }
+    static bool shown(const engine::GameObject* o) { return o && o->activeSelf(); }
+    static bool playing(const player::Sounds& v, size_t i) { return v.at(i)->isPlaying(); }
+    engine::Vec3 where() { return pl().object().transform().position(); }
+
+    /// Every icon and counter of the bag, to see that a press changed nothing.
+    std::vector<int> snapshot() {
+        auto& p = pl();
+        std::vector<int> s{p.fuseCount, p.gearCount, p.cinemaSecFind, p.lohCount};
+        for (auto* o : {p.icoLoh, p.icoGear, p.icoFuse, p.icoKnife, p.icoCloth, p.icoButton, p.icoOil,
+                        p.icoGoz, p.icoCar, p.icoGushi})
+            s.push_back(shown(o));
+        for (auto* o : p.icoLog) s.push_back(shown(o));
+        for (auto* o : p.colTake) s.push_back(shown(o));
+        return s;
+    }
+    /// Starts a walk from a street across it, and lets it get going.
+    void startWalk() {
+        auto& p = pl();
+        p.agent->warp(object("point15").transform().position());
+        runFor(0.1);
+        engine::Vec3 from = where();
+        ASSERT_TRUE(p.agent->setDestination({from.x + 6, 0, from.z}));
+        runFor(0.5);
+        ASSERT_GT(engine::length(p.agent->velocity()), 0.5f);
+    }
+};
+
+TEST_F(Bag, EveryItemOfTheTable) {
+    auto& p = pl();
+    struct Row {
+        int icoNum;
+        size_t item;
+        engine::GameObject* player::*icon;
+        int32_t player::*counter;
+        size_t notice, line, effect;
+    } table[] = {
+        {3, 0, &player::icoFuse, &player::fuseCount, 3, 61, 39},
+        {32, 1, &player::icoFuse, &player::fuseCount, 3, 61, 39},
+        {2, 2, &player::icoGear, &player::gearCount, 2, 60, 40},
+        {22, 3, &player::icoGear, &player::gearCount, 2, 60, 40},
+        {5, 4, &player::icoButton, &player::cinemaSecFind, 5, 14, 36},
+        {6, 5, &player::icoCloth, &player::cinemaSecFind, 6, 13, 36},
+        {7, 6, &player::icoOil, nullptr, 7, 85, 36},
+        {8, 7, &player::icoGoz, nullptr, 8, 86, 36},
+        {9, 8, &player::icoCar, nullptr, 9, 87, 36},
+    };
+    for (const Row& r : table) {
+        SCOPED_TRACE("icoNum " + std::to_string(r.icoNum));
+        for (auto* a : p.auT) a->stop();
+        for (auto* a : p.ef) a->stop();
+        int before = r.counter ? p.*r.counter : 0;
+        std::vector<int> counters{p.fuseCount, p.gearCount, p.cinemaSecFind};
+        p.icoNum = r.icoNum;
+        setActive(p.btnHand, true);
+        p.Btn_Hand();
+        EXPECT_FALSE(shown(p.btnHand));
+        EXPECT_TRUE(shown(p.*r.icon));
+        if (r.counter) {
+            EXPECT_EQ(p.*r.counter, before + 1);
+        }
+        int raised =
+            (p.fuseCount - counters[0]) + (p.gearCount - counters[1]) + (p.cinemaSecFind - counters[2]);
+        EXPECT_EQ(raised, r.counter ? 1 : 0) << "only its own counter";
+        EXPECT_TRUE(shown(p.icoLog[r.notice]));
+        EXPECT_FALSE(shown(p.colTake[r.item]));
+        EXPECT_FALSE(shown(p.objTake[r.item]));
+        EXPECT_FALSE(p.objTake[r.item]->visible()) << "gone from the world";
+        EXPECT_TRUE(playing(p.auT, r.line));
+        EXPECT_TRUE(playing(p.ef, r.effect));
+        runFor(2.1);
+    }
+    EXPECT_EQ(p.fuseCount, 2);
+    EXPECT_EQ(p.gearCount, 2);
+    EXPECT_EQ(p.cinemaSecFind, 2);
+    EXPECT_EQ(p.textIco[2]->text, "2") << "the counter follows at the tick";
+}
+
+TEST_F(Bag, NumbersOfNoItemAndItemsTakenAlready) {
+    auto& p = pl();
+    auto before = snapshot();
+    for (int n : {0, 1, 4, 10, 33, -3}) {
+        p.icoNum = n;
+        setActive(p.btnHand, true);
+        p.Btn_Hand();
+        EXPECT_EQ(snapshot(), before) << n;
+        EXPECT_TRUE(shown(p.btnHand)) << n;
+    }
+    // The first fuse, taken, then offered again (a stale offer): counted once.
+    p.icoNum = 3;
+    p.Btn_Hand();
+    runFor(2.5);
+    p.auT[61]->stop();
+    auto taken = snapshot();
+    p.Btn_Hand();
+    EXPECT_EQ(snapshot(), taken);
+    EXPECT_EQ(p.fuseCount, 1);
+    EXPECT_FALSE(playing(p.auT, 61));
+}
+
+TEST_F(Bag, AnItemUsedUpInAContinuedStoryIsNotTakenAgain) {
+    // A continued story takes used items out of the world by their models alone (their zones
+    // stay): the hand button gives nothing for them.
+    auto& p = pl();
+    setActive(p.objTake, 6, false);
+    p.icoNum = 7;
+    p.Btn_Hand();
+    EXPECT_FALSE(shown(p.icoOil));
+    EXPECT_FALSE(shown(p.icoLog[7]));
+}
+
+TEST_F(Bag, NoticesGoTwoSecondsAfterTheFirstPickup) {
+    auto& p = pl();
+    double t0 = eng->clock().time();
+    p.icoNum = 2;
+    p.Btn_Hand();
+    runTo(t0 + 1.0);
+    p.icoNum = 7;
+    p.Btn_Hand();
+    runTo(t0 + 1.99);
+    EXPECT_TRUE(shown(p.icoLog[2]));
+    EXPECT_TRUE(shown(p.icoLog[7]));
+    runTo(t0 + 2.0 + 1e-6);
+    for (auto* n : p.icoLog) EXPECT_FALSE(shown(n)) << n->name();
+    // The second pickup's own timer hides whatever shows 2 s after it.
+    setActive(p.icoLog, 1, true);
+    runTo(t0 + 3.0 + 1e-6);
+    EXPECT_FALSE(shown(p.icoLog[1]));
+}
+
+TEST_F(Bag, OpeningTheBagStopsAWalkAndHoldsTheCharacter) {
+    auto& p = pl();
+    startWalk();
+    p.Btn_BagOpen();
+    EXPECT_TRUE(shown(p.bag));
+    EXPECT_TRUE(p.dontMove);
+    engine::Vec3 stopped = where();
+    runFor(1.0);
+    EXPECT_LT(engine::distance(where(), stopped), 0.3f) << "stopped where it was";
+    engine::Vec3 here = where();
+    runFor(1.0);
+    EXPECT_LT(engine::distance(where(), here), 0.01f);
+    runFor(0.5);
+    EXPECT_FALSE(shown(p.btnBag)) << "the tick hides the bag button while the bag is open";
+    // A tap on the street while the bag is open orders no walk.
+    engine::Camera* cam = eng->scene()->mainCamera();
+    ASSERT_NE(cam, nullptr);
+    auto sp = engine::worldToScreen(*cam, {here.x + 3, 0, here.z}, 1280, 720);
+    ASSERT_TRUE(sp && sp->onScreen);
+    ASSERT_EQ(eng->touchAt(sp->x, sp->y).kind, engine::Touch::Kind::World) << "the tap reaches the street";
+    eng->input().push({sp->x, sp->y, true});
+    eng->input().push({sp->x, sp->y, false});
+    runFor(1.0);
+    EXPECT_EQ(p.hitname, "ground");
+    EXPECT_LT(engine::distance(where(), here), 0.01f);
+}
+
+TEST_F(Bag, ClosingTheBagLetsGoAndSilencesALine) {
+    auto& p = pl();
+    p.Btn_BagOpen();
+    p.Btn_Ico2();
+    p.auT[3]->play();  // a longer line still going too
+    runFor(0.5);
+    p.Btn_BagClose();
+    EXPECT_FALSE(shown(p.bag));
+    EXPECT_TRUE(shown(p.btnBag));
+    EXPECT_FALSE(p.dontMove);
+    for (size_t i = 0; i < p.auT.size(); ++i) EXPECT_FALSE(playing(p.auT, i)) << i;
+}
+
+TEST_F(Bag, EachIconSaysItsDescriptionCuttingOffTheLast) {
+    auto& p = pl();
+    void (player::*icons[])() = {&player::Btn_Ico1, &player::Btn_Ico2, &player::Btn_Ico3, &player::Btn_Ico4,
+                                 &player::Btn_Ico5, &player::Btn_Ico6, &player::Btn_Ico7, &player::Btn_Ico8,
+                                 &player::Btn_Ico9, &player::Btn_Ico10};
+    const size_t lines[] = {80, 81, 82, 83, 58, 84, 85, 86, 87, 89};
+    p.Btn_BagOpen();
+    p.auT[3]->play();  // something else the character was saying
+    for (size_t i = 0; i < 10; ++i) {
+        SCOPED_TRACE("Btn_Ico" + std::to_string(i + 1));
+        runFor(0.5);
+        (p.*icons[i])();
+        for (size_t j = 0; j < p.auT.size(); ++j) EXPECT_EQ(playing(p.auT, j), j == lines[i]) << "auT " << j;
+        EXPECT_EQ(p.auT[lines[i]]->startTicks(), eng->clock().now);
+    }
+    runFor(0.5);
+    p.Btn_Ico10();  // the same icon again starts its line over
+    EXPECT_EQ(p.auT[89]->startTicks(), eng->clock().now);
+}
+
+TEST_F(Bag, TheMapLeavesWalkingAlone) {
+    auto& p = pl();
+    startWalk();
+    engine::Vec3 goal = p.agent->destination();
+    p.Btn_MapOpen();
+    EXPECT_TRUE(shown(p.map));
+    EXPECT_FALSE(shown(p.mapbtn));
+    EXPECT_TRUE(playing(p.ef, 25));
+    EXPECT_FALSE(p.dontMove);
+    engine::Vec3 before = where();
+    runFor(0.5);
+    EXPECT_GT(engine::distance(where(), before), 0.5f) << "still walking";
+    EXPECT_EQ(p.agent->destination(), goal);
+    p.Btn_MapClose();
+    EXPECT_FALSE(shown(p.map));
+    EXPECT_TRUE(shown(p.mapbtn));
+    EXPECT_FALSE(p.dontMove);
+}
+
+}  // namespace
