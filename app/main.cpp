@@ -108,6 +108,7 @@ struct WindowRun {
     std::string scenario, screenshot;
     long frames = 0;  ///< 0: until the window is closed or the game quits
     int fps = 60;
+    double speed = 1;  ///< a replay's pace: times real time, 0 as fast as it runs
     bool stats = false, vsync = true;
 };
 
@@ -174,9 +175,9 @@ int runWindow(const WindowRun& run, RecordReplay& rr, const engine::ScriptTypes&
         eng.validateScenes(game::kSceneCount);
         eng.loadSceneNow(0);
         if (rr.replayed) {
-            // As a scenario plays in the window: each step drawn as it is run, the player's
-            // pointer and keys left out (the recording is the only input).
-            backend->setScenarioMode(true);
+            // As a scenario plays in the window, the player's pointer and keys left out (the
+            // recording is the only input), at the pace --speed asks for.
+            backend->setReplayMode(run.speed);
             code = engine::replay(eng, game::scenarioHooks(), *rr.replayed, rr.replayFile, std::cout, std::cerr);
             backend->setScenarioMode(false);
         } else if (!run.scenario.empty()) {
@@ -259,6 +260,10 @@ int main(int argc, char** argv) {
                        "Play back a recording made by --record, frame for frame, then print its frame and state "
                        "hash (headless or in the window)")
             ->type_name("FILE");
+    app.add_option("--speed", window.speed,
+                   "Window: play a replay at this many times real time (0: as fast as the machine runs it)")
+        ->check(CLI::NonNegativeNumber)
+        ->excludes(headlessFlag);
     bool describe = false;
     app.add_flag("--describe", describe,
                  "Print every script class's fields (name, type, least array length) as JSON, then exit");
@@ -277,6 +282,8 @@ int main(int argc, char** argv) {
             for (const char* other : {"--scenario", "--seed", "--fps", "--data-dir", "--seconds", "--frames"})
                 if (app.count(other) > 0)
                     throw CLI::ValidationError("--replay", std::string("a recording says how it runs; drop ") + other);
+        if (app.count("--speed") > 0 && replayOption->count() == 0)
+            throw CLI::ValidationError("--speed", "paces a replay; it needs --replay FILE");
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
     } catch (const CLI::CallForVersion& e) {
