@@ -231,9 +231,10 @@ struct Reader {
             in.name = decodeName(w[3]);
             if (w.size() == 5) in.value = finite(w[4], "a slider value");
         } else if (w[1] == "scenario") {
+            if (w.size() < 3) throw Bad{"expected FRAME scenario LINE"};
             in.kind = RecordedInput::Kind::Scenario;
             // The rest of the line, as the scenario runner reads it (quotes and all).
-            size_t at = size_t(w[1].data() + w[1].size() - line.data());
+            size_t at = line.find_first_not_of(" \t", size_t(w[1].data() + w[1].size() - line.data()));
             in.line = std::string(line.substr(at));
             try {
                 checkRecordedLine(in.line);
