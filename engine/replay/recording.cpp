@@ -79,7 +79,7 @@ std::string encodeName(std::string_view name) {
     return out.empty() ? "%00" : out;
 }
 
-std::string number(float v) {
+std::string decimal(float v) {
     char buf[32];
     auto r = std::to_chars(buf, buf + sizeof buf, v);  // the shortest text that reads back as v
     return std::string(buf, r.ptr);
@@ -297,12 +297,12 @@ std::string writeRecording(const Recording& r) {
         std::string text = std::to_string(in.frame);
         switch (in.kind) {
             case RecordedInput::Kind::Pointer:
-                text += std::string(" pointer ") + (in.pointer.down ? "down " : "up ") + number(in.pointer.x) + " " +
-                        number(in.pointer.y);
+                text += std::string(" pointer ") + (in.pointer.down ? "down " : "up ") + decimal(in.pointer.x) + " " +
+                        decimal(in.pointer.y);
                 break;
             case RecordedInput::Kind::Press:
                 text += " press " + std::to_string(in.object) + " " + encodeName(in.name);
-                if (in.value) text += " " + number(*in.value);
+                if (in.value) text += " " + decimal(*in.value);
                 break;
             case RecordedInput::Kind::Scenario: text += " scenario " + in.line; break;
         }
@@ -319,18 +319,18 @@ std::string writeRecording(const Recording& r) {
 std::variant<Recording, RecordingError> readRecording(std::string_view text, std::string_view version) {
     Reader reader;
     reader.version = version;
-    int number = 0;
+    int lineNumber = 0;
     size_t at = 0;
     try {
         while (at < text.size()) {
             size_t nl = text.find('\n', at);
             std::string_view line = text.substr(at, nl == std::string_view::npos ? text.size() - at : nl - at);
             at = nl == std::string_view::npos ? text.size() : nl + 1;
-            ++number;
+            ++lineNumber;
             if (!line.empty() && line.back() == '\r') line.remove_suffix(1);  // a file with CRLF line ends
             refuseControlBytes(line);
             auto w = words(line);
-            if (number == 1) {
+            if (lineNumber == 1) {
                 std::string magic = std::string(kMagic) + " " + std::to_string(kFormat);
                 if (w.size() == 3 && std::string(w[0]) + " " + std::string(w[1]) == kMagic && w[2] != "1")
                     throw Bad{"a recording of format " + shown(w[2]) + "; this build reads format " +
@@ -347,20 +347,20 @@ std::variant<Recording, RecordingError> readRecording(std::string_view text, std
                 reader.storeLine(w);
             } else if (w[0] == "end") {
                 reader.endLine(w);
-                reader.rec.endLine = number;
+                reader.rec.endLine = lineNumber;
                 reader.ended = true;
                 continue;
             } else {
-                reader.inputLine(line, w, number);
+                reader.inputLine(line, w, lineNumber);
             }
             reader.sum.add(line);
         }
     } catch (const Bad& b) {
-        return RecordingError{number, b.message};
+        return RecordingError{lineNumber, b.message};
     }
-    if (number == 0) return RecordingError{1, "an empty file, not a recording"};
+    if (lineNumber == 0) return RecordingError{1, "an empty file, not a recording"};
     if (!reader.ended)
-        return RecordingError{number, "the recording stops after line " + std::to_string(number) +
+        return RecordingError{lineNumber, "the recording stops after line " + std::to_string(lineNumber) +
                                           " without its end line: the file was cut short"};
     return std::move(reader.rec);
 }
