@@ -47,7 +47,7 @@ lines=$(wc -l < "$good")
 # Each case: a name, the status, the message's end after "FILE:", and how the file is made from
 # the good recording.
 cases=(
-  "damaged|2|$lines: the check sum does not match the lines above it: the file was changed or damaged|sed 's/^840 scenario walk-to colD2$/841 scenario walk-to colD2/'"
+  "damaged|2|$lines: the check sum does not match the lines above it: the file was changed or damaged|sed 's/^seed 7$/seed 8/'"
   "another version|2|3: made by version '0.0.9' of the game; this is version|sed 's/^version .*/version 0.0.9/'"
   "an unknown kind of line|2|7: unknown kind of input 'shake' (expected pointer, press or scenario)|sed '7s/ press / shake /'"
   "cut short|2|40: the recording stops after line 40 without its end line: the file was cut short|head -n 40"
