@@ -1,6 +1,7 @@
 // seven-pieces: the game's executable. Opens the logo scene and plays in a window; with
 // --headless it runs without one; with --scenario it runs a scenario file instead and reports
-// whether every line held.
+// whether every line held; --record writes every input of the run to a file, --replay plays
+// such a file back.
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <chrono>
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <limits>
@@ -18,6 +20,7 @@
 #include "engine/internal/error.h"
 #include "engine/headless/headless_backend.h"
 #include "engine/internal/registry_dump.h"
+#include "engine/replay/replay.h"
 #include "engine/scenario/scenario.h"
 #include "flow/game.h"
 #ifdef SP_HAVE_DESKTOP
@@ -68,10 +71,44 @@ double parseSeconds(const std::string& text, int fps) {
     return v;
 }
 
+/// --record and --replay: what this run writes and what it plays back.
+struct RecordReplay {
+    std::string recordFile;                     ///< empty: nothing is recorded
+    engine::Recording recording;                ///< what is being recorded
+    std::string replayFile;                     ///< empty: no replay
+    std::optional<engine::Recording> replayed;  ///< the recording read from replayFile
+};
+
+/// Before the first scene loads: the replayed run's store is put in place, and recording starts
+/// with the store as it is. False (exit 2) when the store cannot be restored.
+bool beginRun(engine::Engine& eng, RecordReplay& rr, uint64_t seed) {
+    std::string error;
+    if (rr.replayed && !engine::restoreStore(eng, *rr.replayed, error)) {
+        std::fprintf(stderr, "seven-pieces: %s: %s\n", rr.replayFile.c_str(), error.c_str());
+        return false;
+    }
+    if (!rr.recordFile.empty()) engine::startRecording(eng, rr.recording, kVersion, seed);
+    return true;
+}
+
+/// After the run, however it ended: the recording is written. Returns the exit code, 2 when the
+/// file cannot be written and nothing else went wrong.
+int endRun(engine::Engine& eng, RecordReplay& rr, int code) {
+    if (rr.recordFile.empty()) return code;
+    engine::finishRecording(eng, rr.recording);
+    std::string error;
+    if (!engine::saveRecording(rr.recording, rr.recordFile, error)) {
+        std::fprintf(stderr, "seven-pieces: %s\n", error.c_str());
+        return code == 0 ? 2 : code;
+    }
+    return code;
+}
+
 struct WindowRun {
     std::string scenario, screenshot;
     long frames = 0;  ///< 0: until the window is closed or the game quits
     int fps = 60;
+    double speed = 1;  ///< a replay's pace: times real time, 0 as fast as it runs
     bool stats = false, vsync = true;
     std::string frameDir;  ///< pictures of the window every frameEvery steps (for making clips)
     int frameEvery = 6;
@@ -109,7 +146,7 @@ void printStats(const engine::desktop::DesktopStats& s, int playScene) {
 
 /// Plays (or runs the scenario) in a window. Exit codes as headless, and 3 when no window can
 /// be opened.
-int runWindow(const WindowRun& run, const engine::ScriptTypes& types, engine::EngineConfig config,
+int runWindow(const WindowRun& run, RecordReplay& rr, const engine::ScriptTypes& types, engine::EngineConfig config,
               const std::string& dataDir, std::chrono::steady_clock::time_point started) {
 #ifdef SP_HAVE_DESKTOP
     namespace desk = engine::desktop;
@@ -131,15 +168,23 @@ int runWindow(const WindowRun& run, const engine::ScriptTypes& types, engine::En
         std::fprintf(stderr, "seven-pieces: no display could be opened (%s); %s\n", error.c_str(), kRunHeadless);
         return 3;
     }
+    const uint64_t seed = config.seed;
     engine::Engine eng(*backend, types, std::move(config));
     eng.setStore(engine::openStore(dataDir, eng.log()));
     backend->attach(eng);
+    if (!beginRun(eng, rr, seed)) return 2;
 
     int code = 0;
     try {
         eng.validateScenes(game::kSceneCount);
         eng.loadSceneNow(0);
-        if (!run.scenario.empty()) {
+        if (rr.replayed) {
+            // As a scenario plays in the window, the player's pointer and keys left out (the
+            // recording is the only input), at the pace --speed asks for.
+            backend->setReplayMode(run.speed);
+            code = engine::replay(eng, game::scenarioHooks(), *rr.replayed, rr.replayFile, std::cout, std::cerr);
+            backend->setScenarioMode(false);
+        } else if (!run.scenario.empty()) {
             // The same runner as headless; the window draws each step as the scenario makes it.
             backend->setScenarioMode(true);
             auto outcome = engine::runScenario(eng, game::scenarioHooks(), run.scenario, std::cout, std::cerr);
@@ -159,13 +204,14 @@ int runWindow(const WindowRun& run, const engine::ScriptTypes& types, engine::En
         std::fprintf(stderr, "%s\n", e.what());
         return 2;
     } catch (const desk::WindowClosed&) {
-        std::fprintf(stderr, "seven-pieces: the window was closed; the scenario stopped before its end\n");
+        std::fprintf(stderr, "seven-pieces: the window was closed; the %s stopped before its end\n",
+                     rr.replayed ? "replay" : "scenario");
         code = 1;
     }
     if (run.stats) printStats(backend->stats(), options.game.playScene);
-    return code;
+    return endRun(eng, rr, code);
 #else
-    (void)run, (void)types, (void)config, (void)dataDir, (void)started;
+    (void)run, (void)rr, (void)types, (void)config, (void)dataDir, (void)started;
     std::fprintf(stderr, "seven-pieces: this build has no window; %s\n", kRunHeadless);
     return 3;
 #endif
@@ -215,6 +261,20 @@ int main(int argc, char** argv) {
     bool noVsync = false;
     app.add_flag("--no-vsync", noVsync, "Window: draw without waiting for the display's refresh")
         ->excludes(headlessFlag);
+    RecordReplay rr;
+    app.add_option("--record", rr.recordFile,
+                   "Write every input of this run, stamped with its frame, to FILE (a small text file to "
+                   "attach to a bug report)")
+        ->type_name("FILE");
+    auto* replayOption =
+        app.add_option("--replay", rr.replayFile,
+                       "Play back a recording made by --record, frame for frame, then print its frame and state "
+                       "hash (headless or in the window)")
+            ->type_name("FILE");
+    app.add_option("--speed", window.speed,
+                   "Window: play a replay at this many times real time (0: as fast as the machine runs it)")
+        ->check(CLI::NonNegativeNumber)
+        ->excludes(headlessFlag);
     bool describe = false;
     app.add_flag("--describe", describe,
                  "Print every script class's fields (name, type, least array length) as JSON, then exit");
@@ -226,8 +286,15 @@ int main(int argc, char** argv) {
         seconds = parseSeconds(secondsText, fps);
         if (!scenario.empty() && framesOption->count() > 0)
             throw CLI::ValidationError("--frames", "a scenario decides how long it runs; drop --frames");
-        if (!window.screenshot.empty() && scenario.empty() && window.frames == 0)
-            throw CLI::ValidationError("--screenshot", "needs --frames N or --scenario FILE to say when");
+        if (!window.screenshot.empty() && scenario.empty() && rr.replayFile.empty() && window.frames == 0)
+            throw CLI::ValidationError("--screenshot", "needs --frames N, --scenario FILE or --replay FILE to say when");
+        // A replay runs as it was recorded: its seed, its steps, its store, for as long as it ran.
+        if (replayOption->count() > 0)
+            for (const char* other : {"--scenario", "--seed", "--fps", "--data-dir", "--seconds", "--frames"})
+                if (app.count(other) > 0)
+                    throw CLI::ValidationError("--replay", std::string("a recording says how it runs; drop ") + other);
+        if (app.count("--speed") > 0 && replayOption->count() == 0)
+            throw CLI::ValidationError("--speed", "paces a replay; it needs --replay FILE");
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
     } catch (const CLI::CallForVersion& e) {
@@ -237,11 +304,27 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    // Scenario and headless runs are tests, not play: unless --data-dir names a folder they keep
-    // their saves in a fresh temporary one, so that they never read or overwrite the player's
-    // saved story. It is declared before the engine, so it goes after the store has closed.
+    // Scenario, replay and headless runs are tests, not play: unless --data-dir names a folder
+    // they keep their saves in a fresh temporary one, so that they never read or overwrite the
+    // player's saved story. It is declared before the engine, so it goes after the store has closed.
+    if (!rr.replayFile.empty()) {
+        std::string error;
+        rr.replayed = engine::loadRecording(rr.replayFile, kVersion, error);
+        if (!rr.replayed) {
+            std::fprintf(stderr, "seven-pieces: %s\n", error.c_str());
+            return 2;
+        }
+        seed = rr.replayed->seed;
+        fps = rr.replayed->stepsPerSecond;
+    }
+    // The recording is made at the end of the run; a file that cannot be made stops it first.
+    if (!rr.recordFile.empty() && !std::ofstream(rr.recordFile, std::ios::app)) {
+        std::fprintf(stderr, "seven-pieces: %s: the recording cannot be written there\n", rr.recordFile.c_str());
+        return 2;
+    }
+
     std::optional<engine::TempDataDir> scratch;
-    if (dataDir.empty() && (headless || !scenario.empty())) {
+    if (dataDir.empty() && (headless || !scenario.empty() || !rr.replayFile.empty())) {
         scratch.emplace();
         if (scratch->path().empty()) {
             std::fprintf(stderr, "seven-pieces: no temporary folder can be made for this run's saves; "
@@ -269,25 +352,29 @@ int main(int argc, char** argv) {
         window.scenario = scenario;
         window.vsync = !noVsync;
         window.fps = fps;
-        return runWindow(window, types, std::move(config), dataDir, started);
+        return runWindow(window, rr, types, std::move(config), dataDir, started);
     }
 
     engine::HeadlessBackend backend(1280, 720, fps);
     engine::Engine eng(backend, types, std::move(config));
     eng.setStore(engine::openStore(dataDir, eng.log()));
+    if (!beginRun(eng, rr, seed)) return 2;
 
     try {
         eng.validateScenes(game::kSceneCount);
         eng.loadSceneNow(0);
+        if (rr.replayed)
+            return endRun(eng, rr,
+                          engine::replay(eng, game::scenarioHooks(), *rr.replayed, rr.replayFile, std::cout, std::cerr));
         if (!scenario.empty()) {
             auto outcome = engine::runScenario(eng, game::scenarioHooks(), scenario, std::cout, std::cerr);
-            return outcome.exitCode;
+            return endRun(eng, rr, outcome.exitCode);
         }
         // Without a window, play the logo and the main menu for a while, then say where we are.
         while (eng.clock().time() < seconds && !eng.platform().quitRequested()) eng.runFrame();
         std::printf("seven-pieces: ran %.1f s of game time headless; scene %d is on\n", eng.clock().time(),
                     eng.scene() ? eng.scene()->index() : -1);
-        return 0;
+        return endRun(eng, rr, 0);
     } catch (const engine::SceneError& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 2;

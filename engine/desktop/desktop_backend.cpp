@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <thread>
 
 #include "engine/desktop/gl_world.h"
 #include "engine/desktop/scene_view.h"
@@ -241,6 +242,21 @@ void DesktopBackend::frameDone() {
     if (!scenarioMode_) return;
     pumpEvents(false);
     if (closed_) throw WindowClosed();
+    if (!paced_) {
+        present();
+        return;
+    }
+    using namespace std::chrono;
+    ++pacedSteps_;
+    if (speed_ > 0) {
+        auto due = pacedStart_ + duration_cast<steady_clock::duration>(
+                                     duration<double>(double(pacedSteps_) / (options_.stepsPerSecond * speed_)));
+        std::this_thread::sleep_until(due);
+    }
+    // The first step is always shown; after it, one picture per 1/60 s of real time at most.
+    auto now = steady_clock::now();
+    if (pacedSteps_ > 1 && now - lastDrawn_ < duration<double>(1.0 / 60)) return;
+    lastDrawn_ = now;
     present();
 }
 

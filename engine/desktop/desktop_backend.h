@@ -110,7 +110,20 @@ public:
     void play(long maxSteps = 0);
     /// While a scenario drives the frames, each step is drawn as it finishes and the player's
     /// pointer is ignored (the scenario is the only input).
-    void setScenarioMode(bool on) { scenarioMode_ = on; }
+    void setScenarioMode(bool on) {
+        scenarioMode_ = on;
+        paced_ = false;
+    }
+    /// Scenario mode for watching a replay: steps are paced to `speed` times real time (0: as
+    /// fast as the machine runs them), and a picture is drawn at most once per 1/60 s of real
+    /// time, so a replay far behind or far ahead of the clock still shows smoothly.
+    void setReplayMode(double speed) {
+        scenarioMode_ = true;
+        paced_ = true;
+        speed_ = speed;
+        pacedSteps_ = 0;
+        pacedStart_ = lastDrawn_ = std::chrono::steady_clock::now();
+    }
     /// Draws the current state and shows it; writes the picture first when `screenshot` names a
     /// file. False with a reason when the picture cannot be written.
     bool present(const std::string& screenshot, std::string& error);
@@ -142,6 +155,10 @@ private:
     ImFont* font_ = nullptr;
     bool running_ = false, closed_ = false, scenarioMode_ = false;
     bool screenSleepOff_ = false;
+    bool paced_ = false;  // a replay's steps, paced (setReplayMode)
+    double speed_ = 1;
+    long pacedSteps_ = 0;
+    std::chrono::steady_clock::time_point pacedStart_, lastDrawn_;
     DesktopStats stats_;
     std::chrono::steady_clock::time_point lastFrame_;
     double lastCpu_ = 0, lastMainCpu_ = 0;

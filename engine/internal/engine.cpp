@@ -8,6 +8,7 @@
 
 #include "engine/internal/error.h"
 #include "engine/internal/scene_loader.h"
+#include "engine/replay/recording.h"
 #include "engine/script.h"
 
 namespace engine {
@@ -148,6 +149,12 @@ bool Engine::operate(GameObject& control, float sliderValue, bool hold) {
 }
 
 Touch Engine::tapControl(GameObject& control, std::optional<float> value) {
+    // Every tap is recorded, landed or not: a replay taps the same control and lands the same way.
+    if (recording_ && scene_) {
+        const auto& objs = scene_->objects();
+        for (size_t i = 0; i < objs.size(); ++i)
+            if (objs[i].get() == &control) recording_->press(clock_.frame, i, control.name(), value);
+    }
     auto* r = control.get<UiRect>();
     if (!r) return {};  // no place on the screen: nothing to land on
     float x = r->x + r->w / 2, y = r->y + r->h / 2;
@@ -297,6 +304,9 @@ void Engine::handlePointer() {
     input_.setWorldPointer(std::nullopt);
     auto e = input_.takeNext();
     if (!e) return;
+    // Recorded as this frame takes it: the frame, not the moment the window saw it, is what a
+    // replay needs.
+    if (recording_) recording_->pointer(clock_.frame, *e);
     if (!e->down) {
         if (held_) {
             if (auto* b = held_->get<Button>()) b->release();

@@ -24,6 +24,8 @@
 
 namespace engine {
 
+struct Recording;
+
 struct EngineConfig {
     std::string sceneDir;   ///< folder of scene0.json, scene1.json, ...
     uint64_t seed = 1;
@@ -88,6 +90,12 @@ public:
     /// before they log a sound, an activation, a trigger or a store write.
     EventLog* events() const { return events_ && events_->recording() ? events_ : nullptr; }
 
+    /// While `recording` is set (null: off), every input the game receives from outside goes
+    /// into it: each pointer event as the input step takes it, each control tapped, and (by the
+    /// scenario runner) each scenario line that changes the game. It must outlive the run.
+    void setRecording(Recording* recording) { recording_ = recording; }
+    Recording* recording() const { return recording_; }
+
     /// What a pointer-down at screen point (x, y) touches: the topmost visible control or cover
     /// drawn there (later objects are drawn over earlier ones), else the world. The one hit test
     /// of the game: the input step, a key that stands for a button and the scenario runner all
@@ -149,6 +157,7 @@ private:
         int64_t from;         // the frame it was pressed in
     };
     std::vector<HeldKey> heldKeys_;
+    Recording* recording_ = nullptr;
 };
 
 }  // namespace engine

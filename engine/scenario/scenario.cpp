@@ -10,6 +10,7 @@
 
 #include "engine/internal/engine.h"
 #include "engine/internal/error.h"
+#include "engine/replay/recording.h"
 
 namespace engine {
 
@@ -354,11 +355,14 @@ public:
             throw LineFailed{"to call " + t[1].text, e.what()};
         }
         std::string arg = t.size() == 3 ? t[2].text : "";
+        // Noted before it runs: whatever the operation does follows it.
         if (auto it = s->type().operations.find(op); it != s->type().operations.end()) {
+            record(t, t.size());
             it->second(*s, arg);
             return;
         }
         if (auto it = s->type().sequences.find(op); it != s->type().sequences.end()) {
+            record(t, t.size());
             if (s->object().visible()) engine_.scheduler().start(*s, it->second(*s));
             return;
         }
@@ -372,6 +376,7 @@ public:
         } catch (const ScenarioLookupError& e) {
             throw LineFailed{"to set " + t[1].text, e.what()};
         }
+        record(t, t.size());
     }
 
     void place(const Tokens& t) {
@@ -385,6 +390,7 @@ public:
         } else {
             c.transform().setPosition(p);
         }
+        record(t, t.size());
     }
 
     void tap(const Tokens& t) {
@@ -405,12 +411,11 @@ public:
 
     void tapScreen(const Tokens& t) { tapAt(float(number(t[1])), float(number(t[2]))); }
 
-    void walkTo(const Tokens& t) {
-        double limit = timeout(t, limits_, 60);
+    /// The order a walk-to line gives, without the frames of the walk: what a replay repeats.
+    void orderWalk(const Tokens& t) {
         if (!engine_.navigation().available()) throw LineFailed{"a walk to " + t[1].text, "no navigation"};
         Vec3 goal = object(t[1].text).transform().position();
-        GameObject& c = character();
-        auto* agent = c.get<NavAgent>();
+        auto* agent = character().get<NavAgent>();
         if (!agent) throw LineFailed{"a character with a navigation agent", "none"};
         auto onMesh = engine_.navigation().nearestPoint(goal);
         if (!onMesh) throw LineFailed{"a point of the mesh near " + t[1].text, "none"};
@@ -418,6 +423,13 @@ public:
             agent->setDestination(*onMesh);
             if (hooks_.walkOrdered) hooks_.walkOrdered(engine_);
         }
+        record(t, 2);  // the order alone: the frames of the walk are recorded as frames
+    }
+
+    void walkTo(const Tokens& t) {
+        double limit = timeout(t, limits_, 60);
+        orderWalk(t);
+        auto* agent = character().get<NavAgent>();
         Ticks until = engine_.clock().now + secondsToTicks(limit);
         while (agent->pathPending() || agent->remainingDistance() != 0) {
             if (engine_.clock().now >= until) {
@@ -432,6 +444,12 @@ public:
 
 private:
     std::string found(const Value& v) const { return lookupError_.empty() ? v.show() : lookupError_; }
+
+    /// A line that changed the game goes into the recording, if one is made: its first `words`
+    /// tokens, stamped with the frames run so far.
+    void record(const Tokens& t, size_t words) {
+        if (Recording* r = engine_.recording()) r->scenarioLine(engine_.clock().frame, join(t, 0, words));
+    }
 
     /// Evaluates an expression; a path that names nothing right now does not hold.
     bool holds(const Expr& e, Value& seen) {
@@ -502,30 +520,35 @@ private:
 };
 
 /// The scenario language: each command with its usage, the number of words that may follow it,
-/// the check of the rest of its form (null: the count is all), and how it runs.
+/// the check of the rest of its form (null: the count is all), how it runs, and what a replay
+/// repeats of it (null: nothing, since it changes nothing but by running frames, which a
+/// recording keeps as frames).
 struct Command {
     const char* name;
     const char* usage;  ///< shown, after "expected", when the number of words is wrong
     size_t fewest, most;  ///< words after the command
     void (*check)(const Tokens&, const Limits&);
     void (Runner::*run)(const Tokens&);
+    void (Runner::*repeat)(const Tokens&);
 };
 
 /// Lines whose length their expression decides (expect, wait-until) leave the count to it.
 constexpr size_t kAny = std::numeric_limits<size_t>::max();
 
 constexpr Command kCommands[] = {
-    {"wait", "wait SECONDS", 1, 1, checkWait, &Runner::wait},
-    {"wait-until", "wait-until EXPR [timeout SECONDS]", 0, kAny, checkWaitUntil, &Runner::waitUntil},
-    {"expect", "expect EXPR", 0, kAny, checkExpect, &Runner::expect},
-    {"print", "print EXPR", 1, 3, checkPrint, &Runner::print},
-    {"press", "press SCRIPT.HANDLER [ARG]", 1, 2, checkPress, &Runner::press},
-    {"call", "call SCRIPT.OPERATION [ARG]", 1, 2, checkCall, &Runner::call},
-    {"set", "set PATH VALUE", 2, 2, checkSet, &Runner::set},
-    {"place", "place OBJECT", 1, 1, nullptr, &Runner::place},
-    {"tap", "tap OBJECT", 1, 1, nullptr, &Runner::tap},
-    {"tap-screen", "tap-screen X Y", 2, 2, checkTapScreen, &Runner::tapScreen},
-    {"walk-to", "walk-to OBJECT [timeout SECONDS]", 1, 3, checkWalkTo, &Runner::walkTo},
+    // press, tap and tap-screen reach the game as a control press or pointer events, which the
+    // engine records where it takes them.
+    {"wait", "wait SECONDS", 1, 1, checkWait, &Runner::wait, nullptr},
+    {"wait-until", "wait-until EXPR [timeout SECONDS]", 0, kAny, checkWaitUntil, &Runner::waitUntil, nullptr},
+    {"expect", "expect EXPR", 0, kAny, checkExpect, &Runner::expect, nullptr},
+    {"print", "print EXPR", 1, 3, checkPrint, &Runner::print, nullptr},
+    {"press", "press SCRIPT.HANDLER [ARG]", 1, 2, checkPress, &Runner::press, nullptr},
+    {"call", "call SCRIPT.OPERATION [ARG]", 1, 2, checkCall, &Runner::call, &Runner::call},
+    {"set", "set PATH VALUE", 2, 2, checkSet, &Runner::set, &Runner::set},
+    {"place", "place OBJECT", 1, 1, nullptr, &Runner::place, &Runner::place},
+    {"tap", "tap OBJECT", 1, 1, nullptr, &Runner::tap, nullptr},
+    {"tap-screen", "tap-screen X Y", 2, 2, checkTapScreen, &Runner::tapScreen, nullptr},
+    {"walk-to", "walk-to OBJECT [timeout SECONDS]", 1, 3, checkWalkTo, &Runner::walkTo, &Runner::orderWalk},
 };
 
 /// The command of a line whose form holds; throws ScenarioSyntaxError for any other line.
@@ -541,7 +564,33 @@ const Command& checkLine(const Tokens& t, const Limits& limits) {
     throw ScenarioSyntaxError("unknown command '" + t[0].text + "'");
 }
 
+/// A line a recording keeps: one whose command a replay repeats, of good form.
+const Command& checkRepeatable(const std::string& line, const Limits& limits) {
+    Tokens t = tokenize(line);
+    if (t.empty()) throw ScenarioSyntaxError("an empty line");
+    const Command& c = checkLine(t, limits);
+    if (!c.repeat) throw ScenarioSyntaxError(std::string("a '") + c.name + "' line changes nothing a replay repeats");
+    return c;
+}
+
 }  // namespace
+
+void checkRecordedLine(const std::string& line) {
+    // Waits are not repeated, so no clock bounds them here.
+    checkRepeatable(line, Limits{std::numeric_limits<double>::max()});
+}
+
+void repeatLine(Engine& engine, const ScenarioHooks& hooks, const std::string& line) {
+    const Limits limits{Clock::capacitySeconds(engine.clock().stepsPerSecond) - engine.clock().time()};
+    const Command& c = checkRepeatable(line, limits);
+    std::ostringstream unused;  // repeated lines print nothing
+    Runner runner(engine, hooks, limits, unused);
+    try {
+        (runner.*c.repeat)(tokenize(line));
+    } catch (const LineFailed& f) {
+        throw ScenarioLookupError("expected " + f.expected + ", found " + f.found);
+    }
+}
 
 ScenarioOutcome runScenario(Engine& engine, const ScenarioHooks& hooks, const std::string& file,
                             std::ostream& out, std::ostream& err) {

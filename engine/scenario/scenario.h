@@ -31,4 +31,15 @@ struct Token {
 };
 std::vector<Token> tokenize(const std::string& line);
 
+// What a recording keeps of a scenario: the lines that change the game without running frames
+// (set, call, place, and the order a walk-to gives), each recorded as it runs, and repeated by a
+// replay at the same frame.
+
+/// Throws ScenarioSyntaxError unless `line` is such a line, of good form.
+void checkRecordedLine(const std::string& line);
+/// Repeats such a line on the running game (a walk-to only gives its order: the replay runs the
+/// frames). Throws ScenarioSyntaxError for a line of another kind or form, ScenarioLookupError
+/// when it names nothing in the game as it is now.
+void repeatLine(Engine& engine, const ScenarioHooks& hooks, const std::string& line);
+
 }  // namespace engine

@@ -1,0 +1,46 @@
+// Making a recording of a run and playing one back, frame for frame, on a running engine.
+// The file's form is in recording.h; docs/recording.md describes it for players and developers.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/hooks.h"
+#include "engine/replay/recording.h"
+
+namespace engine {
+
+class Engine;
+
+/// Starts recording every input `engine` receives, before its first scene loads: the header
+/// holds `version`, `seed`, the engine's steps per second and the store as it is now.
+void startRecording(Engine& engine, Recording& recording, std::string version, uint64_t seed);
+/// Stops recording: the frame and the state hash the run ends on.
+void finishRecording(Engine& engine, Recording& recording);
+/// Writes `recording` to `file`; false with the reason in `error`.
+bool saveRecording(const Recording& recording, const std::string& file, std::string& error);
+
+/// The most bytes a recording file may have (an hour of steady tapping takes well under 1 MiB).
+constexpr size_t kMostRecordingBytes = size_t(64) << 20;
+
+/// Reads a recording made by the build of `version`; null with "FILE:LINE: what is wrong" in
+/// `error` when the file cannot be read or is not one this build can replay.
+std::optional<Recording> loadRecording(const std::string& file, std::string_view version, std::string& error);
+
+/// Puts the store the recorded run found into the engine's store, which must be empty (a replay
+/// runs on a fresh data folder). Before the first scene loads. False with the reason otherwise.
+bool restoreStore(Engine& engine, const Recording& recording, std::string& error);
+
+/// Plays the recording (read from `file`) on `engine`, whose first scene has just loaded: before
+/// each frame the inputs stamped with it, up to the frame the recorded run ended on. Then prints
+/// `frame = N` and `hash = H` to `out`, exactly as the scenario lines `print frame` and
+/// `print hash` print them. Returns 0 when the replay ends where the recorded run did; 1, with
+/// "FILE:LINE: ..." in `err`, when it went another way (a control or a path the recording names
+/// is not there, or another frame or hash at the end).
+int replay(Engine& engine, const ScenarioHooks& hooks, const Recording& recording, const std::string& file,
+           std::ostream& out, std::ostream& err);
+
+}  // namespace engine
