@@ -18,6 +18,9 @@ struct WindowHooks {
     /// The scene where play begins: the window's figures count a stretch of play from the first
     /// frame that shows it. -1: no such stretch.
     int playScene = -1;
+    /// Whether voice lines are heard, asked as each one starts; unset: always. When it says
+    /// no, a voice line sounds nothing and its caption shows as ever.
+    std::function<bool(Engine&)> voicesOn;
 };
 
 }  // namespace engine

@@ -47,7 +47,7 @@ struct DesktopOptions {
     std::string soundDir;  ///< folder of the clips' sound files
     int width = 1280, height = 720;
     bool vsync = true;
-    WindowHooks game;  ///< the title, what Escape taps, where play begins
+    WindowHooks game;  ///< the title, what Escape taps, where play begins, whether voices are heard
     /// When the program started, for the start-up figures.
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 };
@@ -94,6 +94,8 @@ public:
     AudioOut& audio() override { return audio_; }
     Platform& platform() override { return platform_; }
     void frameDone() override;
+    /// The scene's voice lines are made ahead, off the main thread, before they are played.
+    void sceneLoaded(Scene& scene) override { audio_.prepareVoices(scene); }
 
     /// Binds the engine that runs in this window and opens the sound device (a missing one is
     /// said once in the engine's log).
