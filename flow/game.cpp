@@ -11,6 +11,7 @@
 #include "flow/review.h"
 #include "activities/credits.h"
 #include "shared/dave.h"
+#include "shared/preferences.h"
 #include "world/player.h"
 
 namespace game {
@@ -66,6 +67,7 @@ engine::WindowHooks windowHooks() {
     // window taps the control as a finger would, so nothing under a cover is pressed.
     h.escapeControl = [](engine::Engine& e) { return escapeControl(e); };
     h.playScene = kGameScene;
+    h.voicesOn = [](engine::Engine& e) { return preferences::voicesOn(engine::storeOf(e)); };
     return h;
 }
 
