@@ -99,7 +99,7 @@ std::unique_ptr<Speech> openSpeech(const std::string& dataFolder, std::string& w
 bool speechBuiltIn() { return false; }
 
 std::unique_ptr<Speech> openSpeech(const std::string&, std::string& why) {
-    why = "this build has no speech synthesizer (espeak-ng was not found when it was built)";
+    why = "espeak-ng was not found when this game was built";
     return nullptr;
 }
 

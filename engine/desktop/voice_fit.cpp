@@ -72,6 +72,18 @@ std::vector<int16_t> mixerSamples(const VoiceClip& clip, double seconds, int rat
     const double step = double(kSpeechRate) / double(rate);
     // The output frames that fall within the words; the rest stays silent.
     const size_t spoken = std::min(frames, size_t(std::ceil(double(s.size()) / step)));
+    if (rate == 2 * kSpeechRate) {
+        // The device's usual 44.1 kHz: each sample, then the one halfway to the next (the
+        // same values as below, without the arithmetic of a fractional position).
+        for (size_t i = 0; i < spoken; ++i) {
+            size_t j = i / 2;
+            int sum = s[j] + (j + 1 < s.size() ? s[j + 1] : 0);
+            // Halves rounded away from zero, as std::lround rounds them.
+            auto v = int16_t(i % 2 == 0 ? s[j] : (sum + (sum > 0 ? 1 : -1)) / 2);
+            for (int c = 0; c < channels; ++c) out[i * size_t(channels) + size_t(c)] = v;
+        }
+        return out;
+    }
     for (size_t i = 0; i < spoken; ++i) {
         double at = double(i) * step;
         size_t j = size_t(at);

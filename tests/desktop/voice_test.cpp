@@ -173,6 +173,16 @@ TEST(VoiceFit, TheMixersChunkIsTheWordsResampledThenSilence) {
         EXPECT_EQ(s[2 * i + 1], want[i]) << i;
     }
     for (size_t i = 2 * std::size(want); i < s.size(); ++i) ASSERT_EQ(s[i], 0) << i;
+    // Any other device rate: the value between two samples, in proportion.
+    auto at33 = mixerSamples(clip, 1.0, 33075, 1);  // 1.5 times the rate
+    EXPECT_EQ(at33.size(), 33075u);
+    EXPECT_EQ((std::vector<int16_t>(at33.begin(), at33.begin() + 7)),
+              (std::vector<int16_t>{1000, 1667, 2333, 3000, 3667, 2667, 0}));
+    // Odd sums of negative and positive samples halve as they would at any rate.
+    clip.speech = {-3, 0, 5, -8, 1, 2, -1};
+    auto fast = mixerSamples(clip, 1.0, 44100, 1);
+    const int16_t halves[] = {-3, -2, 0, 3, 5, -2, -8, -4, 1, 2, 2, 1, -1, -1, 0};
+    for (size_t i = 0; i < std::size(halves); ++i) EXPECT_EQ(fast[i], halves[i]) << i;
 }
 
 TEST(VoiceFit, AFailingSynthesizerIsSaidAndNothingIsMade) {
