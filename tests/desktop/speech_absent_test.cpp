@@ -39,10 +39,10 @@ TEST(WithoutSpeech, TheGameRunsWithTonesAndCaptions) {
     world.load(0);
     MixerAudio mixer(world.dir.path().string());
     if (!mixer.open(world.engine->log())) GTEST_SKIP() << "SDL's dummy audio driver is not available";
+    size_t before = world.engine->log().lines().size();
     mixer.useVoices(VoiceBank::standard(), {});
     mixer.prepareVoices(*world.engine->scene());
     mixer.voices()->finish();
-    size_t before = world.engine->log().lines().size();
     auto& line = *world.engine->scene()->findAny("line")->get<AudioSource>();
     line.play();
     mixer.play(line);
