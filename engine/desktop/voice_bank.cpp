@@ -139,8 +139,10 @@ void VoiceBank::work() {
             counts_.remade += spoken && found == VoiceCache::Found::Damaged ? 1 : 0;
         } else {
             e.state = State::Failed;
-            ++counts_.failed;
-            say("cannot speak the voice line \"" + key.first + "\" (" + failure + "); it sounds as a tone");
+            // Said for the first line only: a synthesizer that fails once may fail on every line.
+            if (++counts_.failed == 1)
+                say("cannot speak the voice line \"" + key.first + "\" (" + failure +
+                    "); it and any other line that fails sound as tones");
         }
         if (!saved && !cacheRefused_) {
             cacheRefused_ = true;

@@ -65,7 +65,7 @@ public:
         int spoken = 0;     ///< lines synthesized
         int fromCache = 0;  ///< lines read from the cache
         int remade = 0;     ///< damaged cache files made again (counted in `spoken` too)
-        int failed = 0;     ///< lines that sound as tones because speaking them failed
+        int failed = 0;     ///< lines that sound as tones because speaking them failed (the first is said)
         double busySeconds = 0;  ///< worker time spent making lines
     };
     Counts counts() const;

@@ -75,7 +75,10 @@ std::string VoiceCache::fileName(const std::string& identity, const std::string&
     f.add(identity);
     f.add(words);
     f.add(voice.variant);
-    for (int v : {voice.pitch, voice.range, voice.rate, kSlowestRate, kFastestRate}) f.add(uint64_t(int64_t(v)));
+    // How a line is fitted is part of its sound too.
+    for (int v : {voice.pitch, voice.range, voice.rate, kSlowestRate, kFastestRate, int(kTailSeconds * 1e6),
+                  int(kCutFadeSeconds * 1e6)})
+        f.add(uint64_t(int64_t(v)));
     f.add(uint64_t(frames));
     char name[32];
     std::snprintf(name, sizeof name, "%016llx.voice", static_cast<unsigned long long>(f.h));

@@ -1,6 +1,8 @@
 // Spoken voice lines kept on disk, so that a line is synthesized once and not on every run.
 // One file per line, named by a hash of everything that makes its sound (the synthesizer's
-// version, the voice, the words and the clip's length), in an owner-only folder. A file that
+// version, the voice, the words, the clip's length and the fitting's bounds), in an owner-only
+// folder. Files of lines whose words have changed stay behind; the folder may be deleted at
+// any time. A file that
 // is short, of another format or whose samples do not match their checksum is damaged: it is
 // made again, never trusted.
 //

@@ -480,9 +480,10 @@ TEST(VoiceBank, ALineTheSynthesizerFailsOnIsATone) {
         },
         {});
     EXPECT_EQ(bank.clipFor(kHello, 1000ms), nullptr);
-    EXPECT_EQ(bank.counts().failed, 1);
+    EXPECT_EQ(bank.clipFor(kTask, 1000ms), nullptr);
+    EXPECT_EQ(bank.counts().failed, 2);
     auto said = bank.takeMessages();
-    ASSERT_EQ(said.size(), 1u);
+    ASSERT_EQ(said.size(), 1u) << "said for the first line only";
     EXPECT_NE(said[0].find("You: Hello there."), std::string::npos) << said[0];
 }
 
