@@ -11,6 +11,7 @@ namespace engine {
 class Engine;
 class GameObject;
 class Script;
+class Store;
 
 /// Game knowledge the runner needs: which object is "character".
 struct ScenarioHooks {
@@ -30,5 +31,8 @@ template <class S>
 S* findScript(Engine& engine) {
     return dynamic_cast<S*>(findScript(engine, S::kClassName));
 }
+
+/// The store the engine runs with (the one the scripts see), in any scene or none.
+Store& storeOf(Engine& engine);
 
 }  // namespace engine

@@ -32,6 +32,9 @@ struct WindowHooks {
     int playScene = -1;
     /// The keys that hold on-screen buttons; the window hands them to the engine it drives.
     KeyBindings keys;
+    /// Whether voice lines are heard, asked as each one starts; unset: always. When it says
+    /// no, a voice line sounds nothing and its caption shows as ever.
+    std::function<bool(Engine&)> voicesOn;
 };
 
 }  // namespace engine

@@ -13,6 +13,7 @@
 #include "activities/credits.h"
 #include "shared/dave.h"
 #include "flow/vid_panel.h"
+#include "shared/preferences.h"
 #include "world/player.h"
 
 namespace game {
@@ -75,6 +76,7 @@ engine::WindowHooks windowHooks() {
     // The club screen's buttons, for a keyboard: the arrows steer the ship, the space bar fires
     // (the names are the ship's operations its buttons call).
     h.keys = {{"Left", "goleft"}, {"Right", "goright"}, {"Space", "shootBullet"}};
+    h.voicesOn = [](engine::Engine& e) { return preferences::voicesOn(engine::storeOf(e)); };
     return h;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/store.h"
 #include "shared/dave.h"
+#include "shared/preferences.h"
 #include "world/player.h"
 #include "shared/wiring.h"
 
@@ -86,7 +87,8 @@ void main::BTNallarmNewGame() {
 void main::BTNstartNewGame() {
     if (leaving_) return;
     leaving_ = true;
-    if (store().has(kSavedStoryKey)) store().clear();  // everything, not only the story keys
+    // Everything, not only the story keys; the player's own settings stay.
+    if (store().has(kSavedStoryKey)) preferences::clearAllButPreferences(store());
     setActive(objM, kConfirmNewGame, false);
     setActive(objM, kTransition, true);
     if (pl) stopSound(pl->ef, Sfx::kMenuMusic);

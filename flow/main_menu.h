@@ -34,7 +34,8 @@ public:
     void BTNcontinueGame();
     /// New game: asks first when a saved story would be lost.
     void BTNallarmNewGame();
-    /// Confirms a new story: clears the whole store, then the opening narration.
+    /// Confirms a new story: clears the store (all but the player's own settings), then the
+    /// opening narration.
     void BTNstartNewGame();
     /// Cancels the new story: the confirmation closes, nothing else changes.
     void BTNcanselNewGame();

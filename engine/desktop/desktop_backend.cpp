@@ -159,6 +159,7 @@ void DesktopBackend::attach(Engine& engine) {
     engine_ = &engine;
     engine.setKeyBindings(options_.game.keys);
     audio_.open(engine.log());
+    audio_.useVoices(VoiceBank::standard(), [this] { return !options_.game.voicesOn || options_.game.voicesOn(*engine_); });
     platform_.onOpenFailed = [this](const std::string& what) {
         if (engine_) engine_->log().error("could not open " + what);
     };

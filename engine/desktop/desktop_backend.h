@@ -48,7 +48,7 @@ struct DesktopOptions {
     std::string soundDir;  ///< folder of the clips' sound files
     int width = 1280, height = 720;
     bool vsync = true;
-    WindowHooks game;  ///< the title, what Escape taps, where play begins, the keys
+    WindowHooks game;  ///< the title, what Escape taps, where play begins, the keys, whether voices are heard
     /// When set, a picture of the window is written there at every `frameEvery`-th fixed step
     /// that is drawn (frame-000006.png, ...): the stuff the game's own video clips are made of.
     std::string frameDir;
@@ -100,6 +100,8 @@ public:
     Platform& platform() override { return platform_; }
     void frameDone() override;
     void sceneUnloading(Scene&) override;
+    /// The scene's voice lines are made ahead, off the main thread, before they are played.
+    void sceneLoaded(Scene& scene) override { audio_.prepareVoices(scene); }
 
     /// Binds the engine that runs in this window and opens the sound device (a missing one is
     /// said once in the engine's log).

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "engine/components.h"
+#include "engine/internal/scene.h"
 #include "engine/log.h"
 
 namespace engine::desktop {
@@ -20,6 +21,7 @@ MixerAudio::~MixerAudio() {
     if (!open_) return;
     Mix_HaltChannel(-1);
     for (auto& [key, g] : generated_) Mix_FreeChunk(g.chunk);
+    for (auto& [key, g] : spoken_) Mix_FreeChunk(g.chunk);
     for (auto& [name, c] : files_)
         if (c) Mix_FreeChunk(c);
     Mix_CloseAudio();
@@ -63,10 +65,66 @@ Mix_Chunk* MixerAudio::fileChunk(const std::string& file) {
     return c;
 }
 
+void MixerAudio::useVoices(std::unique_ptr<VoiceBank> bank, std::function<bool()> voicesOn) {
+    voicesOn_ = std::move(voicesOn);
+    // Without a device nothing would hear the lines: the bank is not worth its work.
+    bank_ = open_ ? std::move(bank) : nullptr;
+}
+
+void MixerAudio::passOnVoiceMessages() {
+    if (!bank_ || !log_) return;
+    for (const std::string& line : bank_->takeMessages()) log_->error(line);
+}
+
+void MixerAudio::prepareVoices(const Scene& scene) {
+    if (!bank_) return;
+    std::vector<VoiceLine> lines;
+    for (const auto& o : scene.objects())
+        for (const auto& c : o->components())
+            if (auto* a = dynamic_cast<const AudioSource*>(c.get());
+                a && clipKindOf(a->clip.kind) == ClipKind::Voice && a->clip.file.empty() && !a->clip.caption.empty())
+                lines.push_back({a->clip.caption, a->clip.length});
+    bank_->prepare(lines);
+    passOnVoiceMessages();
+}
+
+void MixerAudio::dropSilentSpoken() {
+    std::vector<const Mix_Chunk*> sounding;
+    for (int i = 0; i < kChannels; ++i)
+        if (Mix_Playing(i)) sounding.push_back(Mix_GetChunk(i));
+    for (auto it = spoken_.begin(); it != spoken_.end();) {
+        if (std::find(sounding.begin(), sounding.end(), it->second.chunk) != sounding.end()) {
+            ++it;
+            continue;
+        }
+        Mix_FreeChunk(it->second.chunk);
+        it = spoken_.erase(it);
+    }
+}
+
+Mix_Chunk* MixerAudio::spokenChunk(const AudioClip& clip) {
+    auto key = std::make_pair(clip.caption, placeholderFrames(clip.length, rate_));
+    auto it = spoken_.find(key);
+    if (it != spoken_.end()) return it->second.chunk;
+    auto made = bank_->clipFor({clip.caption, clip.length}, kVoiceWait);
+    passOnVoiceMessages();
+    if (!made) return nullptr;
+    // A spoken line is long and seldom played twice in a row: only the ones sounding stay.
+    dropSilentSpoken();
+    Generated g;
+    g.samples = mixerSamples(*made, clip.length, rate_, channels_);
+    g.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(g.samples.data()),
+                                Uint32(g.samples.size() * sizeof(int16_t)));
+    if (!g.chunk) return nullptr;
+    return spoken_.emplace(key, std::move(g)).first->second.chunk;
+}
+
 Mix_Chunk* MixerAudio::chunkFor(const AudioClip& clip) {
     if (!clip.file.empty())
         if (Mix_Chunk* c = fileChunk(clip.file)) return c;
     ClipKind kind = clipKindOf(clip.kind);
+    if (kind == ClipKind::Voice && bank_ && clip.file.empty())
+        if (Mix_Chunk* c = spokenChunk(clip)) return c;
     auto key = std::make_pair(kind, placeholderFrames(clip.length, rate_));
     auto it = generated_.find(key);
     if (it != generated_.end()) return it->second.chunk;
@@ -100,6 +158,8 @@ void MixerAudio::play(AudioSource& source) {
         owner_[size_t(ch)] = nullptr;
     }
     channelOf_.erase(&source);
+    // Voices off: the line sounds nothing; the game still plays it, so its caption shows.
+    if (clipKindOf(source.clip.kind) == ClipKind::Voice && voicesOn_ && !voicesOn_()) return;
     Mix_Chunk* chunk = chunkFor(source.clip);
     if (!chunk) return;
     // Set the volume before the first sample is mixed.

@@ -1,12 +1,17 @@
 // Sound through SDL2_mixer. The game's clock decides whether a source plays (isPlaying()); this
 // only mirrors it: play starts the clip on a mixer channel, stop and stopAll halt it, volume
 // follows the source. A clip plays its sound file when it names one (looked up in the sounds
-// folder next to the scenes) and a generated placeholder of its exact length otherwise. With
-// no audio device everything is silent, said once in the log.
+// folder next to the scenes); a voice line with words is spoken by the voice bank; anything
+// else sounds as a generated placeholder of its exact length. With no audio device everything
+// is silent, said once in the log. While the game has voices turned off, voice lines sound
+// nothing at all (their captions are the game's and still show).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,11 +19,13 @@
 #include "engine/internal/backend.h"
 #include "engine/components.h"
 #include "engine/desktop/placeholder_sound.h"
+#include "engine/desktop/voice_bank.h"
 
 struct Mix_Chunk;
 
 namespace engine {
 class Log;
+class Scene;
 }
 
 namespace engine::desktop {
@@ -34,6 +41,17 @@ public:
     bool open(Log& log);
     bool available() const { return open_; }
 
+    /// Voice lines are spoken by `bank` (null: they keep their tones); `voicesOn` says, each
+    /// time a line starts, whether the player wants voices at all (unset: always).
+    void useVoices(std::unique_ptr<VoiceBank> bank, std::function<bool()> voicesOn);
+    /// Asks the bank for every voice line of a freshly loaded scene, so that each is made
+    /// before it is first played.
+    void prepareVoices(const Scene& scene);
+    /// How long play() may wait for a line the bank has not made yet; past it, the tone. (A
+    /// line takes 2 to 35 ms to make; every line of the game scene is made within half a
+    /// second of its load, so this wait is for a line played at once after a load.)
+    static constexpr std::chrono::milliseconds kVoiceWait{60};
+
     void play(AudioSource& source) override;
     void stop(AudioSource& source) override;
     void volumeChanged(AudioSource& source) override;
@@ -45,10 +63,17 @@ public:
     static int mixerVolume(float volume);
     /// Placeholder chunks made so far (one per kind and length).
     size_t generatedCount() const { return generated_.size(); }
+    /// Spoken chunks held now (only those still sounding are kept once another is made).
+    size_t spokenCount() const { return spoken_.size(); }
+    VoiceBank* voices() { return bank_.get(); }
 
 private:
     Mix_Chunk* chunkFor(const AudioClip& clip);
     Mix_Chunk* fileChunk(const std::string& file);
+    Mix_Chunk* spokenChunk(const AudioClip& clip);
+    /// Frees the spoken chunks that no channel plays.
+    void dropSilentSpoken();
+    void passOnVoiceMessages();
     bool ownsChannel(const AudioSource& source, int& channel) const;
 
     struct Generated {
@@ -62,6 +87,9 @@ private:
     int channels_ = 2;
     std::map<std::pair<ClipKind, size_t>, Generated> generated_;  // by kind and length in frames
     std::map<std::string, Mix_Chunk*> files_;                      // null: could not be loaded
+    std::map<std::pair<std::string, size_t>, Generated> spoken_;   // by caption and length in frames
+    std::unique_ptr<VoiceBank> bank_;
+    std::function<bool()> voicesOn_;
     std::map<const AudioSource*, int> channelOf_;
     std::vector<const AudioSource*> owner_;  // by channel
 };

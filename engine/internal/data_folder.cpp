@@ -49,6 +49,12 @@ std::string defaultDataDir() {
     return stripTrailingSlashes(homeDir()) + "/.local/share/seven-pieces";
 }
 
+std::string defaultCacheDir() {
+    const char* xdg = std::getenv("XDG_CACHE_HOME");
+    if (xdg && xdg[0] == '/') return stripTrailingSlashes(xdg) + "/seven-pieces";
+    return stripTrailingSlashes(homeDir()) + "/.cache/seven-pieces";
+}
+
 bool makeDataDir(const std::string& dir, std::string& err) {
     if (dir.empty()) return true;
     size_t pos = 0;

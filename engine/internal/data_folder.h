@@ -10,6 +10,10 @@ namespace engine {
 /// $XDG_DATA_HOME/seven-pieces, or ~/.local/share/seven-pieces.
 std::string defaultDataDir();
 
+/// Where the game keeps what it can always make again (the spoken voice lines):
+/// $XDG_CACHE_HOME/seven-pieces, or ~/.cache/seven-pieces.
+std::string defaultCacheDir();
+
 /// Makes `dir` and any missing parents, each owner-only, following symlinks on the way as any
 /// program does. Folders that were already there are left as they are: the player may have
 /// pointed --data-dir somewhere shared on purpose. False, with the reason in `err`, when `dir`

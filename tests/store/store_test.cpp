@@ -292,6 +292,26 @@ TEST(DefaultDataDir, FollowsXdgDataHomeElseHome) {
     }
 }
 
+TEST(DefaultCacheDir, FollowsXdgCacheHomeElseHome) {
+    struct Case {
+        const char* xdg;  // nullptr: unset
+        const char* want;
+    };
+    const Case cases[] = {
+        {"/xdg/cache", "/xdg/cache/seven-pieces"},
+        {"/xdg/cache/", "/xdg/cache/seven-pieces"},
+        {nullptr, "/home/p/.cache/seven-pieces"},
+        {"", "/home/p/.cache/seven-pieces"},
+        {"relative/cache", "/home/p/.cache/seven-pieces"},  // not absolute: ignored
+    };
+    SavedEnv xdg("XDG_CACHE_HOME"), home("HOME");
+    home.set("/home/p");
+    for (const Case& c : cases) {
+        xdg.set(c.xdg);
+        EXPECT_EQ(engine::defaultCacheDir(), c.want) << "XDG_CACHE_HOME=" << (c.xdg ? c.xdg : "(unset)");
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // A damaged file is moved aside whole, with one log line, and play goes on with an empty store.
 
