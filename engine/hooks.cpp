@@ -12,4 +12,6 @@ Script* findScript(Engine& engine, std::string_view className) {
     return nullptr;
 }
 
+Store& storeOf(Engine& engine) { return engine.store(); }
+
 }  // namespace engine

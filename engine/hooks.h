@@ -11,6 +11,7 @@ namespace engine {
 class Engine;
 class GameObject;
 class Script;
+class Store;
 
 /// Game knowledge the runner needs: which object is "character".
 struct ScenarioHooks {
@@ -24,6 +25,9 @@ struct ScenarioHooks {
 /// The first script of class `className` in the running scene, in scene order; null when no
 /// scene is loaded or none is there.
 Script* findScript(Engine& engine, std::string_view className);
+
+/// The engine's store, for a hook that reads a setting kept there.
+Store& storeOf(Engine& engine);
 
 /// The same for a script class of the game: `findScript<player>(engine)`.
 template <class S>

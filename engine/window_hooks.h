@@ -32,6 +32,9 @@ struct WindowHooks {
     int playScene = -1;
     /// The keys that hold on-screen buttons; the window hands them to the engine it drives.
     KeyBindings keys;
+    /// The key that fast-forwards while held, named as `keys` name theirs; asked at every key
+    /// (the game may keep it as a setting). Empty, or no function: no fast-forward key.
+    std::function<std::string(Engine&)> fastForwardKey;
 };
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 #include "flow/review.h"
 #include "activities/credits.h"
 #include "shared/dave.h"
+#include "shared/player_settings.h"
 #include "flow/vid_panel.h"
 #include "world/player.h"
 
@@ -75,6 +76,10 @@ engine::WindowHooks windowHooks() {
     // The club screen's buttons, for a keyboard: the arrows steer the ship, the space bar fires
     // (the names are the ship's operations its buttons call).
     h.keys = {{"Left", "goleft"}, {"Right", "goright"}, {"Space", "shootBullet"}};
+    // Fast-forward is on the key the player's setting names (F unless changed).
+    h.fastForwardKey = [](engine::Engine& e) {
+        return std::string(playerSettings::fastForwardKey(engine::storeOf(e)));
+    };
     return h;
 }
 

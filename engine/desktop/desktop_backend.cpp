@@ -61,7 +61,8 @@ void DesktopPlatform::onOpenUrl(const std::string& url) {
     if (SDL_OpenURL(url.c_str()) != 0 && onOpenFailed) onOpenFailed(url + " (" + SDL_GetError() + ")");
 }
 
-DesktopBackend::DesktopBackend(const DesktopOptions& options) : options_(options), audio_(options.soundDir) {
+DesktopBackend::DesktopBackend(const DesktopOptions& options)
+    : options_(options), audio_(options.soundDir), fastForward_(options.fastForward) {
     platform_.onQuitRequested = [this] { running_ = false; };
 }
 
@@ -186,6 +187,12 @@ void DesktopBackend::pumpEvents(bool playerInput) {
             running_ = false;
             continue;
         }
+        // The fast-forward key is the window's own: it paces the steps, the game never sees it.
+        if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && !e.key.repeat && engine_ &&
+            options_.game.fastForwardKey &&
+            fastForward_.key(SDL_GetKeyName(e.key.keysym.sym), e.type == SDL_KEYDOWN,
+                             options_.game.fastForwardKey(*engine_)))
+            continue;
         if (e.type == SDL_KEYDOWN && !e.key.repeat) {
             if (e.key.keysym.sym == SDLK_F11) toggleFullscreen();
             if (e.key.keysym.sym == SDLK_ESCAPE && playerInput) pressEscape();
@@ -217,7 +224,7 @@ void DesktopBackend::play(long maxSteps) {
         pumpEvents(true);
         if (!running_) break;
         auto now = std::chrono::steady_clock::now();
-        int due = pacer.advance(std::chrono::duration<double>(now - last).count());
+        int due = pacer.advance(std::chrono::duration<double>(now - last).count(), fastForward_.speed());
         last = now;
         if (maxSteps > 0) due = int(std::min<long>(due, maxSteps - ran));
         for (int i = 0; i < due && !engine_->platform().quitRequested(); ++i) {
@@ -241,7 +248,7 @@ void DesktopBackend::frameDone() {
     if (!scenarioMode_) return;
     pumpEvents(false);
     if (closed_) throw WindowClosed();
-    present();
+    if (fastForward_.drawThisStep()) present();
 }
 
 bool DesktopBackend::present(const std::string& screenshot, std::string& error) {
