@@ -80,6 +80,12 @@ engine::WindowHooks windowHooks() {
     h.fastForwardKey = [](engine::Engine& e) {
         return std::string(playerSettings::fastForwardKey(engine::storeOf(e)));
     };
+    // The show button (and Tab, which holds it) marks what can be tapped in view.
+    h.keys.push_back({"Tab", "BtnRevealHold"});
+    h.tappables = [](engine::Engine& e) {
+        player* p = thePlayer(e);
+        return p ? p->tappables() : std::vector<engine::Tappable>{};
+    };
     return h;
 }
 
