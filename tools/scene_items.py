@@ -14,7 +14,7 @@ PLAYER = "player"
 
 # The bag's icons in bag order (Btn_Ico1 .. Btn_Ico10), each wired to the `player` field of its
 # name, with the name written on it; five to a row in the bag.
-ICONS = [("icoLoh", "Piece"), ("icoGear", "Gear"), ("icoFuse", "Fuse"), ("icoKnife", "Knife"),
+ICONS = [("icoLoh", "Pieces of 7"), ("icoGear", "Gears"), ("icoFuse", "Fuses"), ("icoKnife", "Knife"),
          ("icoCloth", "Cloth"), ("icoButton", "Coat button"), ("icoOil", "Oil"), ("icoGoz", "Goz"),
          ("icoCar", "Toy car"), ("icoGushi", "Phone")]
 # The pieces found are always in the bag; no item of the story shows or hides their icon.
