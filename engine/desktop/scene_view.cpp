@@ -105,6 +105,8 @@ FaceFrame faceFrameOf(const std::string& name) {
 void addReveals(SceneView& view, Engine& engine, const std::vector<Tappable>& things, int width, int height) {
     const Camera* cam = engine.scene() ? engine.scene()->shownCamera() : nullptr;
     for (const RevealMark& m : revealInView(engine, things, width, height)) {
+        // A thing under an on-screen control cannot be tapped there: no mark beneath a button.
+        if (engine.touchAt(m.at.x, m.at.y).kind != Touch::Kind::World) continue;
         TapMark r;
         r.x = m.at.x;
         r.y = m.at.y;

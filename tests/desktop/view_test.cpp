@@ -412,4 +412,12 @@ TEST_F(InView, TheThingsAskedForAreMarkedWhenInView) {
     EXPECT_FALSE(v.reveals[2].outlined);
     // The same list, headless, as the engine computes it.
     EXPECT_EQ(revealInView(*world.engine, asked).size(), 3u);
+    // Under an on-screen control a thing cannot be tapped, and is not marked there.
+    GameObject& button = world.engine->scene()->createObject("button", nullptr);
+    auto& rect = button.add(std::make_unique<UiRect>());
+    rect.x = vadi.x - 20, rect.y = vadi.y - 20, rect.w = rect.h = 40;
+    button.add(std::make_unique<Button>());
+    SceneView covered = buildView(*world.engine->scene());
+    addReveals(covered, *world.engine, asked);
+    EXPECT_EQ(covered.reveals.size(), 2u);
 }
