@@ -52,9 +52,9 @@ inline int32_t read(const engine::Store& store, const Setting& s, engine::Log* l
     int32_t v = store.get(s.key);
     if (v >= s.least && v <= s.most) return v;
     if (log)
-        log->error(std::string("store: setting \"") + s.key + "\" holds " + std::to_string(v) + ", not one of " +
-                   std::to_string(s.least) + " to " + std::to_string(s.most) + "; the default " +
-                   std::to_string(s.fallback) + " is used");
+        log->error(std::string("store: setting \"") + s.key + "\" holds " + std::to_string(v) +
+                   ", not one of " + std::to_string(s.least) + " to " + std::to_string(s.most) +
+                   "; the default " + std::to_string(s.fallback) + " is used");
     return s.fallback;
 }
 

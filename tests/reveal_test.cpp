@@ -140,7 +140,8 @@ TEST_F(Reveal, TheTownIsLabelledInAPlayersWords) {
         if (auto* e = o->get<engine::ParticleEffect>()) label = e->label;
         if (label.empty()) continue;
         ++labels;
-        EXPECT_EQ(objectNames.count(label), 0u) << o->name() << " is labelled with an object's name: " << label;
+        EXPECT_EQ(objectNames.count(label), 0u)
+            << o->name() << " is labelled with an object's name: " << label;
         EXPECT_TRUE(std::isupper(static_cast<unsigned char>(label[0]))) << o->name() << ": " << label;
         EXPECT_EQ(std::count_if(label.begin(), label.end(), [](char c) { return std::isdigit(c); }), 0)
             << o->name() << ": a number is the game's, not the player's: " << label;

@@ -13,8 +13,12 @@ void player::describeReveal(engine::Registrar<player>& r) {
     r.operation("BtnRevealLet", &player::BtnRevealLet);
 }
 
-void player::BtnRevealHold() { revealHeld = true; }
-void player::BtnRevealLet() { revealHeld = false; }
+void player::BtnRevealHold() {
+    revealHeld = true;
+}
+void player::BtnRevealLet() {
+    revealHeld = false;
+}
 
 namespace {
 
@@ -24,8 +28,8 @@ struct CheckName {
     const char* name;
 };
 constexpr CheckName kCheckNames[] = {
-    {1, "Temperature panel"}, {2, "Computer"},  {3, "Safe"},      {4, "Heater"},      {5, "Machine"},
-    {6, "Cinema seats"},      {7, "Generator"}, {8, "Statue"},    {9, "Game screen"}, {10, "Old cell"},
+    {1, "Temperature panel"}, {2, "Computer"},  {3, "Safe"},   {4, "Heater"},      {5, "Machine"},
+    {6, "Cinema seats"},      {7, "Generator"}, {8, "Statue"}, {9, "Game screen"}, {10, "Old cell"},
 };
 
 /// A zone's thing: the door, the item or the board it holds (its first child that is drawn),
@@ -44,9 +48,12 @@ std::string labelOf(const engine::GameObject& o) {
 std::string zoneLabel(const player::ZoneOffer& z, const engine::GameObject& thing) {
     using Kind = player::ZoneOffer::Kind;
     switch (z.kind) {
-        case Kind::Door: return "Door";
-        case Kind::Info: return "Notice board";
-        case Kind::Pickup: return labelOf(thing);
+        case Kind::Door:
+            return "Door";
+        case Kind::Info:
+            return "Notice board";
+        case Kind::Pickup:
+            return labelOf(thing);
         case Kind::Check:
             for (const CheckName& c : kCheckNames)
                 if (c.number == z.number) return c.name;

@@ -35,13 +35,15 @@ std::optional<Sighting> sight(Physics& physics, const Camera& camera, const Game
     if (far > kReadingDistance || far > camera.farClip) return std::nullopt;
     if (far > 1e-4f) {
         Ray ray{eye, (point - eye) * (1.0f / far)};
-        if (auto hit = physics.raycast(ray); hit && hit->distance < far - kSlack && !sameThing(hit->object, target))
+        if (auto hit = physics.raycast(ray);
+            hit && hit->distance < far - kSlack && !sameThing(hit->object, target))
             return std::nullopt;
     }
     return Sighting{sp->x, sp->y, far};
 }
 
-std::vector<RevealMark> revealInView(Engine& engine, const std::vector<Tappable>& things, int width, int height) {
+std::vector<RevealMark> revealInView(Engine& engine, const std::vector<Tappable>& things, int width,
+                                     int height) {
     std::vector<RevealMark> out;
     const Camera* cam = engine.scene() ? engine.scene()->shownCamera() : nullptr;
     if (!cam) return out;

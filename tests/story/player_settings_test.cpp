@@ -1,9 +1,10 @@
 // The player's own settings in the store: what a read gives for every kind of stored value, and
 // that a new game and the erasure at the end of the credits leave them where they were.
+#include "shared/player_settings.h"
+
 #include <gtest/gtest.h>
 
 #include "game_scene.h"
-#include "shared/player_settings.h"
 
 namespace {
 
@@ -88,8 +89,8 @@ TEST(PlayerSettings, ANewGameKeepsThem) {
     g.store().set("volume", 4);  // not ours: goes with the story, as it always went
     g.menu->BTNallarmNewGame();
     g.menu->BTNstartNewGame();
-    EXPECT_EQ(g.store().keys(), (std::vector<std::string>{ps::kCaptionSize.key, ps::kFastForwardKey.key,
-                                                           ps::kVoices.key}));
+    EXPECT_EQ(g.store().keys(),
+              (std::vector<std::string>{ps::kCaptionSize.key, ps::kFastForwardKey.key, ps::kVoices.key}));
     g.reload();
     expectSettingsKept(g);
     EXPECT_FALSE(g.store().has("dv_lbig"));
@@ -105,7 +106,8 @@ TEST(PlayerSettings, TheCreditsErasureKeepsThem) {
     g.reload();
     expectSettingsKept(g);
     const std::vector<std::string> keys = g.store().keys();
-    EXPECT_TRUE(std::none_of(keys.begin(), keys.end(), [](const std::string& k) { return k.rfind("dv_", 0) == 0; }));
+    EXPECT_TRUE(
+        std::none_of(keys.begin(), keys.end(), [](const std::string& k) { return k.rfind("dv_", 0) == 0; }));
 }
 
 }  // namespace
