@@ -112,6 +112,7 @@ struct WindowRun {
     bool stats = false, vsync = true;
     std::string frameDir;  ///< pictures of the window every frameEvery steps (for making clips)
     int frameEvery = 6;
+    bool fastForward = false;  ///< fast-forward held for the whole run
 };
 
 #ifdef SP_HAVE_DESKTOP
@@ -157,6 +158,7 @@ int runWindow(const WindowRun& run, RecordReplay& rr, const engine::ScriptTypes&
     options.game = game::windowHooks();
     options.frameDir = run.frameDir;
     options.frameEvery = run.frameEvery;
+    options.fastForward = run.fastForward;
     // Sound files sit in a "sounds" folder beside the scene folder.
     auto scenes = std::filesystem::path(config.sceneDir).lexically_normal();
     if (scenes.filename().empty()) scenes = scenes.parent_path();
@@ -257,6 +259,10 @@ int main(int argc, char** argv) {
         ->excludes(headlessFlag);
     app.add_option("--every", window.frameEvery, "Window: steps between the pictures of --frames-to (default 6)")
         ->check(CLI::PositiveNumber)
+        ->excludes(headlessFlag);
+    app.add_flag("--fast-forward", window.fastForward,
+                 "Window: hold fast-forward for the whole run (four fixed steps in each step's time; the "
+                 "game plays exactly as at normal speed)")
         ->excludes(headlessFlag);
     bool noVsync = false;
     app.add_flag("--no-vsync", noVsync, "Window: draw without waiting for the display's refresh")

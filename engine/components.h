@@ -122,6 +122,7 @@ public:
     void stop() { playing_ = false; }
     bool isPlaying() const { return playing_; }
     bool playOnStart = false;
+    std::string label;  ///< what the player reads beside the effect's mark ("Smoke"); empty: the mark alone
 
 private:
     bool playing_ = false;

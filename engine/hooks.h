@@ -26,6 +26,9 @@ struct ScenarioHooks {
 /// scene is loaded or none is there.
 Script* findScript(Engine& engine, std::string_view className);
 
+/// The engine's store, for a hook that reads a setting kept there.
+Store& storeOf(Engine& engine);
+
 /// The same for a script class of the game: `findScript<player>(engine)`.
 template <class S>
 S* findScript(Engine& engine) {

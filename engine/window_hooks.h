@@ -22,6 +22,13 @@ struct KeyBinding {
 };
 using KeyBindings = std::vector<KeyBinding>;
 
+/// A thing of the world the player can tap or use (a townsperson, a door, an item, a machine),
+/// with the name the player reads for it.
+struct Tappable {
+    GameObject* object = nullptr;
+    std::string label;
+};
+
 struct WindowHooks {
     std::string title = "game";  ///< the window's title
     /// The on-screen control the Escape key taps as a finger would (a pause button); null, or
@@ -35,6 +42,12 @@ struct WindowHooks {
     /// Whether voice lines are heard, asked as each one starts; unset: always. When it says
     /// no, a voice line sounds nothing and its caption shows as ever.
     std::function<bool(Engine&)> voicesOn;
+    /// The key that fast-forwards while held, named as `keys` name theirs; asked at every key
+    /// (the game may keep it as a setting). Empty, or no function: no fast-forward key.
+    std::function<std::string(Engine&)> fastForwardKey;
+    /// What the player asks to see marked now (holding the game's key or button for it): the
+    /// window outlines and names those of them that are in view. Empty while nobody asks.
+    std::function<std::vector<Tappable>(Engine&)> tappables;
 };
 
 }  // namespace engine

@@ -12,8 +12,8 @@
 #include "flow/review.h"
 #include "activities/credits.h"
 #include "shared/dave.h"
+#include "shared/player_settings.h"
 #include "flow/vid_panel.h"
-#include "shared/preferences.h"
 #include "world/player.h"
 
 namespace game {
@@ -76,7 +76,19 @@ engine::WindowHooks windowHooks() {
     // The club screen's buttons, for a keyboard: the arrows steer the ship, the space bar fires
     // (the names are the ship's operations its buttons call).
     h.keys = {{"Left", "goleft"}, {"Right", "goright"}, {"Space", "shootBullet"}};
-    h.voicesOn = [](engine::Engine& e) { return preferences::voicesOn(engine::storeOf(e)); };
+    h.voicesOn = [](engine::Engine& e) {
+        return playerSettings::read(engine::storeOf(e), playerSettings::kVoices) != 0;
+    };
+    // Fast-forward is on the key the player's setting names (F unless changed).
+    h.fastForwardKey = [](engine::Engine& e) {
+        return std::string(playerSettings::fastForwardKey(engine::storeOf(e)));
+    };
+    // The show button (and Tab, which holds it) marks what can be tapped in view.
+    h.keys.push_back({"Tab", "BtnRevealHold"});
+    h.tappables = [](engine::Engine& e) {
+        player* p = thePlayer(e);
+        return p ? p->tappables() : std::vector<engine::Tappable>{};
+    };
     return h;
 }
 

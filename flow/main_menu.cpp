@@ -2,7 +2,7 @@
 
 #include "engine/store.h"
 #include "shared/dave.h"
-#include "shared/preferences.h"
+#include "shared/player_settings.h"
 #include "world/player.h"
 #include "shared/wiring.h"
 
@@ -87,8 +87,8 @@ void main::BTNallarmNewGame() {
 void main::BTNstartNewGame() {
     if (leaving_) return;
     leaving_ = true;
-    // Everything, not only the story keys; the player's own settings stay.
-    if (store().has(kSavedStoryKey)) preferences::clearAllButPreferences(store());
+    // Everything but the player's own settings (caption size, voices, the fast-forward key).
+    if (store().has(kSavedStoryKey)) playerSettings::clearAllButSettings(store());
     setActive(objM, kConfirmNewGame, false);
     setActive(objM, kTransition, true);
     if (pl) stopSound(pl->ef, Sfx::kMenuMusic);

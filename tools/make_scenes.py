@@ -26,6 +26,7 @@ import scene_items  # noqa: E402  (the items and the inspection views)
 import scene_story  # noqa: E402  (the story's part of the game scene)
 import scene_menu  # noqa: E402  (the menu's other panels, the recital kiosk, the ending)
 import scene_town  # noqa: E402  (the town's layout)
+import scene_comforts  # noqa: E402  (the names a player reads, the show button)
 from scene_build import (REGISTRY_FILE, Scene, button, camera, check_scripts, comp, control, least,  # noqa: E402
                          obj, rect, sound, text)
 
@@ -74,7 +75,7 @@ TOWNSFOLK_FIELDS = {"fre": dict(_pl="player", smookPa="freSmoke"), "sim": dict(A
 # (or a continued story is past it).
 TAP_LATER = {"dudi"}
 # What some townspeople carry besides their face: name, components, position on the body.
-CARRIED = {"fre": [("freSmoke", [comp("ParticleEffect")], [0, 1.9, 0.3])]}
+CARRIED = {"fre": [("freSmoke", [comp("ParticleEffect", label="Smoke")], [0, 1.9, 0.3])]}
 
 # fre's smoking, the loop she plays while she stands: each time she draws on her cigarette the
 # loop's event lights the smoke with its sound (smookOn acts only while the character is in the
@@ -245,7 +246,7 @@ def game_scene():
         faces = face_materials(s, cls, color, ["rest", "talk", "blink"])
         fields = dict(material=faces, rend=f"{cls}Face", **TOWNSFOLK_FIELDS.get(cls, {}))
         body = s.add(obj(tap_name, comp("Renderer", shape="capsule", size=[0.8, 1.8, 0.8], materials=["body"],
-                                        label=tap_name),
+                                        label=scene_comforts.PLAYER_NAMES[tap_name]),
                          comp("CapsuleCollider", radius=0.4, height=1.8, center=[0, 0.9, 0],
                               enabled=False if cls in TAP_LATER else None),
                          comp("Animator", cycle=FRE_SMOKING if cls == "fre" else None), comp(cls, **fields),
@@ -256,10 +257,11 @@ def game_scene():
             s.add(obj(name, *components, position=at), body)
         refs["_" + cls] = tap_name
     s.add(obj("generator", comp("Animator"), comp("Renderer", shape="box", size=[1.5, 1.2, 1], materials=["body"],
-                                                  label="generator"),
+                                                  label="Generator"),
               position=[generator_at[0], 0.6, generator_at[1]]), props)
     for name in ("naser", "DKLPK", "hotelM"):
-        s.add(obj(name, comp("Renderer", shape="capsule", size=[0.8, 1.8, 0.8], materials=["body"], label=name),
+        s.add(obj(name, comp("Renderer", shape="capsule", size=[0.8, 1.8, 0.8], materials=["body"],
+                             label=scene_comforts.PLAYER_NAMES[name]),
                   comp("CapsuleCollider", radius=0.4, height=1.8, center=[0, 0.9, 0]),
                   position=list(town["people"][name])), people)
     s.add(scene_menu.kiosk(town), props)
@@ -273,6 +275,7 @@ def game_scene():
         if press:
             controls.append(button(*press, label))
         hud[name] = s.add(obj(name, *controls, active=False), ui)["name"]
+    hud["btnReveal"] = scene_comforts.add_show_button(s, ui)
     hud.update(scene_puzzles.add_panels(s, ui))
     shown_in_play = scene_items.add_bag(s, ui)
     shown_in_play.update(scene_story.add_map(s, ui))
@@ -329,7 +332,7 @@ def game_scene():
     for name in ("bag", "map", "mapbtn", "mapInfoPoints", "daveLog"):
         fields[name] = shown_in_play[name]
     for name in ("btnLook", "btnCheck", "btnDor", "btnExitInfo", "btnExitCheck", "blackUI", "safeboxUI",
-                 "heaterUI", "btnHand", "tempUI", "btnBag", "btnhlp", "btnPause"):
+                 "heaterUI", "btnHand", "tempUI", "btnBag", "btnhlp", "btnPause", "btnReveal"):
         fields[name] = hud[name]
     fields.update({icon: shown_in_play[icon] for icon, _ in scene_items.ICONS})
     fields.update(refs)

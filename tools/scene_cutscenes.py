@@ -76,7 +76,7 @@ def add_world(s, props, town):
 
     # The knife lies on the cinema floor with a glint over it, until the character takes it.
     x, z = t.spot(*KNIFE_AT)
-    s.add(box("knife", [0.45, 0.04, 0.08], "steel", label="knife", position=[x, 0.03, z], rotation=[0, 30, 0]),
+    s.add(box("knife", [0.45, 0.04, 0.08], "steel", label="Knife", position=[x, 0.03, z], rotation=[0, 30, 0]),
           props)
     s.add(obj("knifeGlint", comp("Renderer", shape="sphere", size=[0.18, 0.18, 0.18], materials=["glint"]),
               position=[x, 0.25, z]), props)
@@ -86,12 +86,12 @@ def add_world(s, props, town):
     cell = s.add(obj("oldCell", position=[x, 0, z]), props)
     for i in range(7):
         s.add(box(f"oldCellBar{i}", [0.06, 2.2, 0.06], "bars", position=[-1.2 + i * 0.4, 1.1, 0]), cell)
-    s.add(box("oldCellCot", [1.8, 0.4, 0.8], "wood", label="the old cell", position=[0, 0.2, 1.0]), cell)
+    s.add(box("oldCellCot", [1.8, 0.4, 0.8], "wood", label="Old cell", position=[0, 0.2, 1.0]), cell)
 
     # Dudi's table in the café, set once the café scene has played.
     x, z = t.spot(*DUDI_TABLE_AT)
     names["lDudiObj"] = [
-        s.add(box("dudiTable", [0.8, 0.75, 0.8], "wood", label="dudi's table, set for two", position=[x, 0.375, z],
+        s.add(box("dudiTable", [0.8, 0.75, 0.8], "wood", label="Dudi's table, set for two", position=[x, 0.375, z],
                   active=False), props)["name"],
         s.add(box("dudiCoffee", [0.3, 0.1, 0.12], "cloth", position=[x, 0.8, z],
                   active=False), props)["name"],
@@ -99,9 +99,9 @@ def add_world(s, props, town):
 
     # The medical room's furniture, hidden while its scene plays.
     x, z = t.spot(*DOC_DESK_AT)
-    desk = s.add(box("docDesk", [1.6, 0.8, 0.7], "wood", label="doc's desk", position=[x, 0.4, z]), props)
+    desk = s.add(box("docDesk", [1.6, 0.8, 0.7], "wood", label="Doctor's desk", position=[x, 0.4, z]), props)
     x, z = t.spot(*DOC_COUCH_AT)
-    couch = s.add(box("docCouch", [0.8, 0.5, 1.9], "cloth", label="examination couch", position=[x, 0.25, z]), props)
+    couch = s.add(box("docCouch", [0.8, 0.5, 1.9], "cloth", label="Examination couch", position=[x, 0.25, z]), props)
     names["docObj"] = [desk["name"], couch["name"]]
 
     # The massage room: the figures of its scene and the camera that watches them; the man
@@ -109,14 +109,14 @@ def add_world(s, props, town):
     rx, rz = t.centre(MASSAGE_ROOM)
     mx, mz = rx + MASSAGE_TABLE_AT[0], rz + MASSAGE_TABLE_AT[1]
     mans = s.add(obj("massajMans", position=[mx, 0, mz], active=False), props)
-    s.add(box("massageTable", [0.8, 0.7, 2.0], "cloth", label="massage table", position=[0, 0.35, 0]), mans)
-    s.add(figure("massageClient", "man on the table", [0, 0.95, 0], rotation=[90, 0, 0]), mans)
-    s.add(figure("masseur", "masseur", [-0.9, 0, 0.2]), mans)  # across the table from the camera
+    s.add(box("massageTable", [0.8, 0.7, 2.0], "cloth", label="Massage table", position=[0, 0.35, 0]), mans)
+    s.add(figure("massageClient", "Man on the table", [0, 0.95, 0], rotation=[90, 0, 0]), mans)
+    s.add(figure("masseur", "Masseur", [-0.9, 0, 0.2]), mans)  # across the table from the camera
     # From the room's east side, so that the character held at the room's middle is out of the picture.
     s.add(obj("massajCam", camera(main=False, depth=1),
               **aimed([mx + 2.6, 2.2, mz - 2.4], [mx, 0.8, mz]), active=False), props)
     s.add(obj("waterMan", comp("Renderer", shape="capsule", size=[0.7, 1.7, 0.7], materials=["body"],
-                               label="man with a water jug"),
+                               label="Man with a water jug"),
               position=[rx + WATER_MAN_AT[0], 0, rz + WATER_MAN_AT[1]], active=False), props)
     names.update(massajMans="massajMans", massajCam="massajCam", waterMan="waterMan")
 

@@ -14,7 +14,7 @@ PLAYER = "player"
 
 # The bag's icons in bag order (Btn_Ico1 .. Btn_Ico10), each wired to the `player` field of its
 # name, with the name written on it; five to a row in the bag.
-ICONS = [("icoLoh", "Piece"), ("icoGear", "Gear"), ("icoFuse", "Fuse"), ("icoKnife", "Knife"),
+ICONS = [("icoLoh", "Pieces of 7"), ("icoGear", "Gears"), ("icoFuse", "Fuses"), ("icoKnife", "Knife"),
          ("icoCloth", "Cloth"), ("icoButton", "Coat button"), ("icoOil", "Oil"), ("icoGoz", "Goz"),
          ("icoCar", "Toy car"), ("icoGushi", "Phone")]
 # The pieces found are always in the bag; no item of the story shows or hides their icon.
@@ -145,20 +145,20 @@ def add_machine(s, parent, at, objs):
     s.material("machine", [0.45, 0.5, 0.55])
     s.material("machineRunning", [0.3, 0.6, 0.35])
     where = [at[0], 0.6, at[1]]
-    idle = s.add(obj(objs[MACHINE], box([1.6, 1.2, 0.8], "machine", "machine"), position=where), parent)
+    idle = s.add(obj(objs[MACHINE], box([1.6, 1.2, 0.8], "machine", "Machine"), position=where), parent)
     for index, dx in MACHINE_SLOTS.items():
         s.add(obj(objs[index], box([0.25, 0.25, 0.1], "item"), position=[dx, 0.2, -0.45], active=False), idle)
-    s.add(obj(objs[MACHINE_RUNNING], box([1.6, 1.2, 0.8], "machineRunning", "machine (running)"),
+    s.add(obj(objs[MACHINE_RUNNING], box([1.6, 1.2, 0.8], "machineRunning", "Machine"),
               position=where, active=False), parent)
     return {MACHINE, MACHINE_RUNNING, *MACHINE_SLOTS}
 
 
 def add_props(s, parent, zone_at):
     """The statue behind check zone colCh8 and a notice board behind each info zone."""
-    s.add(obj("statue", box([0.8, 1.8, 0.8], "wall", "statue"), position=behind(zone_at[STATUE_ZONE], 0.9, 2.2)),
+    s.add(obj("statue", box([0.8, 1.8, 0.8], "wall", "Statue"), position=behind(zone_at[STATUE_ZONE], 0.9, 2.2)),
           parent)
     for zone, _, _ in BOARDS:
-        s.add(obj(board_name(zone), box([1.6, 1.1, 0.1], "door", "notice board"),
+        s.add(obj(board_name(zone), box([1.6, 1.1, 0.1], "door", "Notice board"),
                   position=behind(zone_at[zone], 1.3, 2.8)), parent)
 
 

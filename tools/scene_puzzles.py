@@ -121,7 +121,7 @@ SAFE_LOOKS = {
 
 def add_safe(s, parent, town, objs):
     x, z = town.spot(SAFE_ROOM, SAFE_SPOT)
-    safe = s.add(solid("safeBody", "box", [0.8, 1.2, 1.0], [x, 0.6, z], "safeSteel", label_="safe",
+    safe = s.add(solid("safeBody", "box", [0.8, 1.2, 1.0], [x, 0.6, z], "safeSteel", label_="Safe",
                        collider=True), parent)
     for index in SAFE_PARTS:
         at, shown, shape, size, material = SAFE_LOOKS[index]
@@ -166,7 +166,7 @@ HEATER_CONTROLS = [("btnVal1", "Valve 1"), ("btnVal2", "Valve 2"), ("btnVal3", "
 
 def add_heater(s, parent, town):
     x, z = town.spot(HEATER_ROOM, HEATER_SPOT)
-    heater = s.add(solid("heaterBody", "box", [0.8, 1.6, 1.4], [x, 0.8, z], "metal", label_="heater",
+    heater = s.add(solid("heaterBody", "box", [0.8, 1.6, 1.4], [x, 0.8, z], "metal", label_="Heater",
                          collider=True), parent)
     # The three valves are wheels on its front, each turned by its animator.
     for i, valve in enumerate(("animVal1", "animVal2", "animVal3")):
@@ -225,9 +225,9 @@ def add_temperature_room(s, parent, town):
         s.add(solid(name, "box", size, [wx, TEMP_WALL_HEIGHT / 2, wz], "wall", collider=True), room)
     s.add(solid("tempRoomRoof", "box", [TEMP_ROOM_SIZE + 0.2, 0.1, TEMP_ROOM_SIZE + 0.2],
                 [0, TEMP_WALL_HEIGHT + 0.05, 0], "wall"), room)
-    s.add(solid("AnimTempDor", "box", [0.12, 2.2, door_width], [half, 1.1, door_z], "door", label_="store room",
+    s.add(solid("AnimTempDor", "box", [0.12, 2.2, door_width], [half, 1.1, door_z], "door", label_="Store room door",
                 collider=True, extra=[comp("Animator")]), room)
-    s.add(solid("tempPanelBox", "box", [0.08, 0.5, 0.4], [half + 0.14, 1.4, 0.6], "metal", label_="temperature"),
+    s.add(solid("tempPanelBox", "box", [0.08, 0.5, 0.4], [half + 0.14, 1.4, 0.6], "metal", label_="Temperature panel"),
           room)
     # The piece on a small table at the back, and the camera that watches it go.
     s.add(solid("tempRoomTable", "box", [0.8, 0.7, 0.8], [-1.1, 0.35, 0.6], "floor", collider=True), room)
@@ -264,7 +264,7 @@ TABS = ["Home", "News", "Mail", "Boiler room", "Help", "More games"]
 def add_computer(s, parent, town):
     x, z = town.spot(CONSOLE_ROOM, CONSOLE_SPOT)
     desk = s.add(solid("consoleDesk", "box", [0.9, 0.8, 1.6], [x, 0.4, z], "floor", collider=True), parent)
-    s.add(solid("consoleScreen", "box", [0.1, 0.6, 0.9], [-0.2, 0.75, 0], "metal", label_="computer"), desk)
+    s.add(solid("consoleScreen", "box", [0.1, 0.6, 0.9], [-0.2, 0.75, 0], "metal", label_="Computer"), desk)
 
 
 def spaced(digits, between):

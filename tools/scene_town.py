@@ -10,6 +10,7 @@ arrival points, stand and look points, pickup zones and emitters the game needs 
 field registry (the arrays of `player` they are wired to).
 """
 from scene_build import camera, comp, least, obj, rows_for
+from scene_comforts import DOOR_NAME, WALKER_NAME
 
 BLOCK = 10.0
 
@@ -96,9 +97,9 @@ ZONES_CARRIED = {"colCh3"}
 # Pickup zones by index of player.colTake, each with its item (the same index of player.objTake)
 # lying in it: place, spot, and what is written over the item.
 PICKUPS = {
-    0: ("col11", (-3, -3), "fuse"), 1: ("col12", (3, -3), "fuse"), 2: ("col16", (-3, 3), "gear"),
-    3: ("col24", (3, 3), "gear"), 4: (22, (3, -2), "coat button"), 5: (21, (3, -2), "cloth"),
-    6: (33, (3, -2), "oil can"), 7: (40, (3, -2), "goz"), 8: (13, (3, -2), "toy car"),
+    0: ("col11", (-3, -3), "Fuse"), 1: ("col12", (3, -3), "Fuse"), 2: ("col16", (-3, 3), "Gear"),
+    3: ("col24", (3, 3), "Gear"), 4: (22, (3, -2), "Coat button"), 5: (21, (3, -2), "Cloth"),
+    6: (33, (3, -2), "Oil can"), 7: (40, (3, -2), "Goz"), 8: (13, (3, -2), "Toy car"),
 }
 
 # The townspeople and the other tappable objects: tap name, place, spot, stand point, look point.
@@ -216,7 +217,7 @@ def build(s):
         x, z = t.doors[name]
         door = s.add(obj(name, comp("BoxCollider", size=[2, 2.2, 1.6], trigger=True), position=[x, 1.1, z]), zones)
         s.add(obj(f"{name}Door", comp("Renderer", shape="box", size=[1.4, 2.2, 0.15], materials=["door"],
-                                      label=f"door {DOOR_NUMBERS[name]}"),
+                                      label=DOOR_NAME),
                   position=[0, 0, 0.8]), door)
     for name, place, offset in SPOT_ZONES:
         if name in ZONES_CARRIED:
@@ -294,7 +295,7 @@ def build(s):
             x, z = t.spot(place, offset)
             names.append(s.add(obj(f"{name}Point{j}", position=[x, 0, z]), marks)["name"])
         x, z = t.spot(*circuit[first])
-        s.add(obj(name, comp("Renderer", shape="capsule", size=[0.7, 1.7, 0.7], materials=["body"], label="walker"),
+        s.add(obj(name, comp("Renderer", shape="capsule", size=[0.7, 1.7, 0.7], materials=["body"], label=WALKER_NAME),
                   comp("NavAgent", speed=1.5), comp("fa", points=names, currentPointIndex=first),
                   position=[x, 0, z]), walkers)
 

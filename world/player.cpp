@@ -166,6 +166,9 @@ void player::describe(engine::Registrar<player>& r) {
     r.field("lohCount", &player::lohCount);
     r.field("textIco", &player::textIco, {.minLength = 3});
     r.field("tikmap", &player::tikmap, {.minLength = 7});
+    // Ours, after the story's fields: the show button.
+    r.field("btnReveal", &player::btnReveal);
+    r.field("revealHeld", &player::revealHeld);
 
     // Each part's handlers and named sequences, registered beside its code, in the order of
     // world/player.h.
@@ -185,6 +188,7 @@ void player::describe(engine::Registrar<player>& r) {
     describeSaveNotice(r);
     describeShooter(r);
     describeEnding(r);
+    describeReveal(r);
 }
 
 void player::created() { inputNumber = ""; }

@@ -25,6 +25,7 @@
 //   Save notice ................ save/dave.cpp
 //   Shooter hand-off ........... activities/shooter.cpp (with the club shooter)
 //   Ending ..................... activities/ending.cpp, activities/credits.cpp (the roll)
+//   What can be tapped ......... world/reveal.cpp (the list the window marks while it is asked for)
 //
 // Wired arrays are reached by fixed index; the indices the code names are in world/indices.h.
 // The scripts it holds are declared in shared/ (their code lives in their own folders).
@@ -37,6 +38,7 @@
 
 #include "engine/registry.h"
 #include "engine/script.h"
+#include "engine/window_hooks.h"
 #include "world/indices.h"
 
 namespace game {
@@ -477,6 +479,35 @@ public:
     /// The credits (objs[28]) for 214 s, started by name; then the story keys go and the game
     /// scene is loaded again, which shows the main menu.
     Sequence ToEndTirajGame();
+
+    // ==== What can be tapped (world/reveal.cpp) ===============================================
+    // Not part of the story: while the player holds the show button (or its key), the window
+    // marks what can be tapped or used in view.
+    /// Registers the show button's hold and release.
+    static void describeReveal(engine::Registrar<player>& r);
+    /// Hold button: shows what can be tapped while it is held.
+    void BtnRevealHold();
+    void BtnRevealLet();
+    /// What can be tapped or used now, wherever it stands: the townspeople whose tap is taken,
+    /// the doors, the notice boards, the machines and places whose check is offered at this
+    /// stage of the story, and the items that can be taken now; each with the name a player
+    /// reads. Empty unless the show button is held and shown.
+    std::vector<engine::Tappable> tappables() const;
+
+    GO btnReveal = nullptr;    ///< the show button, shown while the character may move
+    bool revealHeld = false;   ///< the show button is held
+
+    /// The names of the objects a tap sends the character to (kHitNames), in their order.
+    static std::vector<std::string_view> tapNames();
+    /// What a zone offers the character who walks in now (its condition holds).
+    struct ZoneOffer {
+        enum class Kind { Door, Info, Check, Pickup };
+        std::string_view zone;
+        Kind kind;
+        int32_t number;  ///< the door, info, check or item number the zone would record
+    };
+    /// Every door, info, check and pickup zone whose button would be offered on entry now.
+    std::vector<ZoneOffer> zonesOffering() const;
 };
 
 }  // namespace game

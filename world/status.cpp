@@ -58,10 +58,11 @@ void player::statusTick() {
         {Counter::kPieces, lohCount}, {Counter::kGears, gearCount}, {Counter::kFuses, fuseCount}};
     for (auto [label, value] : counters)
         if (auto* t = at(textIco, label)) t->text = std::to_string(value);
-    // 4. Bag, help and pause buttons only while the character may move.
+    // 4. Bag, help and pause buttons only while the character may move; so is the show button.
     setActive(btnBag, !dontMove);
     setActive(btnhlp, !dontMove);
     setActive(btnPause, !dontMove);
+    setActive(btnReveal, !dontMove);
     // 5. The seventh piece opens the final conversation, once.
     if (lohCount == 7 && !oncetalk88) {
         if (_lbig) _lbig->talk = 2;

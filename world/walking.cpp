@@ -28,6 +28,16 @@ constexpr HitRow kHitNames[] = {
     {"dudi", 10, 7},  {"sim", 11, 8},  {"doc", 13, 9},   {"naser", 14, 10}, {"DKLPK", 16, 11}, {"hotelM", 18, 12},
 };
 
+}  // namespace
+
+std::vector<std::string_view> player::tapNames() {
+    std::vector<std::string_view> names;
+    for (const HitRow& row : kHitNames) names.push_back(row.name);
+    return names;
+}
+
+namespace {
+
 /// What each arrival faces and starts.
 struct ArrivalRow {
     int32_t hitNumber;

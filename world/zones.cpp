@@ -119,6 +119,18 @@ void player::triggerEnter(engine::Collider& other) {
     }
 }
 
+std::vector<player::ZoneOffer> player::zonesOffering() const {
+    std::vector<ZoneOffer> out;
+    for (const DoorRule& r : kDoorRules) out.push_back({r.zone, ZoneOffer::Kind::Door, r.door});
+    for (size_t i = 0; i < std::size(kInfoZones); ++i)
+        out.push_back({kInfoZones[i], ZoneOffer::Kind::Info, int32_t(i + 1)});
+    for (const OfferRule& r : kCheckRules)
+        if (r.when(*this)) out.push_back({r.zone, ZoneOffer::Kind::Check, r.number});
+    for (const OfferRule& r : kPickupRules)
+        if (r.when(*this)) out.push_back({r.zone, ZoneOffer::Kind::Pickup, r.number});
+    return out;
+}
+
 void player::triggerExit(engine::Collider&) {
     // Whichever volume was left: no button is offered any more.
     setActive(btnDor, false);

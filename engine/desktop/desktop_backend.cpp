@@ -62,7 +62,8 @@ void DesktopPlatform::onOpenUrl(const std::string& url) {
     if (SDL_OpenURL(url.c_str()) != 0 && onOpenFailed) onOpenFailed(url + " (" + SDL_GetError() + ")");
 }
 
-DesktopBackend::DesktopBackend(const DesktopOptions& options) : options_(options), audio_(options.soundDir) {
+DesktopBackend::DesktopBackend(const DesktopOptions& options)
+    : options_(options), audio_(options.soundDir), fastForward_(options.fastForward) {
     platform_.onQuitRequested = [this] { running_ = false; };
 }
 
@@ -188,6 +189,12 @@ void DesktopBackend::pumpEvents(bool playerInput) {
             running_ = false;
             continue;
         }
+        // The fast-forward key is the window's own: it paces the steps, the game never sees it.
+        if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && !e.key.repeat && engine_ &&
+            options_.game.fastForwardKey &&
+            fastForward_.key(SDL_GetKeyName(e.key.keysym.sym), e.type == SDL_KEYDOWN,
+                             options_.game.fastForwardKey(*engine_)))
+            continue;
         if (e.type == SDL_KEYDOWN && !e.key.repeat) {
             if (e.key.keysym.sym == SDLK_F11) toggleFullscreen();
             if (e.key.keysym.sym == SDLK_ESCAPE && playerInput) pressEscape();
@@ -219,7 +226,7 @@ void DesktopBackend::play(long maxSteps) {
         pumpEvents(true);
         if (!running_) break;
         auto now = std::chrono::steady_clock::now();
-        int due = pacer.advance(std::chrono::duration<double>(now - last).count());
+        int due = pacer.advance(std::chrono::duration<double>(now - last).count(), fastForward_.speed());
         last = now;
         if (maxSteps > 0) due = int(std::min<long>(due, maxSteps - ran));
         for (int i = 0; i < due && !engine_->platform().quitRequested(); ++i) {
@@ -244,7 +251,7 @@ void DesktopBackend::frameDone() {
     pumpEvents(false);
     if (closed_) throw WindowClosed();
     if (!paced_) {
-        present();
+        if (fastForward_.drawThisStep()) present();  // while fast-forward is held, every fourth step
         return;
     }
     using namespace std::chrono;
@@ -282,6 +289,7 @@ bool DesktopBackend::present(const std::string& screenshot, std::string& error) 
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     SceneView view = scene ? buildView(*scene, kReferenceWidth, kReferenceHeight) : SceneView{};
+    if (scene && options_.game.tappables) addReveals(view, *engine_, options_.game.tappables(*engine_));
     Letterbox pix = Letterbox::fit(float(dw), float(dh));
     int vx = int(std::lround(pix.x)), vw = int(std::lround(pix.width()));
     int vh = int(std::lround(pix.height()));

@@ -16,6 +16,7 @@
 #include "engine/internal/backend.h"
 #include "engine/desktop/mixer_audio.h"
 #include "engine/desktop/pointer_router.h"
+#include "engine/desktop/step_pacer.h"
 #include "engine/window_hooks.h"
 
 struct SDL_Window;
@@ -53,6 +54,8 @@ struct DesktopOptions {
     /// that is drawn (frame-000006.png, ...): the stuff the game's own video clips are made of.
     std::string frameDir;
     int frameEvery = 6;
+    /// Fast-forward held for the whole run, as if its key never came up.
+    bool fastForward = false;
     /// When the program started, for the start-up figures.
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 };
@@ -165,6 +168,7 @@ private:
     std::chrono::steady_clock::time_point lastFrame_;
     double lastCpu_ = 0, lastMainCpu_ = 0;
     long lastFrameWritten_ = -1;
+    FastForward fastForward_;
 };
 
 }  // namespace engine::desktop

@@ -5,6 +5,7 @@
 
 #include "engine/internal/engine.h"
 #include "engine/internal/scene.h"
+#include "engine/internal/sight.h"
 #include "engine/internal/video.h"
 
 namespace engine::desktop {
@@ -101,6 +102,39 @@ FaceFrame faceFrameOf(const std::string& name) {
     return FaceFrame::None;
 }
 
+void addReveals(SceneView& view, Engine& engine, const std::vector<Tappable>& things, int width, int height) {
+    const Camera* cam = engine.scene() ? engine.scene()->shownCamera() : nullptr;
+    for (const RevealMark& m : revealInView(engine, things, width, height)) {
+        // A thing under an on-screen control cannot be tapped there: no mark beneath a button.
+        if (engine.touchAt(m.at.x, m.at.y).kind != Touch::Kind::World) continue;
+        TapMark r;
+        r.x = m.at.x;
+        r.y = m.at.y;
+        r.label = m.label;
+        r.distance = m.at.distance;
+        r.object = m.object->index();
+        // The box of its shape as the screen shows it: the eight corners projected.
+        if (const Renderer* rend = m.object->get<Renderer>(); rend && cam) {
+            const Transform& t = m.object->transform();
+            Vec3 half = mul(rend->size, Vec3{0.5f, 0.5f, 0.5f});
+            Vec3 centre = rend->shape == Shape::Capsule ? Vec3{0, half.y, 0} : Vec3{};
+            r.left = r.top = 1e9f;
+            r.right = r.bottom = -1e9f;
+            int seen = 0;
+            for (int i = 0; i < 8; ++i) {
+                Vec3 corner{i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y, i & 4 ? half.z : -half.z};
+                if (auto sp = worldToScreen(*cam, t.toWorld(centre + corner), width, height)) {
+                    r.left = std::min(r.left, sp->x), r.right = std::max(r.right, sp->x);
+                    r.top = std::min(r.top, sp->y), r.bottom = std::max(r.bottom, sp->y);
+                    ++seen;
+                }
+            }
+            r.outlined = seen == 8;
+        }
+        view.reveals.push_back(std::move(r));
+    }
+}
+
 std::vector<std::string> playingCaptions(const Scene& scene) {
     std::vector<const AudioSource*> lines;
     for (const auto& o : scene.objects())
@@ -117,6 +151,7 @@ std::vector<std::string> playingCaptions(const Scene& scene) {
 
 SceneView buildView(const Scene& scene, int width, int height) {
     SceneView v;
+    Physics& physics = scene.engine().physics();
     const Camera* cam = scene.shownCamera();
     if (cam) {
         const Transform& ct = cam->object().transform();
@@ -167,12 +202,14 @@ SceneView buildView(const Scene& scene, int width, int height) {
             Material* m = r->sharedMaterial();
             Color color = m ? m->color : Color{0.6f, 0.6f, 0.6f, 1};
             addShapes(*r, o, color, v.meshes);
-            if (!r->label.empty()) {
+            // A name only for what is in view: in the picture, near enough, not behind a wall.
+            if (!r->label.empty() && sight(physics, *cam, o, middleOf(o), width, height)) {
                 // Over the top of the shape, clear of a head sitting on it.
                 float top = r->shape == Shape::Capsule ? r->size.y : r->size.y * 0.5f;
                 Vec3 anchor = t.toWorld({0, top, 0}) + Vec3{0, 0.35f, 0};
                 if (auto sp = project(*cam, anchor, width, height))
-                    v.labels.push_back({sp->x, sp->y, r->label, distance(anchor, cam->object().transform().position())});
+                    v.labels.push_back({sp->x, sp->y, r->label, distance(anchor, cam->object().transform().position()),
+                                        o.index()});
             }
             if (r->shape == Shape::Sphere && m) {
                 FaceFrame f = faceFrameOf(m->name);
@@ -189,8 +226,8 @@ SceneView buildView(const Scene& scene, int width, int height) {
         if (auto* vp = o.get<VideoPlayer>(); vp && !o.get<UiRect>())
             if (auto* r = o.get<Renderer>(); r && r->enabled) v.videos.push_back(worldScreen(*vp, *r, *cam));
         if (auto* pe = o.get<ParticleEffect>())
-            if (auto sp = project(*cam, t.position(), width, height))
-                v.plays.push_back({sp->x, sp->y, pe->isPlaying(), o.name()});
+            if (auto s = sight(physics, *cam, o, t.position(), width, height))
+                v.plays.push_back({s->x, s->y, pe->isPlaying(), pe->label});
     }
     v.captions = playingCaptions(scene);
     return v;

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "engine/components.h"
+#include "engine/window_hooks.h"
 #include "engine/desktop/view_math.h"
 
 namespace engine {
+class Engine;
 class Scene;
 }
 
@@ -29,10 +31,23 @@ struct MeshDraw {
 };
 
 /// A name over a townsperson or a door, anchored (bottom centre) at a reference-screen point.
+/// Only names of what is in view (engine/internal/sight.h) are there.
 struct WorldLabel {
     float x = 0, y = 0;
     std::string text;
     float distance = 0;  ///< from the camera, world units (far names are drawn smaller)
+    int object = -1;     ///< scene index of the object named
+};
+
+/// A thing the player asked to see (WindowHooks::tappables), in view: outlined where it is
+/// drawn (its shape's box on the screen), or ringed at its place when it shows no shape.
+struct TapMark {
+    float x = 0, y = 0;  ///< its middle, reference pixels
+    bool outlined = false;
+    float left = 0, top = 0, right = 0, bottom = 0;  ///< outlined: its box on the screen
+    std::string label;
+    float distance = 0;
+    int object = -1;
 };
 
 /// Which frame of a face is on, from its material's name (lbig_rest, att_talk2, ...).
@@ -91,6 +106,7 @@ struct SceneView {
     float farClip = 500;
     std::vector<MeshDraw> meshes;
     std::vector<WorldLabel> labels;
+    std::vector<TapMark> reveals;
     std::vector<FaceMark> faces;
     std::vector<PlayMark> plays;
     std::vector<VideoScreen> videos;
@@ -100,6 +116,10 @@ struct SceneView {
 
 /// Reads what the scene shows now, for a reference screen of width x height.
 SceneView buildView(const Scene& scene, int width = 1280, int height = 720);
+
+/// Adds the marks of `things` (what the player asked to see) that are in view.
+void addReveals(SceneView& view, Engine& engine, const std::vector<Tappable>& things, int width = 1280,
+                int height = 720);
 
 /// The captions of the voice lines playing now, newest first (a tie keeps scene order).
 std::vector<std::string> playingCaptions(const Scene& scene);

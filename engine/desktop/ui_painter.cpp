@@ -59,6 +59,36 @@ public:
         list_.AddText(&font_, size, tl, rgba(1, 1, 1, alpha), l.text.c_str(), l.text.c_str() + l.text.size());
     }
 
+    /// A thing the player asked to see: a bright outline round it (a ring where it shows no
+    /// shape) and its name over it.
+    void reveal(const TapMark& r) {
+        const ImU32 gold = rgba(1, 0.85f, 0.2f, 1), shade = rgba(0, 0, 0, 0.45f);
+        const float line = std::max(2.0f, px(3));
+        float top;
+        if (r.outlined) {
+            float pad = 4;
+            ImVec2 tl = at(r.left - pad, r.top - pad), br = at(r.right + pad, r.bottom + pad);
+            list_.AddRect(tl, br, shade, px(6), 0, line + 2);
+            list_.AddRect(tl, br, gold, px(6), 0, line);
+            top = r.top - pad;
+        } else {
+            ImVec2 c = at(r.x, r.y);
+            list_.AddCircle(c, px(18), shade, 28, line + 2);
+            list_.AddCircle(c, px(18), gold, 28, line);
+            list_.AddCircleFilled(c, px(4), gold, 12);
+            top = r.y - 18;
+        }
+        if (r.label.empty()) return;
+        float size = px(18);
+        ImVec2 sz = measure(size, r.label);
+        ImVec2 base = at(r.x, top);
+        ImVec2 tl{base.x - sz.x * 0.5f, base.y - sz.y - px(6)};
+        float pad = px(5);
+        list_.AddRectFilled({tl.x - pad, tl.y - pad * 0.5f}, {tl.x + sz.x + pad, tl.y + sz.y + pad * 0.5f}, gold,
+                            px(4));
+        list_.AddText(&font_, size, tl, rgba(0.1f, 0.08f, 0.02f, 1), r.label.c_str(), r.label.c_str() + r.label.size());
+    }
+
     void face(const FaceMark& f) {
         ImVec2 c = at(f.x, f.y);
         // Far faces are a few pixels wide: they get a disc of their own colour big enough to see.
@@ -186,12 +216,15 @@ void paintView(ImDrawList& list, ImFont& font, const SceneView& view, const Lett
     for (const FaceMark& f : view.faces) p.face(f);
     for (const PlayMark& m : view.plays) p.play(m);
     // Names beyond the town's far side are left out; nearer names are drawn over farther ones.
+    // While the player asks to see what can be tapped, those things' marks carry their names
+    // and nothing else is named.
     std::vector<const WorldLabel*> labels;
     for (const WorldLabel& l : view.labels)
-        if (l.distance <= 90) labels.push_back(&l);
+        if (l.distance <= 90 && view.reveals.empty()) labels.push_back(&l);
     std::stable_sort(labels.begin(), labels.end(),
                      [](const WorldLabel* a, const WorldLabel* b) { return a->distance > b->distance; });
     for (const WorldLabel* l : labels) p.label(*l);
+    for (const TapMark& r : view.reveals) p.reveal(r);
     for (const UiItem& u : view.ui) p.control(u, view.videos);
     p.captions(view.captions);
     list.PopClipRect();

@@ -561,6 +561,7 @@ void readVideoPlayer(ComponentRead& r) {
 void readParticleEffect(ComponentRead& r) {
     auto& p = r.object.add(std::make_unique<ParticleEffect>());
     r.fields.opt("playOnStart", p.playOnStart);
+    r.fields.opt("label", p.label);
 }
 
 /// "materials" lists the renderer's materials (the first is shown); "material" shows another.

@@ -191,6 +191,50 @@ TEST(StepPacer, OddFrameTimesAddUpToRealTime) {
     EXPECT_NEAR(steps, t * 60, 1.0);
 }
 
+// Held fast-forward: four steps for every step's worth of real time, whatever the display's
+// rate; a stall allows four times as many; letting go mid-frame keeps what was owed.
+TEST(StepPacer, FastForwardRunsFourStepsPerStepTime) {
+    struct Case {
+        double frame;  ///< seconds between drawn frames
+        int steps;     ///< steps due at each
+    };
+    const Case cases[] = {{1.0 / 60, 4}, {1.0 / 30, 8}, {2.0 / 60, 8}, {5.0 / 60, 20}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frame);
+        StepPacer p(60);
+        for (int i = 0; i < 120; ++i) ASSERT_EQ(p.advance(c.frame, kFastForward), c.steps);
+    }
+    StepPacer fast144(60);
+    int steps = 0;
+    for (int i = 0; i < 1440; ++i) steps += fast144.advance(1.0 / 144, kFastForward);
+    EXPECT_NEAR(steps, 4 * 600, 1);
+    StepPacer stall(60);
+    EXPECT_EQ(stall.advance(2.0, kFastForward), 20);
+    EXPECT_EQ(stall.advance(1.0 / 120, kFastForward), 2);
+    EXPECT_EQ(stall.advance(1.0 / 120), 0) << "half a step of real time at normal speed";
+    EXPECT_EQ(stall.advance(1.0 / 120), 1);
+}
+
+// The fast-forward key is the one the game names, held from its press to its release; only
+// every fourth scenario step is drawn while it is held.
+TEST(FastForward, HeldFromItsKeyDownToItsKeyUp) {
+    FastForward f;
+    EXPECT_FALSE(f.key("G", true, "F")) << "another key";
+    EXPECT_FALSE(f.key("F", true, "")) << "no fast-forward key at all";
+    EXPECT_EQ(f.speed(), 1);
+    EXPECT_TRUE(f.key("F", true, "F"));
+    EXPECT_EQ(f.speed(), kFastForward);
+    std::string drawn;
+    for (int i = 0; i < 8; ++i) drawn += f.drawThisStep() ? 'x' : '.';
+    EXPECT_EQ(drawn, "...x...x");
+    EXPECT_TRUE(f.key("F", false, "F"));
+    EXPECT_EQ(f.speed(), 1);
+    EXPECT_TRUE(f.drawThisStep());
+    FastForward always(true);
+    always.key("F", false, "F");
+    EXPECT_EQ(always.speed(), kFastForward) << "held for the whole run";
+}
+
 TEST(Screenshot, RowsAreFlippedTopToBottom) {
     std::vector<uint8_t> px = {1, 1, 2, 2, 3, 3};  // three rows of one two-channel pixel
     flipRows(px, 1, 3, 2);

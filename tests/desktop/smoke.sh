@@ -63,4 +63,17 @@ echo "$in_window"
 if [ "$in_window" != "$headless" ]; then
   echo "FAIL: headless gave"; echo "$headless"; exit 1
 fi
+echo "== the same run with fast-forward held: four steps to a drawn frame, the same state"
+start=$(date +%s%N)
+fast=$(window same3 --fast-forward --stats --scenario "$src/same_run.scn" | strip)
+echo "$fast"
+echo "(in $(( ($(date +%s%N) - start) / 1000000 )) ms)"
+if [ "$(grep -v '^seven-pieces: stats' <<<"$fast")" != "$headless" ]; then
+  echo "FAIL: headless gave"; echo "$headless"; exit 1
+fi
+read -r drawn steps < <(sed -nE 's/^seven-pieces: stats: ([0-9]+) frames drawn, ([0-9]+) fixed steps run.*/\1 \2/p' <<<"$fast")
+# The scenario's steps drawn one in four (the last picture is drawn once more at the end).
+if [ -z "${drawn:-}" ] || [ $(( drawn * 4 )) -gt $(( steps + 8 )) ]; then
+  echo "FAIL: fast-forward drew ${drawn:-?} frames for ${steps:-?} steps"; exit 1
+fi
 echo "desktop smoke: all checks held"

@@ -8,7 +8,9 @@
 #include "engine/desktop/scene_view.h"
 #include "engine/desktop/view_math.h"
 #include "engine/registry.h"
+#include "engine/internal/physics.h"
 #include "engine/internal/scene.h"
+#include "engine/internal/sight.h"
 #include "support/fixture.h"
 
 namespace {
@@ -210,12 +212,12 @@ TEST_F(View, FacesShowTheirCurrentFrame) {
 
 TEST_F(View, EffectsShowWhetherTheyPlay) {
     load(R"([{"name": "cam", "position": [0, 0, -5], "components": [{"type": "Camera"}]},
-             {"name": "smoke", "position": [1, 0, 0], "components": [{"type": "ParticleEffect"}]}])");
+             {"name": "freSmoke", "position": [1, 0, 0], "components": [{"type": "ParticleEffect", "label": "Smoke"}]}])");
     SceneView v = buildView(scene());
     ASSERT_EQ(v.plays.size(), 1u);
-    EXPECT_EQ(v.plays[0].name, "smoke");
+    EXPECT_EQ(v.plays[0].name, "Smoke");
     EXPECT_FALSE(v.plays[0].playing);
-    obj("smoke").get<ParticleEffect>()->play();
+    obj("freSmoke").get<ParticleEffect>()->play();
     EXPECT_TRUE(buildView(scene()).plays[0].playing);
 }
 
@@ -339,3 +341,83 @@ TEST_F(View, CaptionsOfPlayingVoiceLinesNewestFirst) {
 }
 
 }  // namespace
+
+// --- What is in view: names, effect marks and the things the player asks to see ------------------
+
+/// A street seen from eye height: Vadi in the open, someone behind a wall, someone beyond reading
+/// distance, an item on the ground, a place that shows no shape, and fre's smoke on both sides
+/// of the wall.
+class InView : public ::testing::Test {
+protected:
+    void SetUp() override {
+        world.scene(0, R"({"objects": [
+  {"name": "cam", "position": [0, 1.6, -10], "components": [{"type": "Camera"}]},
+  {"name": "ground", "position": [0, -0.1, 0], "components": [{"type": "BoxCollider", "size": [60, 0.2, 120]}]},
+  {"name": "wall", "position": [0, 1.5, 0], "components": [{"type": "Renderer", "size": [3, 3, 0.3]},
+                                                           {"type": "BoxCollider", "size": [3, 3, 0.3]}]},
+  {"name": "vadi", "position": [2.5, 0, 0],
+   "components": [{"type": "Renderer", "shape": "capsule", "size": [0.8, 1.8, 0.8], "label": "Vadi"},
+                  {"type": "CapsuleCollider", "radius": 0.4, "height": 1.8, "center": [0, 0.9, 0]}]},
+  {"name": "hidden", "position": [0, 0, 4],
+   "components": [{"type": "Renderer", "shape": "capsule", "size": [0.8, 1.8, 0.8], "label": "Hidden"},
+                  {"type": "CapsuleCollider", "radius": 0.4, "height": 1.8, "center": [0, 0.9, 0]}]},
+  {"name": "far", "position": [-3, 0, 30],
+   "components": [{"type": "Renderer", "shape": "capsule", "size": [0.8, 1.8, 0.8], "label": "Far"}]},
+  {"name": "gear", "position": [-2.5, 0.2, 1], "components": [{"type": "Renderer", "size": [0.4, 0.4, 0.4], "label": "Gear"}]},
+  {"name": "board", "position": [-2, 1.1, 3]},
+  {"name": "away", "active": false, "position": [2, 0, 1], "components": [{"type": "Renderer", "label": "Away"}]},
+  {"name": "smokeHere", "position": [2.5, 1.9, 0], "components": [{"type": "ParticleEffect", "label": "Smoke"}]},
+  {"name": "smokeBehind", "position": [0, 2.5, 4], "components": [{"type": "ParticleEffect", "label": "Hidden smoke"}]}
+]})");
+        world.load(0);
+    }
+    GameObject* obj(const char* name) { return world.engine->scene()->findAny(name); }
+    ScriptTypes types;
+    test::World world{types, makeBulletPhysics()};
+};
+
+TEST_F(InView, NamesAndEffectMarksOnlyForWhatIsNotBehindAWallOrTooFar) {
+    SceneView v = buildView(*world.engine->scene());
+    std::vector<std::string> names;
+    for (const WorldLabel& l : v.labels) names.push_back(l.text);
+    EXPECT_EQ(names, (std::vector<std::string>{"Vadi", "Gear"}));
+    ASSERT_EQ(v.plays.size(), 1u);
+    EXPECT_EQ(v.plays[0].name, "Smoke") << "the player's word, never the effect's object name";
+    // Take the wall away and the one behind it is named too.
+    obj("wall")->setActive(false);
+    v = buildView(*world.engine->scene());
+    EXPECT_EQ(v.labels.size(), 3u);
+    EXPECT_EQ(v.plays.size(), 2u);
+}
+
+TEST_F(InView, TheThingsAskedForAreMarkedWhenInView) {
+    std::vector<Tappable> asked = {{obj("vadi"), "Vadi"},  {obj("hidden"), "Hidden"}, {obj("far"), "Far"},
+                                   {obj("gear"), "Gear"},  {obj("board"), "Notice board"},
+                                   {obj("away"), "Away"},  {nullptr, "nothing"}};
+    SceneView v = buildView(*world.engine->scene());
+    addReveals(v, *world.engine, asked);
+    std::vector<std::string> marked;
+    for (const TapMark& m : v.reveals) marked.push_back(m.label);
+    EXPECT_EQ(marked, (std::vector<std::string>{"Vadi", "Gear", "Notice board"}));
+    // What shows a shape is outlined round the box the screen shows of it; a place is ringed.
+    ASSERT_EQ(v.reveals.size(), 3u);
+    const TapMark& vadi = v.reveals[0];
+    EXPECT_TRUE(vadi.outlined);
+    EXPECT_LT(vadi.left, vadi.x);
+    EXPECT_GT(vadi.right, vadi.x);
+    EXPECT_LT(vadi.top, vadi.y);
+    EXPECT_GT(vadi.bottom, vadi.y);
+    auto feet = worldToScreen(*obj("cam")->get<Camera>(), {2.5, 0, 0}, 1280, 720);
+    EXPECT_NEAR(vadi.bottom, feet->y, 6.0);
+    EXPECT_FALSE(v.reveals[2].outlined);
+    // The same list, headless, as the engine computes it.
+    EXPECT_EQ(revealInView(*world.engine, asked).size(), 3u);
+    // Under an on-screen control a thing cannot be tapped, and is not marked there.
+    GameObject& button = world.engine->scene()->createObject("button", nullptr);
+    auto& rect = button.add(std::make_unique<UiRect>());
+    rect.x = vadi.x - 20, rect.y = vadi.y - 20, rect.w = rect.h = 40;
+    button.add(std::make_unique<Button>());
+    SceneView covered = buildView(*world.engine->scene());
+    addReveals(covered, *world.engine, asked);
+    EXPECT_EQ(covered.reveals.size(), 2u);
+}

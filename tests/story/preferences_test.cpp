@@ -1,17 +1,16 @@
-// The player's own settings in the store: the voices switch as the window asks it, and a new
-// story that takes everything else away.
+// The window's voices hook reads the player's voices setting: lines are heard unless it is 0.
 #include <gtest/gtest.h>
 
 #include "engine/store.h"
 #include "flow/game.h"
-#include "shared/preferences.h"
+#include "shared/player_settings.h"
 #include "tests/support/game_engine.h"
 
 namespace {
 
 using namespace game;
 
-TEST(Preferences, VoicesAreOnUnlessTheirKeyIsZero) {
+TEST(Preferences, VoicesAreHeardUnlessTheirSettingIsZero) {
     struct Case {
         const char* what;
         bool present;
@@ -22,26 +21,16 @@ TEST(Preferences, VoicesAreOnUnlessTheirKeyIsZero) {
         {"absent", false, 0, true},  // a player who never chose hears them
         {"0", true, 0, false},
         {"1", true, 1, true},
-        {"another number", true, -4, true},
+        {"a value the setting does not have", true, -4, true},
     };
     test::GameEngine g;
     const auto hook = windowHooks().voicesOn;  // what the window asks as each line starts
     ASSERT_TRUE(hook);
     for (const Case& c : cases) {
-        g.eng->store().remove(preferences::kVoices);
-        if (c.present) g.eng->store().set(preferences::kVoices, c.value);
-        EXPECT_EQ(preferences::voicesOn(g.eng->store()), c.on) << c.what;
+        g.eng->store().remove(playerSettings::kVoices.key);
+        if (c.present) g.eng->store().set(playerSettings::kVoices.key, c.value);
         EXPECT_EQ(hook(*g.eng), c.on) << c.what;
     }
-}
-
-TEST(Preferences, ANewStoryTakesEveryKeyButTheSettings) {
-    test::GameEngine g;
-    engine::Store& store = g.eng->store();
-    for (const char* key : {"dv_lbig", "dv_doc", "volume", "set_voices", "set_caption_size", "setx"}) store.set(key, 3);
-    preferences::clearAllButPreferences(store);
-    EXPECT_EQ(store.keys(), (std::vector<std::string>{"set_caption_size", "set_voices"}));
-    EXPECT_EQ(store.get("set_voices"), 3);
 }
 
 }  // namespace

@@ -480,11 +480,11 @@ TEST_P(Timelines, EveryStepAtItsTime) {
     engine::EventLog& log = g.backend.events();
     g.watchFaces();
 
-    // The entries a conversation does not make: the status tick shows the bag, help and pause
-    // buttons as dontMove allows, every half second; the save notice hides itself after 3 s;
+    // The entries a conversation does not make: the status tick shows the bag, help, pause and
+    // show buttons as dontMove allows, every half second; the save notice hides itself after 3 s;
     // fre's smoking animation lights her smoke (ef[46]) on its own rhythm.
-    const std::vector<const engine::GameObject*> notOurs = {p.btnBag, p.btnhlp, p.btnPause, p.daveLog,
-                                                            &p.ef.at(46)->object()};
+    const std::vector<const engine::GameObject*> notOurs = {p.btnBag,  p.btnhlp,  p.btnPause,
+                                                            p.btnReveal, p.daveLog, &p.ef.at(46)->object()};
 
     // Alternates the steps with their checks, from the game time the visit starts at.
     const int fps = g.eng->clock().stepsPerSecond;

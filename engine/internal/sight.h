@@ -1,0 +1,51 @@
+// What the player sees of a thing in the world: whether a point of it is in view through a
+// camera (in the picture, near enough to read, and not behind a wall or anyone else), and where
+// on the screen. The window's names and marks over the world ask it; so do the tests, headless,
+// for the things the player asks to be shown (WindowHooks::tappables).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/components.h"
+#include "engine/window_hooks.h"
+
+namespace engine {
+
+class Engine;
+class Physics;
+
+/// World units from the camera beyond which a name or a mark is not drawn: a thing that far off
+/// is not read as part of the place shown (the next room, the far side of the town).
+constexpr float kReadingDistance = 30.0f;
+
+/// Where a thing is seen: reference-screen pixels and its distance from the camera.
+struct Sighting {
+    float x = 0, y = 0;
+    float distance = 0;
+};
+
+/// The middle of what `o` shows: its renderer's shape (a capsule stands on the object's origin),
+/// or the object's position when it has no renderer.
+Vec3 middleOf(const GameObject& o);
+
+/// `point`, of the thing `target`, seen through `camera` on a width x height screen: null when
+/// it is behind the camera or off the screen, farther than kReadingDistance, or when a collider
+/// of anything but `target` itself (its parents and children count as itself) stands between.
+std::optional<Sighting> sight(Physics& physics, const Camera& camera, const GameObject& target, Vec3 point,
+                              int width, int height);
+
+/// A thing the player asked to see, as the window marks it.
+struct RevealMark {
+    const GameObject* object = nullptr;
+    std::string label;
+    Sighting at;  ///< where its middle is seen
+};
+
+/// Of `things`, those in view through the camera shown now, in the order given; a thing whose
+/// object is null or not active is left out. Empty without a camera or a scene.
+std::vector<RevealMark> revealInView(Engine& engine, const std::vector<Tappable>& things, int width = 1280,
+                                     int height = 720);
+
+}  // namespace engine

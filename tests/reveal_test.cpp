@@ -1,0 +1,152 @@
+// What the show button reveals on the real town: the list the game gives (by the story's stage),
+// what of it is in view headless, the button itself and its key, and the names the town shows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/internal/sight.h"
+#include "flow/game.h"
+#include "shared/townsfolk.h"
+#include "support/game_engine.h"
+#include "world/player.h"
+
+namespace {
+
+using game::player;
+
+class Reveal : public ::testing::Test, protected test::GameEngine {
+protected:
+    Reveal() : GameEngine(true) {
+        eng->loadSceneNow(1);
+        eng->runFrame();
+    }
+    player& pl() { return script<player>(); }
+    /// Play has begun: the character free, the show button shown by the tick, and held.
+    void playAndHold() {
+        pl().dontMove = false;
+        run(0.6);
+        pl().BtnRevealHold();
+    }
+    void run(double seconds) {
+        engine::Ticks until = eng->clock().now + engine::secondsToTicks(seconds);
+        while (eng->clock().now < until) eng->runFrame();
+    }
+    /// Each label the game would have marked, with how many things carry it.
+    std::multiset<std::string> listed() {
+        std::multiset<std::string> out;
+        for (const engine::Tappable& t : game::windowHooks().tappables(*eng)) out.insert(t.label);
+        return out;
+    }
+    bool has(const std::string& label) { return listed().count(label) > 0; }
+};
+
+TEST_F(Reveal, NothingUnlessTheShownButtonIsHeld) {
+    pl().BtnRevealHold();
+    EXPECT_TRUE(listed().empty()) << "on the menu the button is hidden: nothing, even though held";
+    pl().BtnRevealLet();
+    pl().dontMove = false;
+    run(0.6);
+    ASSERT_TRUE(pl().btnReveal->visible());
+    EXPECT_TRUE(listed().empty()) << "shown, not held";
+    pl().BtnRevealHold();
+    EXPECT_FALSE(listed().empty());
+    // A conversation holds the character: the button goes at the next tick, and the marks with it.
+    pl().dontMove = true;
+    run(0.6);
+    EXPECT_TRUE(listed().empty());
+}
+
+// Everyone whose tap is taken, every door and board, the checks the story offers now; the items
+// only once they can be taken, and each gone when taken.
+TEST_F(Reveal, WhatIsListedFollowsTheStory) {
+    playAndHold();
+    auto l = listed();
+    for (const char* who : {"Elbig", "Paman", "Vadi", "Ham", "Nazm", "Fre", "Sim", "Doctor", "Naser",
+                            "Music kiosk", "Hotel clerk", "Computer", "Statue", "Game screen", "Old cell"})
+        EXPECT_EQ(l.count(who), 1u) << who;
+    EXPECT_EQ(l.count("Door"), 39u);
+    EXPECT_EQ(l.count("Notice board"), 6u);
+    EXPECT_EQ(l.count("Dudi"), 0u) << "not tappable before the café scene";
+    for (const char* later : {"Fuse", "Gear", "Machine", "Safe", "Heater", "Generator", "Temperature panel"})
+        EXPECT_EQ(l.count(later), 0u) << later;
+
+    pl()._pman->talk = 1;  // the first conversation with Paman opens the fuses, gears and the machine
+    l = listed();
+    EXPECT_EQ(l.count("Fuse"), 2u);
+    EXPECT_EQ(l.count("Gear"), 2u);
+    EXPECT_EQ(l.count("Machine"), 1u);
+    pl()._dudi->object().get<engine::Collider>()->enabled = true;  // as the café scene leaves it
+    EXPECT_EQ(listed().count("Dudi"), 1u);
+
+    // A taken item leaves the world: listed by its zone still, but never in view.
+    engine::GameObject* fuse = pl().objTake[0];
+    fuse->setActive(false);
+    std::vector<engine::Tappable> taken = {{fuse, "Fuse"}};
+    EXPECT_TRUE(engine::revealInView(*eng, taken).empty());
+}
+
+// On the street where the story begins (the first street camera), what is in view is marked and
+// what stands in the rooms across the town is not.
+TEST_F(Reveal, OnTheFirstStreetOnlyWhatIsInViewIsMarked) {
+    playAndHold();
+    for (engine::Camera* c : pl().cameras) c->object().setActive(false);
+    pl().cameras[1]->object().setActive(true);
+    auto marks = engine::revealInView(*eng, game::windowHooks().tappables(*eng));
+    std::multiset<std::string> seen;
+    for (const auto& m : marks) {
+        seen.insert(m.label);
+        EXPECT_GE(m.at.x, 0);
+        EXPECT_LT(m.at.x, 1280);
+        EXPECT_LE(m.at.distance, engine::kReadingDistance);
+    }
+    EXPECT_EQ(seen.count("Elbig"), 1u);
+    EXPECT_EQ(seen.count("Paman"), 1u);
+    EXPECT_GE(seen.count("Door"), 2u);
+    for (const char* elsewhere : {"Ham", "Fre", "Sim", "Doctor", "Naser", "Computer", "Hotel clerk"})
+        EXPECT_EQ(seen.count(elsewhere), 0u) << elsewhere << " is in a room elsewhere";
+}
+
+// Tab holds the show button as a finger would: while the button is shown, and only then.
+TEST_F(Reveal, TabHoldsTheShowButton) {
+    eng->setKeyBindings(game::windowHooks().keys);
+    eng->input().pushKey({"Tab", true});
+    eng->runFrame();
+    EXPECT_FALSE(pl().revealHeld) << "on the menu the button is hidden";
+    eng->input().pushKey({"Tab", false});
+    for (const char* menu : {"mainMenu", "menuElement"}) eng->scene()->findAny(menu)->setActive(false);
+    pl().dontMove = false;
+    run(0.6);
+    eng->input().pushKey({"Tab", true});
+    eng->runFrame();
+    EXPECT_TRUE(pl().revealHeld);
+    eng->input().pushKey({"Tab", false});
+    eng->runFrame();
+    EXPECT_FALSE(pl().revealHeld);
+}
+
+// The names drawn over the town are a player's words: never an object's own name (the game's tap
+// names, "walker1"), and each begins as a name or a sentence does.
+TEST_F(Reveal, TheTownIsLabelledInAPlayersWords) {
+    std::set<std::string> objectNames;
+    for (const auto& o : eng->scene()->objects()) objectNames.insert(o->name());
+    int labels = 0;
+    for (const auto& o : eng->scene()->objects()) {
+        std::string label;
+        if (auto* r = o->get<engine::Renderer>()) label = r->label;
+        if (auto* e = o->get<engine::ParticleEffect>()) label = e->label;
+        if (label.empty()) continue;
+        ++labels;
+        EXPECT_EQ(objectNames.count(label), 0u)
+            << o->name() << " is labelled with an object's name: " << label;
+        EXPECT_TRUE(std::isupper(static_cast<unsigned char>(label[0]))) << o->name() << ": " << label;
+        EXPECT_EQ(std::count_if(label.begin(), label.end(), [](char c) { return std::isdigit(c); }), 0)
+            << o->name() << ": a number is the game's, not the player's: " << label;
+    }
+    EXPECT_GT(labels, 50);
+}
+
+}  // namespace

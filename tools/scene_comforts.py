@@ -1,0 +1,34 @@
+"""What the game scene shows a player besides the story: the names a player reads over the
+townspeople and the places a tap leads to, and the show button that marks what can be tapped.
+
+make_scenes.py reads the names where it makes the townspeople and calls the builder where the
+on-screen controls of play are made; the builder makes its object complete and returns its name.
+"""
+from scene_build import comp, obj, rect, text
+
+PLAYER = "player"
+
+# What a player reads over each object a tap sends the character to, by its tap name (the tap
+# names themselves are the scene's contract with the game and never shown).
+PLAYER_NAMES = {
+    "Lbig": "Elbig", "Pman": "Paman", "vadi": "Vadi", "ham": "Ham", "nazm": "Nazm", "fre": "Fre",
+    "dudi": "Dudi", "sim": "Sim", "doc": "Doctor", "naser": "Naser", "DKLPK": "Music kiosk",
+    "hotelM": "Hotel clerk",
+}
+# Over the people who walk the streets by themselves.
+WALKER_NAME = "Passer-by"
+# Over every door of the town and its rooms (a door's number is the game's, not the player's).
+DOOR_NAME = "Door"
+
+# The show button: held, it marks what can be tapped in view (Tab holds it too); at the top left,
+# clear of the piece notice, the buttons on the right and the captions at the bottom.
+SHOW_BUTTON = dict(name="btnReveal", rect=(20, 20, 130, 56), label="Show all")
+
+
+def add_show_button(s, ui):
+    """The show button: a hold button, shown while the character may move (the status tick)."""
+    b = SHOW_BUTTON
+    return s.add(obj(b["name"], rect(*b["rect"], color=[0.2, 0.2, 0.2, 0.8]), text(b["label"]),
+                     comp("Button", target=PLAYER, script="player", handler="BtnRevealHold",
+                          release="BtnRevealLet", label=b["label"]),
+                     active=False), ui)["name"]

@@ -1,0 +1,87 @@
+// What can be tapped: the list the window marks while the player holds the show button (or its
+// key). The game decides what is there to tap or use; the window only draws those in view.
+#include <string>
+
+#include "engine/components.h"
+#include "shared/wiring.h"
+#include "world/player.h"
+
+namespace game {
+
+void player::describeReveal(engine::Registrar<player>& r) {
+    r.operation("BtnRevealHold", &player::BtnRevealHold);
+    r.operation("BtnRevealLet", &player::BtnRevealLet);
+}
+
+void player::BtnRevealHold() {
+    revealHeld = true;
+}
+void player::BtnRevealLet() {
+    revealHeld = false;
+}
+
+namespace {
+
+/// What a player reads at each check zone, by check number (the zone's `checkNum`).
+struct CheckName {
+    int32_t number;
+    const char* name;
+};
+constexpr CheckName kCheckNames[] = {
+    {1, "Temperature panel"}, {2, "Computer"},  {3, "Safe"},   {4, "Heater"},      {5, "Machine"},
+    {6, "Cinema seats"},      {7, "Generator"}, {8, "Statue"}, {9, "Game screen"}, {10, "Old cell"},
+};
+
+/// A zone's thing: the door, the item or the board it holds (its first child that is drawn),
+/// else the zone itself.
+engine::GameObject* thingOf(engine::GameObject& zone) {
+    for (engine::GameObject* c : zone.children())
+        if (c->get<engine::Renderer>()) return c;
+    return &zone;
+}
+
+std::string labelOf(const engine::GameObject& o) {
+    const auto* r = o.get<engine::Renderer>();
+    return r ? r->label : std::string();
+}
+
+std::string zoneLabel(const player::ZoneOffer& z, const engine::GameObject& thing) {
+    using Kind = player::ZoneOffer::Kind;
+    switch (z.kind) {
+        case Kind::Door:
+            return "Door";
+        case Kind::Info:
+            return "Notice board";
+        case Kind::Pickup:
+            return labelOf(thing);
+        case Kind::Check:
+            for (const CheckName& c : kCheckNames)
+                if (c.number == z.number) return c.name;
+            return {};
+    }
+    return {};
+}
+
+}  // namespace
+
+std::vector<engine::Tappable> player::tappables() const {
+    std::vector<engine::Tappable> out;
+    if (!revealHeld || !btnReveal || !btnReveal->visible()) return out;
+    // Whoever a tap sends the character to, while the tap is taken (a collider that rays hit).
+    for (std::string_view name : tapNames()) {
+        engine::GameObject* o = find(name);
+        const auto* c = o ? o->get<engine::Collider>() : nullptr;
+        if (c && c->enabled && c->raycastTarget) out.push_back({o, labelOf(*o)});
+    }
+    // The zones that offer their button now, marked at what they hold.
+    for (const ZoneOffer& z : zonesOffering()) {
+        engine::GameObject* zone = find(z.zone);
+        if (!zone) continue;
+        engine::GameObject* thing = thingOf(*zone);
+        std::string label = zoneLabel(z, *thing);
+        if (!label.empty()) out.push_back({thing, std::move(label)});
+    }
+    return out;
+}
+
+}  // namespace game
