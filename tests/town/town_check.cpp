@@ -1,0 +1,280 @@
+// The town's scene check (town_check.h).
+//
+// Reachability follows the player: from where play begins, the character walks the navigation
+// mesh, and every passage whose door zone it can walk into carries it to that door's arrival
+// point, from where it walks on. A zone is reached when a walkable point inside its volume is.
+#include "town/town_check.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <sstream>
+
+#include "engine/internal/navigation.h"
+#include "engine/internal/scene.h"
+#include "world/player.h"
+#include "world/town_rules.h"
+
+namespace test {
+
+namespace {
+
+using engine::Vec3;
+
+constexpr float kCharacterHeight = 1.8f;  // the walker the mesh is built for
+constexpr float kOnMesh = 0.1f;           // an arrival this near the mesh point under it stands on it
+constexpr float kSampleStep = 1.0f;       // spacing of the spots a camera zone's camera must show
+constexpr float kSampleInset = 0.5f;      // spots this far inside the zone's edge
+
+std::string at(Vec3 p) {
+    std::ostringstream s;
+    s.precision(3);
+    s << "(" << p.x << ", " << p.y << ", " << p.z << ")";
+    return s.str();
+}
+
+/// A box trigger volume in the world (zones are never scaled).
+struct Volume {
+    Vec3 centre;
+    engine::Quat rotation;
+    Vec3 half;
+    explicit Volume(const engine::Collider& c)
+        : centre(c.object().transform().toWorld(c.center)), rotation(c.object().transform().rotation()),
+          half(c.size * 0.5f) {}
+    Vec3 local(Vec3 p) const { return rotation.conjugate().rotate(p - centre); }
+    bool contains(Vec3 p) const {
+        Vec3 l = local(p);
+        return std::fabs(l.x) <= half.x && std::fabs(l.y) <= half.y && std::fabs(l.z) <= half.z;
+    }
+    /// Seen from above: the footprint only, whatever the height.
+    bool over(Vec3 p) const {
+        Vec3 l = local(p);
+        return std::fabs(l.x) <= half.x && std::fabs(l.z) <= half.z;
+    }
+    Vec3 floor() const { return centre - rotation.rotate({0, half.y, 0}); }
+};
+
+class Checker {
+public:
+    Checker(engine::Engine& eng, int w, int h) : scene_(*eng.scene()), nav_(eng.navigation()), w_(w), h_(h) {}
+
+    std::vector<std::string> run() {
+        for (engine::Script* s : scene_.scripts())
+            if (auto* p = dynamic_cast<game::player*>(s)) pl_ = p;
+        arrays();
+        controls();
+        if (!pl_) return fail("player: the scene has no player script"), faults_;
+        if (!nav_.available()) return fail("the scene has no navigation mesh"), faults_;
+        zones();
+        walk();
+        arrivals();
+        cameraZones();
+        stands();
+        return faults_;
+    }
+
+private:
+    struct Zone {
+        game::NamedZone rule;
+        const engine::Collider* volume = nullptr;
+        std::optional<Vec3> spot;  ///< a walkable point inside the volume
+        bool reached = false;
+    };
+
+    void fail(const std::string& what) { faults_.push_back(what); }
+
+    /// Every wired array of every script has its minimum length, and no entry of a reference
+    /// array up to that length points at nothing.
+    void arrays() {
+        for (engine::Script* s : scene_.scripts()) {
+            const std::string who = "object '" + s->object().name() + "', script " + s->type().name;
+            for (const engine::FieldInfo& f : s->type().fields) {
+                if (!f.isArray) continue;
+                size_t n = f.length(*s);
+                if (n < f.minLength)
+                    fail(who + ", field " + f.name + ": " + std::to_string(n) + " entries wired, the game needs at least " +
+                         std::to_string(f.minLength));
+                if (f.kind != engine::ValueKind::Ref) continue;
+                for (size_t i = 0; i < std::min(n, f.minLength); ++i)
+                    if (f.getRef(*s, i).isNull())
+                        fail(who + ", field " + f.name + ", index " + std::to_string(i) + ": wired to nothing");
+            }
+        }
+    }
+
+    /// Every control of the scene calls a handler its target registers.
+    void controls() {
+        for (const auto& o : scene_.objects())
+            if ((o->get<engine::Button>() || o->get<engine::Slider>()) && handlerOf(*o).empty())
+                fail(o->name() + ": a control bound to no handler of its script");
+    }
+
+    /// Every named zone exists once, as an enabled trigger box, with walkable ground inside.
+    void zones() {
+        for (const game::NamedZone& rule : game::namedZones()) {
+            Zone z;
+            z.rule = rule;
+            std::vector<const engine::GameObject*> found;
+            for (const auto& o : scene_.objects())
+                if (o->name() == rule.name) found.push_back(o.get());
+            if (found.size() != 1) {
+                fail(rule.name + ": " + std::to_string(found.size()) + " objects of that name, the zone needs exactly one");
+                if (found.empty()) continue;
+            }
+            const engine::Collider* c = found[0]->get<engine::Collider>();
+            if (!c || !c->isTrigger || !c->enabled || c->shape != engine::ColliderShape::Box) {
+                fail(rule.name + ": not an enabled box trigger volume");
+                continue;
+            }
+            if (!found[0]->visible()) fail(rule.name + ": inactive when play begins");
+            z.volume = c;
+            Volume v(*c);
+            auto m = nav_.nearestPoint(v.floor());
+            if (m && v.over(*m) && std::fabs(m->y - v.floor().y) <= v.half.y) z.spot = m;
+            else fail(rule.name + ": no walkable point inside its volume at " + at(v.centre));
+            zones_.push_back(z);
+        }
+    }
+
+    const Zone* zone(const std::string& name) const {
+        for (const Zone& z : zones_)
+            if (z.rule.name == name) return &z;
+        return nullptr;
+    }
+    const Zone* doorZone(int32_t door) const {
+        for (const Zone& z : zones_)
+            if (z.rule.door == door) return &z;
+        return nullptr;
+    }
+    engine::GameObject* point(size_t i) const {
+        return i < pl_->points.size() ? pl_->points[i] : nullptr;
+    }
+    bool reached(Vec3 p) const {
+        return std::any_of(seeds_.begin(), seeds_.end(), [&](Vec3 s) { return nav_.reachable(s, p); });
+    }
+
+    /// Walks from the start point and through every door that can be reached, until nothing new.
+    void walk() {
+        seeds_.push_back(pl_->object().transform().position());
+        for (bool grown = true; grown;) {
+            grown = false;
+            for (const game::PassageRow& row : game::passageRows()) {
+                const Zone* z = doorZone(row.door);
+                engine::GameObject* to = point(row.point);
+                if (!z || !z->spot || !to) continue;
+                Vec3 arrival = to->transform().position();
+                if (reached(arrival) || !reached(*z->spot)) continue;
+                seeds_.push_back(arrival);
+                grown = true;
+            }
+        }
+        for (Zone& z : zones_) {
+            if (!z.spot) continue;
+            z.reached = reached(*z.spot);
+            if (!z.reached)
+                fail(z.rule.name + ": out of reach: no walk from the start point, through the doors, gets inside it (at " +
+                     at(*z.spot) + ")");
+        }
+    }
+
+    /// The character, standing at `p`, is wholly in the view of `cam`.
+    bool shows(const engine::Camera& cam, Vec3 p) const {
+        for (float up : {0.0f, kCharacterHeight}) {
+            auto s = engine::worldToScreen(cam, p + Vec3{0, up, 0}, w_, h_);
+            if (!s || !s->onScreen) return false;
+        }
+        return true;
+    }
+    const engine::Camera* camera(size_t i) const { return i < pl_->cameras.size() ? pl_->cameras[i] : nullptr; }
+
+    /// Every passage lands on the mesh, outside the zone it came from, in view of its camera and
+    /// of the camera of any camera zone it lands in.
+    void arrivals() {
+        for (const game::PassageRow& row : game::passageRows()) {
+            const std::string who = "door " + std::to_string(row.door) + ": points[" + std::to_string(row.point) + "]";
+            engine::GameObject* to = point(row.point);
+            if (!to) {
+                fail(who + ": not wired");
+                continue;
+            }
+            Vec3 p = to->transform().position();
+            auto m = nav_.nearestPoint(p);
+            if (!m || distance(*m, p) > kOnMesh)
+                fail(who + " (" + to->name() + ") at " + at(p) + ": off the navigation mesh" +
+                     (m ? ", nearest walkable point " + at(*m) : std::string()));
+            const Zone* from = doorZone(row.door);
+            if (from && from->volume && Volume(*from->volume).contains(p + Vec3{0, 0.1f, 0}))
+                fail(who + " (" + to->name() + "): inside " + from->rule.name + ", the zone it came from");
+            const engine::Camera* cam = camera(row.camera);
+            if (!cam) fail(who + ": cameras[" + std::to_string(row.camera) + "] not wired");
+            else if (!shows(*cam, p))
+                fail(who + " (" + to->name() + ") at " + at(p) + ": not in view of its camera cameras[" +
+                     std::to_string(row.camera) + "] (" + cam->object().name() + ")");
+            for (const Zone& z : zones_) {
+                if (z.rule.camera < 0 || !z.volume || !Volume(*z.volume).contains(p + Vec3{0, 0.1f, 0})) continue;
+                const engine::Camera* zc = camera(size_t(z.rule.camera));
+                if (zc && !shows(*zc, p))
+                    fail(who + " (" + to->name() + "): lands in " + z.rule.name + ", whose camera cameras[" +
+                         std::to_string(z.rule.camera) + "] does not show it");
+            }
+        }
+    }
+
+    /// Each camera zone's camera shows the character on every walkable spot of the zone.
+    void cameraZones() {
+        for (const Zone& z : zones_) {
+            if (z.rule.camera < 0 || !z.volume) continue;
+            const engine::Camera* cam = camera(size_t(z.rule.camera));
+            const std::string who = z.rule.name + ": cameras[" + std::to_string(z.rule.camera) + "]";
+            if (!cam) {
+                fail(who + " not wired");
+                continue;
+            }
+            Volume v(*z.volume);
+            int spots = 0, unseen = 0;
+            std::optional<Vec3> first;
+            for (float dx = -v.half.x + kSampleInset; dx <= v.half.x - kSampleInset + 1e-3f; dx += kSampleStep)
+                for (float dz = -v.half.z + kSampleInset; dz <= v.half.z - kSampleInset + 1e-3f; dz += kSampleStep) {
+                    Vec3 p = v.floor() + v.rotation.rotate({dx, 0, dz});
+                    auto m = nav_.nearestPoint(p);
+                    if (!m || std::hypot(m->x - p.x, m->z - p.z) > 0.05f) continue;  // not walkable here
+                    ++spots;
+                    if (shows(*cam, *m)) continue;
+                    ++unseen;
+                    if (!first) first = m;
+                }
+            if (unseen)
+                fail(who + " (" + cam->object().name() + ") does not show " + std::to_string(unseen) + " of " +
+                     std::to_string(spots) + " walkable spots of the zone, e.g. " + at(*first));
+        }
+    }
+
+    /// The townspeople's and the views' stand points lie on the mesh and can be walked to.
+    void stands() {
+        for (size_t i = 0; i < pl_->Standpoints.size(); ++i) {
+            engine::GameObject* s = pl_->Standpoints[i];
+            if (!s) continue;
+            Vec3 p = s->transform().position();
+            auto m = nav_.nearestPoint(p);
+            const std::string who = "Standpoints[" + std::to_string(i) + "] (" + s->name() + ") at " + at(p);
+            if (!m || distance(*m, p) > kOnMesh) fail(who + ": off the navigation mesh");
+            else if (!reached(p)) fail(who + ": out of reach from the start point");
+        }
+    }
+
+    engine::Scene& scene_;
+    engine::Navigation& nav_;
+    int w_, h_;
+    game::player* pl_ = nullptr;
+    std::vector<Zone> zones_;
+    std::vector<std::string> faults_;
+    std::vector<Vec3> seeds_;  ///< where the character can be put down: start and arrivals reached
+};
+
+}  // namespace
+
+std::vector<std::string> townFaults(engine::Engine& eng, int screenWidth, int screenHeight) {
+    return Checker(eng, screenWidth, screenHeight).run();
+}
+
+}  // namespace test

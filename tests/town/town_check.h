@@ -1,0 +1,32 @@
+// The town's scene check: from the loaded town scene (with its physics and navigation mesh) and
+// the field registry, every fault that would leave a player unable to reach something by
+// tapping, or facing a view or a control that does nothing.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/internal/engine.h"
+
+namespace test {
+
+/// The handler a control calls, checked against its script's registry; empty when the object is
+/// not a control bound to a handler that exists (or one that takes a value and is given none).
+inline std::string handlerOf(const engine::GameObject& o) {
+    if (auto* b = o.get<engine::Button>()) {
+        if (!b->target) return "";
+        const auto& type = b->target->type();
+        if (!type.operations.count(b->handler)) return "";
+        if (type.takesArg.at(b->handler) && b->arg.empty()) return "";
+        return b->handler;
+    }
+    if (auto* s = o.get<engine::Slider>())
+        if (s->target && s->target->type().operations.count(s->handler)) return s->handler;
+    return "";
+}
+
+/// Every fault of the loaded town, one line each, naming the object or field, the index where
+/// there is one, and what is wrong. Screen size: the reference screen the cameras show.
+std::vector<std::string> townFaults(engine::Engine& eng, int screenWidth, int screenHeight);
+
+}  // namespace test

@@ -1,0 +1,32 @@
+// What the zone and door rules know of the town, read back from their own tables: the names of
+// the trigger volumes they act on, the camera each camera zone leaves on, and where each passage
+// lands. The town's scene check compares the scene with these.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace game {
+
+/// A trigger volume a rule names, with the camera it leaves on (camera zones) or the door it
+/// offers (door zones); -1 where it does neither.
+struct NamedZone {
+    std::string name;
+    int camera = -1;
+    int32_t door = -1;
+};
+/// Every zone name the rules recognise, once each, in rule order: camera, door, info, check and
+/// pickup zones.
+std::vector<NamedZone> namedZones();
+
+/// A door that is a passage: it puts the character at `points[point]` with `cameras[camera]` on.
+struct PassageRow {
+    int32_t door;
+    size_t point;
+    size_t camera;
+};
+std::vector<PassageRow> passageRows();
+
+}  // namespace game
