@@ -29,4 +29,12 @@ struct PassageRow {
 };
 std::vector<PassageRow> passageRows();
 
+/// A tappable object of the town and the stand point (index of `Standpoints`) a tap on it walks
+/// the character to.
+struct TappableRow {
+    std::string name;
+    size_t standpoint;
+};
+std::vector<TappableRow> tappables();
+
 }  // namespace game

@@ -70,6 +70,8 @@ public:
         arrivals();
         cameraZones();
         stands();
+        tappables();
+        talkCameras();
         return faults_;
     }
 
@@ -259,6 +261,107 @@ private:
             const std::string who = "Standpoints[" + std::to_string(i) + "] (" + s->name() + ") at " + at(p);
             if (!m || distance(*m, p) > kOnMesh) fail(who + ": off the navigation mesh");
             else if (!reached(p)) fail(who + ": out of reach from the start point");
+        }
+    }
+
+    engine::GameObject* unique(const std::string& name) {
+        engine::GameObject* found = nullptr;
+        int n = 0;
+        for (const auto& o : scene_.objects())
+            if (o->name() == name) found = o.get(), ++n;
+        if (n != 1) fail(name + ": " + std::to_string(n) + " objects of that name, the game needs exactly one");
+        return n == 1 ? found : nullptr;
+    }
+    engine::GameObject* stand(size_t i) const {
+        return i < pl_->Standpoints.size() ? pl_->Standpoints[i] : nullptr;
+    }
+
+    /// The world cameras that may be on while the character stands at `p`: those of the camera
+    /// zones around it, or where none is, those of the passages that land on its part of the mesh.
+    std::vector<size_t> camerasAt(Vec3 p) const {
+        std::vector<size_t> out;
+        auto inCameraZone = [&](Vec3 q) {
+            return std::any_of(zones_.begin(), zones_.end(), [&](const Zone& z) {
+                return z.rule.camera >= 0 && z.volume && Volume(*z.volume).contains(q + Vec3{0, 0.1f, 0});
+            });
+        };
+        for (const Zone& z : zones_)
+            if (z.rule.camera >= 0 && z.volume && Volume(*z.volume).contains(p + Vec3{0, 0.1f, 0}))
+                out.push_back(size_t(z.rule.camera));
+        if (!out.empty()) return out;
+        for (const game::PassageRow& row : game::passageRows()) {
+            engine::GameObject* to = point(row.point);
+            if (!to) continue;
+            Vec3 a = to->transform().position();
+            if (!inCameraZone(a) && nav_.reachable(a, p)) out.push_back(row.camera);
+        }
+        return out;
+    }
+
+    /// Every tappable object exists once, takes taps, and is in view wherever the character
+    /// stands to tap it: from the stand point its tap walks to, through every camera on there.
+    void tappables() {
+        for (const game::TappableRow& row : game::tappables()) {
+            engine::GameObject* o = unique(row.name);
+            if (!o) continue;
+            const engine::Collider* c = o->get<engine::Collider>();
+            // A collider may be off when play begins: the story switches some on (dudi's, after the
+            // café scene).
+            if (!c || !c->raycastTarget || c->isTrigger)
+                fail(row.name + ": has no collider a tap can hit");
+            engine::GameObject* s = stand(row.standpoint);
+            if (!s) {
+                fail(row.name + ": Standpoints[" + std::to_string(row.standpoint) + "] not wired");
+                continue;
+            }
+            Vec3 body = o->transform().position();
+            for (size_t cam : camerasAt(s->transform().position())) {
+                const engine::Camera* cc = camera(cam);
+                if (cc && !shows(*cc, body))
+                    fail(row.name + " at " + at(body) + ": not in view of cameras[" + std::to_string(cam) + "] (" +
+                         cc->object().name() + "), on while the character stands at " + s->name() + " to tap it");
+            }
+        }
+    }
+
+    /// Each conversation camera looks, from close by, at the face it is for: the partner's, or
+    /// the character's at the stand point it talks from.
+    void talkCameras() {
+        using game::TalkCam;
+        constexpr size_t kNone = ~size_t(0);
+        struct TalkView {
+            const char* partner;  ///< the tappable object talked to
+            size_t partnerCam, playerCam;
+        };
+        const TalkView views[] = {
+            {"Lbig", TalkCam::kLbig, TalkCam::kLbigPlayer},   {"Pman", TalkCam::kPman, TalkCam::kPmanPlayer},
+            {"vadi", TalkCam::kVadi, TalkCam::kVadiPlayer},   {"ham", TalkCam::kHam, TalkCam::kHamPlayer},
+            {"nazm", TalkCam::kNazm, TalkCam::kNazmPlayer},   {"fre", TalkCam::kFre, TalkCam::kFrePlayer},
+            {"dudi", TalkCam::kDudi, TalkCam::kDudiPlayer},   {"dudi", TalkCam::kDudiUnseen, kNone},
+            {"sim", TalkCam::kSim, TalkCam::kSimPlayer},      {"doc", TalkCam::kDoc, TalkCam::kDocPlayer},
+            {"naser", TalkCam::kNaser, TalkCam::kNaserPlayer}, {"hotelM", kNone, TalkCam::kHotel},
+        };
+        constexpr float kFace = 1.5f;     // where a face is, above the feet
+        constexpr float kClose = 8.0f;    // a conversation camera stands this near the face it shows
+        auto check = [&](size_t cam, Vec3 face, const std::string& whose) {
+            const engine::Camera* c = cam < pl_->talkCams.size() ? pl_->talkCams[cam] : nullptr;
+            const std::string who = "talkCams[" + std::to_string(cam) + "]";
+            if (!c) return fail(who + ": not wired");
+            auto sp = engine::worldToScreen(*c, face, w_, h_);
+            if (!sp || !sp->onScreen) fail(who + " (" + c->object().name() + "): does not show " + whose + " at " + at(face));
+            else if (distance(c->object().transform().position(), face) > kClose)
+                fail(who + " (" + c->object().name() + "): stands farther than " + std::to_string(int(kClose)) +
+                     " from " + whose);
+        };
+        auto stands = game::tappables();
+        for (const TalkView& v : views) {
+            engine::GameObject* o = scene_.findAny(v.partner);
+            auto row = std::find_if(stands.begin(), stands.end(), [&](const auto& r) { return r.name == v.partner; });
+            if (!o || row == stands.end()) continue;  // named by tappables()
+            if (v.partnerCam != kNone) check(v.partnerCam, o->transform().position() + Vec3{0, kFace, 0}, std::string(v.partner) + "'s face");
+            engine::GameObject* s = stand(row->standpoint);
+            if (v.playerCam != kNone && s)
+                check(v.playerCam, s->transform().position() + Vec3{0, kFace, 0}, "the character's face at " + s->name());
         }
     }
 

@@ -129,6 +129,16 @@ TEST(TownCheck, FindsTheFaultOfEachBrokenCopy) {
              (*cam)["rotation"] = {40, 180, 0};
          },
          {"col1", "cameras[3]", "does not show"}},
+        {"a townsperson moved out of the view where one stands to tap it",
+         [](json& t) { moveTo(t, "vadi", {-5, 0, -60}); }, {"vadi", "not in view of cameras[3]", "stand4"}},
+        {"a conversation camera turned away",
+         [](json& t) {
+             json* cam = find(t["objects"], "talkCam4");
+             ASSERT_NE(cam, nullptr);
+             (*cam)["rotation"] = {0, 0, 0};
+             (*cam)["position"] = {0, 3, -6};
+         },
+         {"talkCams[4]", "does not show vadi's face"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
