@@ -10,12 +10,13 @@
 
 namespace game {
 
-/// A trigger volume a rule names, with the camera it leaves on (camera zones) or the door it
-/// offers (door zones); -1 where it does neither.
+/// A trigger volume a rule names, with the camera it leaves on (camera zones), the door it
+/// offers (door zones) or the board it offers (info zones, 1..6); -1 where it does none of these.
 struct NamedZone {
     std::string name;
     int camera = -1;
     int32_t door = -1;
+    int32_t info = -1;
 };
 /// Every zone name the rules recognise, once each, in rule order: camera, door, info, check and
 /// pickup zones.

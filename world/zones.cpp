@@ -106,7 +106,7 @@ std::vector<NamedZone> namedZones() {
         if (r.alsoZone) entry(r.alsoZone).camera = int(r.camera);
     }
     for (const DoorRule& r : kDoorRules) entry(r.zone).door = r.door;
-    for (const char* z : kInfoZones) entry(z);
+    for (size_t i = 0; i < std::size(kInfoZones); ++i) entry(kInfoZones[i]).info = int32_t(i + 1);
     for (const OfferRule& r : kCheckRules) entry(r.zone);
     for (const OfferRule& r : kPickupRules) entry(r.zone);
     return out;

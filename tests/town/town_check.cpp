@@ -376,6 +376,44 @@ private:
 
 }  // namespace
 
+std::vector<std::string> zoneEntryFaults(engine::Engine& eng) {
+    std::vector<std::string> faults;
+    game::player* pl = nullptr;
+    for (engine::Script* s : eng.scene()->scripts())
+        if (auto* p = dynamic_cast<game::player*>(s)) pl = p;
+    if (!pl || !pl->agent) return {"player: the scene has no player script with a navigation agent"};
+    for (const game::NamedZone& rule : game::namedZones()) {
+        if (rule.camera < 0 && rule.door < 0 && rule.info < 0) continue;  // offers depend on the story
+        engine::GameObject* o = eng.scene()->findAny(rule.name);
+        const engine::Collider* c = o ? o->get<engine::Collider>() : nullptr;
+        if (!c) continue;  // the scene check names it
+        Volume v(*c);
+        auto spot = eng.navigation().nearestPoint(v.floor());
+        if (!spot || !v.over(*spot)) continue;  // the scene check names it
+        // Every world camera off first: the zone itself must turn its own on.
+        for (engine::Camera* cam : pl->cameras)
+            if (cam) cam->object().setActive(false);
+        pl->agent->setEnabled(false);
+        pl->object().transform().setPosition(*spot);
+        pl->agent->setEnabled(true);
+        eng.runFrame();
+        eng.runFrame();
+        const std::string who = rule.name + " at " + at(*spot) + ": ";
+        if (rule.camera >= 0) {
+            const engine::Camera* cam = size_t(rule.camera) < pl->cameras.size() ? pl->cameras[size_t(rule.camera)] : nullptr;
+            if (!cam || !cam->object().activeSelf())
+                faults.push_back(who + "cameras[" + std::to_string(rule.camera) + "] is not on");
+        }
+        if (rule.door >= 0 && (!pl->btnDor || !pl->btnDor->activeSelf() || pl->dorNum != rule.door))
+            faults.push_back(who + "the door button is not offered for door " + std::to_string(rule.door) +
+                             " (dorNum " + std::to_string(pl->dorNum) + ")");
+        if (rule.info >= 0 && (!pl->btnLook || !pl->btnLook->activeSelf() || pl->infoNum != rule.info))
+            faults.push_back(who + "the look button is not offered for board " + std::to_string(rule.info) +
+                             " (infoNum " + std::to_string(pl->infoNum) + ")");
+    }
+    return faults;
+}
+
 std::vector<std::string> townFaults(engine::Engine& eng, int screenWidth, int screenHeight) {
     return Checker(eng, screenWidth, screenHeight).run();
 }

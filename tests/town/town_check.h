@@ -29,4 +29,9 @@ inline std::string handlerOf(const engine::GameObject& o) {
 /// there is one, and what is wrong. Screen size: the reference screen the cameras show.
 std::vector<std::string> townFaults(engine::Engine& eng, int screenWidth, int screenHeight);
 
+/// Puts the character down in every camera, door and info zone, on walkable ground inside it,
+/// and lists every zone that then does not offer what its rule says: its camera on, its door
+/// button with its door number, its look button with its board. Runs frames of the scene.
+std::vector<std::string> zoneEntryFaults(engine::Engine& eng);
+
 }  // namespace test

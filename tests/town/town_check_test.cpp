@@ -161,6 +161,28 @@ TEST(TownCheck, AZoneMadeTwiceIsRefusedWhenTheSceneLoads) {
     }
 }
 
+TEST(TownCheck, EveryZoneOffersWhatItsRuleSaysToTheCharacterStandingInIt) {
+    Town town;
+    town.eng->scene()->findAny("mainMenu")->setActive(false);  // play as if the menu had been left
+    auto faults = test::zoneEntryFaults(*town.eng);
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << joined(faults);
+}
+
+TEST(TownCheck, AZoneThatNeverTriggersOffersNothing) {
+    // Switched off, a volume is still where it was, but the character walks through it unseen.
+    BrokenCopy copy("silent", [](json& t) {
+        for (const char* name : {"colinfo2", "colD5", "col14"})
+            for (json& c : find(t["objects"], name)->at("components")) c["enabled"] = false;
+    });
+    Town town(copy.dir());
+    town.eng->scene()->findAny("mainMenu")->setActive(false);
+    auto faults = test::zoneEntryFaults(*town.eng);
+    EXPECT_TRUE(named(faults, {"colinfo2", "look button is not offered for board 2"}));
+    EXPECT_TRUE(named(faults, {"colD5", "door button is not offered for door 4"}));
+    EXPECT_TRUE(named(faults, {"col14", "cameras[1] is not on"}));
+    EXPECT_TRUE(named(town.faults(), {"colD5", "not an enabled box trigger volume"}));
+}
+
 // The loader refuses a scene whose arrays are short or whose buttons name a missing handler;
 // these faults come from a scene changed while it runs, as copies made and objects destroyed do.
 TEST(TownCheck, FindsAWiredArrayCutShortAndAButtonUnbound) {
