@@ -30,6 +30,15 @@ struct PassageRow {
 };
 std::vector<PassageRow> passageRows();
 
+/// A look view: the close-up `infCams[camera]` the look button opens at a door (`door`) or at an
+/// info board (`board`); the other number is -1.
+struct LookView {
+    int32_t door;
+    int32_t board;
+    size_t camera;
+};
+std::vector<LookView> lookViews();
+
 /// A tappable object of the town and the stand point (index of `Standpoints`) a tap on it walks
 /// the character to.
 struct TappableRow {

@@ -72,6 +72,7 @@ public:
         stands();
         tappables();
         talkCameras();
+        lookViews();
         return faults_;
     }
 
@@ -362,6 +363,32 @@ private:
             engine::GameObject* s = stand(row->standpoint);
             if (v.playerCam != kNone && s)
                 check(v.playerCam, s->transform().position() + Vec3{0, kFace, 0}, "the character's face at " + s->name());
+        }
+    }
+
+    /// Each look view is a close-up from near the zone that offers it: a door's shows the door's
+    /// zone; a board's stands at its info zone (it looks past the character, at the board behind).
+    void lookViews() {
+        constexpr float kDoorView = 6.0f, kBoardView = 3.0f;  // how near a close-up stands
+        for (const game::LookView& v : game::lookViews()) {
+            const std::string who = "infCams[" + std::to_string(v.camera) + "]";
+            const engine::Camera* c = v.camera < pl_->infCams.size() ? pl_->infCams[v.camera] : nullptr;
+            if (!c) {
+                fail(who + ": not wired");
+                continue;
+            }
+            const Zone* z = v.door >= 0 ? doorZone(v.door) : zone("colinfo" + std::to_string(v.board));
+            if (!z || !z->volume) continue;  // named by zones()
+            Vec3 centre = Volume(*z->volume).centre;
+            float away = distance(c->object().transform().position(), centre);
+            const std::string what = who + " (" + c->object().name() + "), the look view of " +
+                                     (v.door >= 0 ? "door " + std::to_string(v.door) : "board " + std::to_string(v.board));
+            if (away > (v.door >= 0 ? kDoorView : kBoardView))
+                fail(what + ": stands " + std::to_string(away) + " from " + z->rule.name);
+            else if (v.door >= 0) {
+                auto sp = engine::worldToScreen(*c, centre, w_, h_);
+                if (!sp || !sp->onScreen) fail(what + ": does not show " + z->rule.name);
+            }
         }
     }
 

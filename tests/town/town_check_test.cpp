@@ -139,6 +139,15 @@ TEST(TownCheck, FindsTheFaultOfEachBrokenCopy) {
              (*cam)["position"] = {0, 3, -6};
          },
          {"talkCams[4]", "does not show vadi's face"}},
+        {"a door's look view left at the default place", [](json& t) { moveTo(t, "infCam1", {0, 3, -6}); },
+         {"infCams[1]", "look view of door 1", "stands"}},
+        {"a door's look view turned round",
+         [](json& t) {
+             json* cam = find(t["objects"], "infCam14");
+             ASSERT_NE(cam, nullptr);
+             (*cam)["rotation"] = {0, 180, 0};
+         },
+         {"infCams[14]", "look view of door 5", "does not show colD6"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
