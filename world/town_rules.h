@@ -10,13 +10,16 @@
 
 namespace game {
 
-/// A trigger volume a rule names, with the camera it leaves on (camera zones), the door it
-/// offers (door zones) or the board it offers (info zones, 1..6); -1 where it does none of these.
+/// A trigger volume a rule names, with what it does: the camera it leaves on (camera zones), the
+/// door it offers (door zones), the board (info zones, 1..6), the check (check zones) or the item
+/// number (pickup zones) it offers; -1 where it does not.
 struct NamedZone {
     std::string name;
     int camera = -1;
     int32_t door = -1;
     int32_t info = -1;
+    int32_t check = -1;
+    int32_t item = -1;
 };
 /// Every zone name the rules recognise, once each, in rule order: camera, door, info, check and
 /// pickup zones.

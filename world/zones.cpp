@@ -107,8 +107,8 @@ std::vector<NamedZone> namedZones() {
     }
     for (const DoorRule& r : kDoorRules) entry(r.zone).door = r.door;
     for (size_t i = 0; i < std::size(kInfoZones); ++i) entry(kInfoZones[i]).info = int32_t(i + 1);
-    for (const OfferRule& r : kCheckRules) entry(r.zone);
-    for (const OfferRule& r : kPickupRules) entry(r.zone);
+    for (const OfferRule& r : kCheckRules) entry(r.zone).check = r.number;
+    for (const OfferRule& r : kPickupRules) entry(r.zone).item = r.number;
     return out;
 }
 

@@ -12,6 +12,7 @@
 
 #include "engine/internal/navigation.h"
 #include "engine/internal/scene.h"
+#include "shared/townsfolk.h"
 #include "world/player.h"
 #include "world/town_rules.h"
 
@@ -409,8 +410,16 @@ std::vector<std::string> zoneEntryFaults(engine::Engine& eng) {
     for (engine::Script* s : eng.scene()->scripts())
         if (auto* p = dynamic_cast<game::player*>(s)) pl = p;
     if (!pl || !pl->agent) return {"player: the scene has no player script with a navigation agent"};
+    // The stages at which the check and pickup zones offer their buttons, all at once (each
+    // townsperson's condition names one stage only).
+    const std::pair<game::Townsperson*, int32_t> stages[] = {
+        {pl->_vadi, 1}, {pl->_dudi, 2}, {pl->_ham, 1}, {pl->_pman, 1}, {pl->_nazm, 1}, {pl->_sim, 1},
+    };
+    for (auto [who, stage] : stages)
+        if (who) who->talk = stage;
+    pl->onceCellDemo = false;
+    pl->naserTalk = 1;
     for (const game::NamedZone& rule : game::namedZones()) {
-        if (rule.camera < 0 && rule.door < 0 && rule.info < 0) continue;  // offers depend on the story
         engine::GameObject* o = eng.scene()->findAny(rule.name);
         const engine::Collider* c = o ? o->get<engine::Collider>() : nullptr;
         if (!c) continue;  // the scene check names it
@@ -437,6 +446,12 @@ std::vector<std::string> zoneEntryFaults(engine::Engine& eng) {
         if (rule.info >= 0 && (!pl->btnLook || !pl->btnLook->activeSelf() || pl->infoNum != rule.info))
             faults.push_back(who + "the look button is not offered for board " + std::to_string(rule.info) +
                              " (infoNum " + std::to_string(pl->infoNum) + ")");
+        if (rule.check >= 0 && (!pl->btnCheck || !pl->btnCheck->activeSelf() || pl->checkNum != rule.check))
+            faults.push_back(who + "the check button is not offered for check " + std::to_string(rule.check) +
+                             " (checkNum " + std::to_string(pl->checkNum) + ")");
+        if (rule.item >= 0 && (!pl->btnHand || !pl->btnHand->activeSelf() || pl->icoNum != rule.item))
+            faults.push_back(who + "the hand button is not offered for item " + std::to_string(rule.item) +
+                             " (icoNum " + std::to_string(pl->icoNum) + ")");
     }
     return faults;
 }

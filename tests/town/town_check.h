@@ -29,9 +29,11 @@ inline std::string handlerOf(const engine::GameObject& o) {
 /// there is one, and what is wrong. Screen size: the reference screen the cameras show.
 std::vector<std::string> townFaults(engine::Engine& eng, int screenWidth, int screenHeight);
 
-/// Puts the character down in every camera, door and info zone, on walkable ground inside it,
-/// and lists every zone that then does not offer what its rule says: its camera on, its door
-/// button with its door number, its look button with its board. Runs frames of the scene.
+/// Puts the character down in every named zone, on walkable ground inside it, at a moment of the
+/// story when every check and pickup is offered, and lists every zone that then does not offer
+/// what its rule says: its camera on, the door button with its door, the look button with its
+/// board, the check button with its check, the hand button with its item. Runs frames of the
+/// scene and changes the story stages.
 std::vector<std::string> zoneEntryFaults(engine::Engine& eng);
 
 }  // namespace test

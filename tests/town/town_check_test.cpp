@@ -180,7 +180,7 @@ TEST(TownCheck, EveryZoneOffersWhatItsRuleSaysToTheCharacterStandingInIt) {
 TEST(TownCheck, AZoneThatNeverTriggersOffersNothing) {
     // Switched off, a volume is still where it was, but the character walks through it unseen.
     BrokenCopy copy("silent", [](json& t) {
-        for (const char* name : {"colinfo2", "colD5", "col14"})
+        for (const char* name : {"colinfo2", "colD5", "col14", "colCh4", "colTake6"})
             for (json& c : find(t["objects"], name)->at("components")) c["enabled"] = false;
     });
     Town town(copy.dir());
@@ -189,6 +189,8 @@ TEST(TownCheck, AZoneThatNeverTriggersOffersNothing) {
     EXPECT_TRUE(named(faults, {"colinfo2", "look button is not offered for board 2"}));
     EXPECT_TRUE(named(faults, {"colD5", "door button is not offered for door 4"}));
     EXPECT_TRUE(named(faults, {"col14", "cameras[1] is not on"}));
+    EXPECT_TRUE(named(faults, {"colCh4", "check button is not offered for check 4"}));
+    EXPECT_TRUE(named(faults, {"colTake6", "hand button is not offered for item 7"}));
     EXPECT_TRUE(named(town.faults(), {"colD5", "not an enabled box trigger volume"}));
 }
 
