@@ -71,6 +71,7 @@ public:
         arrivals();
         cameraZones();
         stands();
+        zonesInView();
         tappables();
         talkCameras();
         lookViews();
@@ -298,6 +299,19 @@ private:
             if (!inCameraZone(a) && nav_.reachable(a, p)) out.push_back(row.camera);
         }
         return out;
+    }
+
+    /// Every zone can be tapped to: the ground inside it is in view of every camera on there.
+    void zonesInView() {
+        for (const Zone& z : zones_) {
+            if (!z.spot || !z.reached) continue;
+            for (size_t cam : camerasAt(*z.spot)) {
+                const engine::Camera* c = camera(cam);
+                if (c && !shows(*c, *z.spot))
+                    fail(z.rule.name + " at " + at(*z.spot) + ": not in view of cameras[" + std::to_string(cam) + "] (" +
+                         c->object().name() + "), on there: no tap can walk into it");
+            }
+        }
     }
 
     /// Every tappable object exists once, takes taps, and is in view wherever the character

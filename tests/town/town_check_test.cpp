@@ -139,6 +139,13 @@ TEST(TownCheck, FindsTheFaultOfEachBrokenCopy) {
              (*cam)["position"] = {0, 3, -6};
          },
          {"talkCams[4]", "does not show vadi's face"}},
+        {"the camera of a room with no camera zone turned to the wall",
+         [](json& t) {
+             json* cam = find(t["objects"], "cam34");
+             ASSERT_NE(cam, nullptr);
+             (*cam)["rotation"] = {-40, 0, 0};
+         },
+         {"colCh7", "not in view of cameras[34]", "no tap can walk into it"}},
         {"a door's look view left at the default place", [](json& t) { moveTo(t, "infCam1", {0, 3, -6}); },
          {"infCams[1]", "look view of door 1", "stands"}},
         {"a door's look view turned round",
