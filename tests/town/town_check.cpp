@@ -71,6 +71,7 @@ public:
         arrivals();
         cameraZones();
         stands();
+        placements();
         zonesInView();
         tappables();
         talkCameras();
@@ -299,6 +300,33 @@ private:
             if (!inCameraZone(a) && nav_.reachable(a, p)) out.push_back(row.camera);
         }
         return out;
+    }
+
+    /// Where play begins and where a continued story puts the character: on the mesh, reached,
+    /// in view of the camera switched on there.
+    void placements() {
+        struct Placement {
+            const char* what;
+            engine::GameObject* at;
+            size_t camera;
+        };
+        const Placement rows[] = {
+            {"the start point (the character)", &pl_->object(), game::WorldCam::kStart},
+            {"the restore placement (Point::kRestore)", point(game::Point::kRestore), game::WorldCam::kRestore},
+        };
+        for (const Placement& r : rows) {
+            if (!r.at) {
+                fail(std::string(r.what) + ": not wired");
+                continue;
+            }
+            Vec3 p = r.at->transform().position();
+            auto m = nav_.nearestPoint(p);
+            if (!m || distance(*m, p) > kOnMesh) fail(std::string(r.what) + " at " + at(p) + ": off the navigation mesh");
+            else if (!reached(p)) fail(std::string(r.what) + " at " + at(p) + ": out of reach from the start point");
+            const engine::Camera* c = camera(r.camera);
+            if (!c || !shows(*c, p))
+                fail(std::string(r.what) + " at " + at(p) + ": not in view of cameras[" + std::to_string(r.camera) + "]");
+        }
     }
 
     /// Every zone can be tapped to: the ground inside it is in view of every camera on there.

@@ -112,6 +112,8 @@ TEST(TownCheck, FindsTheFaultOfEachBrokenCopy) {
          {"colD27", "0 objects"}},
         {"an arrival point off the mesh", [](json& t) { moveTo(t, "point5", {-12.5, 0, 140}); },
          {"door 5", "points[5]", "off the navigation mesh"}},
+        {"the restore placement off the mesh", [](json& t) { moveTo(t, "point34", {-15, 0, -40}); },
+         {"restore placement", "off the navigation mesh"}},
         {"an arrival point in the zone it came from",
          [](json& t) {
              // door 3 (zone colD4) lands at point2; put point2 back into colD4.
