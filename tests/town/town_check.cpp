@@ -40,7 +40,8 @@ struct Volume {
     engine::Quat rotation;
     Vec3 half;
     explicit Volume(const engine::Collider& c)
-        : centre(c.object().transform().toWorld(c.center)), rotation(c.object().transform().rotation()),
+        : centre(c.object().transform().toWorld(c.center)),
+          rotation(c.object().transform().rotation()),
           half(c.size * 0.5f) {}
     Vec3 local(Vec3 p) const { return rotation.conjugate().rotate(p - centre); }
     bool contains(Vec3 p) const {
@@ -98,12 +99,13 @@ private:
                 if (!f.isArray) continue;
                 size_t n = f.length(*s);
                 if (n < f.minLength)
-                    fail(who + ", field " + f.name + ": " + std::to_string(n) + " entries wired, the game needs at least " +
-                         std::to_string(f.minLength));
+                    fail(who + ", field " + f.name + ": " + std::to_string(n) +
+                         " entries wired, the game needs at least " + std::to_string(f.minLength));
                 if (f.kind != engine::ValueKind::Ref) continue;
                 for (size_t i = 0; i < std::min(n, f.minLength); ++i)
                     if (f.getRef(*s, i).isNull())
-                        fail(who + ", field " + f.name + ", index " + std::to_string(i) + ": wired to nothing");
+                        fail(who + ", field " + f.name + ", index " + std::to_string(i) +
+                             ": wired to nothing");
             }
         }
     }
@@ -124,7 +126,8 @@ private:
             for (const auto& o : scene_.objects())
                 if (o->name() == rule.name) found.push_back(o.get());
             if (found.size() != 1) {
-                fail(rule.name + ": " + std::to_string(found.size()) + " objects of that name, the zone needs exactly one");
+                fail(rule.name + ": " + std::to_string(found.size()) +
+                     " objects of that name, the zone needs exactly one");
                 if (found.empty()) continue;
             }
             const engine::Collider* c = found[0]->get<engine::Collider>();
@@ -136,8 +139,10 @@ private:
             z.volume = c;
             Volume v(*c);
             auto m = nav_.nearestPoint(v.floor());
-            if (m && v.over(*m) && std::fabs(m->y - v.floor().y) <= v.half.y) z.spot = m;
-            else fail(rule.name + ": no walkable point inside its volume at " + at(v.centre));
+            if (m && v.over(*m) && std::fabs(m->y - v.floor().y) <= v.half.y)
+                z.spot = m;
+            else
+                fail(rule.name + ": no walkable point inside its volume at " + at(v.centre));
             zones_.push_back(z);
         }
     }
@@ -152,9 +157,7 @@ private:
             if (z.rule.door == door) return &z;
         return nullptr;
     }
-    engine::GameObject* point(size_t i) const {
-        return i < pl_->points.size() ? pl_->points[i] : nullptr;
-    }
+    engine::GameObject* point(size_t i) const { return i < pl_->points.size() ? pl_->points[i] : nullptr; }
     bool reached(Vec3 p) const {
         return std::any_of(seeds_.begin(), seeds_.end(), [&](Vec3 s) { return nav_.reachable(s, p); });
     }
@@ -178,7 +181,8 @@ private:
             if (!z.spot) continue;
             z.reached = reached(*z.spot);
             if (!z.reached)
-                fail(z.rule.name + ": out of reach: no walk from the start point, through the doors, gets inside it (at " +
+                fail(z.rule.name +
+                     ": out of reach: no walk from the start point, through the doors, gets inside it (at " +
                      at(*z.spot) + ")");
         }
     }
@@ -191,13 +195,16 @@ private:
         }
         return true;
     }
-    const engine::Camera* camera(size_t i) const { return i < pl_->cameras.size() ? pl_->cameras[i] : nullptr; }
+    const engine::Camera* camera(size_t i) const {
+        return i < pl_->cameras.size() ? pl_->cameras[i] : nullptr;
+    }
 
     /// Every passage lands on the mesh, outside the zone it came from, in view of its camera and
     /// of the camera of any camera zone it lands in.
     void arrivals() {
         for (const game::PassageRow& row : game::passageRows()) {
-            const std::string who = "door " + std::to_string(row.door) + ": points[" + std::to_string(row.point) + "]";
+            const std::string who =
+                "door " + std::to_string(row.door) + ": points[" + std::to_string(row.point) + "]";
             engine::GameObject* to = point(row.point);
             if (!to) {
                 fail(who + ": not wired");
@@ -212,12 +219,14 @@ private:
             if (from && from->volume && Volume(*from->volume).contains(p + Vec3{0, 0.1f, 0}))
                 fail(who + " (" + to->name() + "): inside " + from->rule.name + ", the zone it came from");
             const engine::Camera* cam = camera(row.camera);
-            if (!cam) fail(who + ": cameras[" + std::to_string(row.camera) + "] not wired");
+            if (!cam)
+                fail(who + ": cameras[" + std::to_string(row.camera) + "] not wired");
             else if (!shows(*cam, p))
                 fail(who + " (" + to->name() + ") at " + at(p) + ": not in view of its camera cameras[" +
                      std::to_string(row.camera) + "] (" + cam->object().name() + ")");
             for (const Zone& z : zones_) {
-                if (z.rule.camera < 0 || !z.volume || !Volume(*z.volume).contains(p + Vec3{0, 0.1f, 0})) continue;
+                if (z.rule.camera < 0 || !z.volume || !Volume(*z.volume).contains(p + Vec3{0, 0.1f, 0}))
+                    continue;
                 const engine::Camera* zc = camera(size_t(z.rule.camera));
                 if (zc && !shows(*zc, p))
                     fail(who + " (" + to->name() + "): lands in " + z.rule.name + ", whose camera cameras[" +
@@ -239,8 +248,10 @@ private:
             Volume v(*z.volume);
             int spots = 0, unseen = 0;
             std::optional<Vec3> first;
-            for (float dx = -v.half.x + kSampleInset; dx <= v.half.x - kSampleInset + 1e-3f; dx += kSampleStep)
-                for (float dz = -v.half.z + kSampleInset; dz <= v.half.z - kSampleInset + 1e-3f; dz += kSampleStep) {
+            for (float dx = -v.half.x + kSampleInset; dx <= v.half.x - kSampleInset + 1e-3f;
+                 dx += kSampleStep)
+                for (float dz = -v.half.z + kSampleInset; dz <= v.half.z - kSampleInset + 1e-3f;
+                     dz += kSampleStep) {
                     Vec3 p = v.floor() + v.rotation.rotate({dx, 0, dz});
                     auto m = nav_.nearestPoint(p);
                     if (!m || std::hypot(m->x - p.x, m->z - p.z) > 0.05f) continue;  // not walkable here
@@ -250,8 +261,8 @@ private:
                     if (!first) first = m;
                 }
             if (unseen)
-                fail(who + " (" + cam->object().name() + ") does not show " + std::to_string(unseen) + " of " +
-                     std::to_string(spots) + " walkable spots of the zone, e.g. " + at(*first));
+                fail(who + " (" + cam->object().name() + ") does not show " + std::to_string(unseen) +
+                     " of " + std::to_string(spots) + " walkable spots of the zone, e.g. " + at(*first));
         }
     }
 
@@ -263,8 +274,10 @@ private:
             Vec3 p = s->transform().position();
             auto m = nav_.nearestPoint(p);
             const std::string who = "Standpoints[" + std::to_string(i) + "] (" + s->name() + ") at " + at(p);
-            if (!m || distance(*m, p) > kOnMesh) fail(who + ": off the navigation mesh");
-            else if (!reached(p)) fail(who + ": out of reach from the start point");
+            if (!m || distance(*m, p) > kOnMesh)
+                fail(who + ": off the navigation mesh");
+            else if (!reached(p))
+                fail(who + ": out of reach from the start point");
         }
     }
 
@@ -273,7 +286,8 @@ private:
         int n = 0;
         for (const auto& o : scene_.objects())
             if (o->name() == name) found = o.get(), ++n;
-        if (n != 1) fail(name + ": " + std::to_string(n) + " objects of that name, the game needs exactly one");
+        if (n != 1)
+            fail(name + ": " + std::to_string(n) + " objects of that name, the game needs exactly one");
         return n == 1 ? found : nullptr;
     }
     engine::GameObject* stand(size_t i) const {
@@ -312,7 +326,8 @@ private:
         };
         const Placement rows[] = {
             {"the start point (the character)", &pl_->object(), game::WorldCam::kStart},
-            {"the restore placement (Point::kRestore)", point(game::Point::kRestore), game::WorldCam::kRestore},
+            {"the restore placement (Point::kRestore)", point(game::Point::kRestore),
+             game::WorldCam::kRestore},
         };
         for (const Placement& r : rows) {
             if (!r.at) {
@@ -321,11 +336,14 @@ private:
             }
             Vec3 p = r.at->transform().position();
             auto m = nav_.nearestPoint(p);
-            if (!m || distance(*m, p) > kOnMesh) fail(std::string(r.what) + " at " + at(p) + ": off the navigation mesh");
-            else if (!reached(p)) fail(std::string(r.what) + " at " + at(p) + ": out of reach from the start point");
+            if (!m || distance(*m, p) > kOnMesh)
+                fail(std::string(r.what) + " at " + at(p) + ": off the navigation mesh");
+            else if (!reached(p))
+                fail(std::string(r.what) + " at " + at(p) + ": out of reach from the start point");
             const engine::Camera* c = camera(r.camera);
             if (!c || !shows(*c, p))
-                fail(std::string(r.what) + " at " + at(p) + ": not in view of cameras[" + std::to_string(r.camera) + "]");
+                fail(std::string(r.what) + " at " + at(p) + ": not in view of cameras[" +
+                     std::to_string(r.camera) + "]");
         }
     }
 
@@ -336,8 +354,9 @@ private:
             for (size_t cam : camerasAt(*z.spot)) {
                 const engine::Camera* c = camera(cam);
                 if (c && !shows(*c, *z.spot))
-                    fail(z.rule.name + " at " + at(*z.spot) + ": not in view of cameras[" + std::to_string(cam) + "] (" +
-                         c->object().name() + "), on there: no tap can walk into it");
+                    fail(z.rule.name + " at " + at(*z.spot) + ": not in view of cameras[" +
+                         std::to_string(cam) + "] (" + c->object().name() +
+                         "), on there: no tap can walk into it");
             }
         }
     }
@@ -351,8 +370,7 @@ private:
             const engine::Collider* c = o->get<engine::Collider>();
             // A collider may be off when play begins: the story switches some on (dudi's, after the
             // café scene).
-            if (!c || !c->raycastTarget || c->isTrigger)
-                fail(row.name + ": has no collider a tap can hit");
+            if (!c || !c->raycastTarget || c->isTrigger) fail(row.name + ": has no collider a tap can hit");
             engine::GameObject* s = stand(row.standpoint);
             if (!s) {
                 fail(row.name + ": Standpoints[" + std::to_string(row.standpoint) + "] not wired");
@@ -362,8 +380,9 @@ private:
             for (size_t cam : camerasAt(s->transform().position())) {
                 const engine::Camera* cc = camera(cam);
                 if (cc && !shows(*cc, body))
-                    fail(row.name + " at " + at(body) + ": not in view of cameras[" + std::to_string(cam) + "] (" +
-                         cc->object().name() + "), on while the character stands at " + s->name() + " to tap it");
+                    fail(row.name + " at " + at(body) + ": not in view of cameras[" + std::to_string(cam) +
+                         "] (" + cc->object().name() + "), on while the character stands at " + s->name() +
+                         " to tap it");
             }
         }
     }
@@ -378,34 +397,39 @@ private:
             size_t partnerCam, playerCam;
         };
         const TalkView views[] = {
-            {"Lbig", TalkCam::kLbig, TalkCam::kLbigPlayer},   {"Pman", TalkCam::kPman, TalkCam::kPmanPlayer},
-            {"vadi", TalkCam::kVadi, TalkCam::kVadiPlayer},   {"ham", TalkCam::kHam, TalkCam::kHamPlayer},
-            {"nazm", TalkCam::kNazm, TalkCam::kNazmPlayer},   {"fre", TalkCam::kFre, TalkCam::kFrePlayer},
-            {"dudi", TalkCam::kDudi, TalkCam::kDudiPlayer},   {"dudi", TalkCam::kDudiUnseen, kNone},
-            {"sim", TalkCam::kSim, TalkCam::kSimPlayer},      {"doc", TalkCam::kDoc, TalkCam::kDocPlayer},
+            {"Lbig", TalkCam::kLbig, TalkCam::kLbigPlayer},    {"Pman", TalkCam::kPman, TalkCam::kPmanPlayer},
+            {"vadi", TalkCam::kVadi, TalkCam::kVadiPlayer},    {"ham", TalkCam::kHam, TalkCam::kHamPlayer},
+            {"nazm", TalkCam::kNazm, TalkCam::kNazmPlayer},    {"fre", TalkCam::kFre, TalkCam::kFrePlayer},
+            {"dudi", TalkCam::kDudi, TalkCam::kDudiPlayer},    {"dudi", TalkCam::kDudiUnseen, kNone},
+            {"sim", TalkCam::kSim, TalkCam::kSimPlayer},       {"doc", TalkCam::kDoc, TalkCam::kDocPlayer},
             {"naser", TalkCam::kNaser, TalkCam::kNaserPlayer}, {"hotelM", kNone, TalkCam::kHotel},
         };
-        constexpr float kFace = 1.5f;     // where a face is, above the feet
-        constexpr float kClose = 8.0f;    // a conversation camera stands this near the face it shows
+        constexpr float kFace = 1.5f;   // where a face is, above the feet
+        constexpr float kClose = 8.0f;  // a conversation camera stands this near the face it shows
         auto check = [&](size_t cam, Vec3 face, const std::string& whose) {
             const engine::Camera* c = cam < pl_->talkCams.size() ? pl_->talkCams[cam] : nullptr;
             const std::string who = "talkCams[" + std::to_string(cam) + "]";
             if (!c) return fail(who + ": not wired");
             auto sp = engine::worldToScreen(*c, face, w_, h_);
-            if (!sp || !sp->onScreen) fail(who + " (" + c->object().name() + "): does not show " + whose + " at " + at(face));
+            if (!sp || !sp->onScreen)
+                fail(who + " (" + c->object().name() + "): does not show " + whose + " at " + at(face));
             else if (distance(c->object().transform().position(), face) > kClose)
-                fail(who + " (" + c->object().name() + "): stands farther than " + std::to_string(int(kClose)) +
-                     " from " + whose);
+                fail(who + " (" + c->object().name() + "): stands farther than " +
+                     std::to_string(int(kClose)) + " from " + whose);
         };
         auto stands = game::tappables();
         for (const TalkView& v : views) {
             engine::GameObject* o = scene_.findAny(v.partner);
-            auto row = std::find_if(stands.begin(), stands.end(), [&](const auto& r) { return r.name == v.partner; });
+            auto row = std::find_if(stands.begin(), stands.end(),
+                                    [&](const auto& r) { return r.name == v.partner; });
             if (!o || row == stands.end()) continue;  // named by tappables()
-            if (v.partnerCam != kNone) check(v.partnerCam, o->transform().position() + Vec3{0, kFace, 0}, std::string(v.partner) + "'s face");
+            if (v.partnerCam != kNone)
+                check(v.partnerCam, o->transform().position() + Vec3{0, kFace, 0},
+                      std::string(v.partner) + "'s face");
             engine::GameObject* s = stand(row->standpoint);
             if (v.playerCam != kNone && s)
-                check(v.playerCam, s->transform().position() + Vec3{0, kFace, 0}, "the character's face at " + s->name());
+                check(v.playerCam, s->transform().position() + Vec3{0, kFace, 0},
+                      "the character's face at " + s->name());
         }
     }
 
@@ -424,8 +448,9 @@ private:
             if (!z || !z->volume) continue;  // named by zones()
             Vec3 centre = Volume(*z->volume).centre;
             float away = distance(c->object().transform().position(), centre);
-            const std::string what = who + " (" + c->object().name() + "), the look view of " +
-                                     (v.door >= 0 ? "door " + std::to_string(v.door) : "board " + std::to_string(v.board));
+            const std::string what =
+                who + " (" + c->object().name() + "), the look view of " +
+                (v.door >= 0 ? "door " + std::to_string(v.door) : "board " + std::to_string(v.board));
             if (away > (v.door >= 0 ? kDoorView : kBoardView))
                 fail(what + ": stands " + std::to_string(away) + " from " + z->rule.name);
             else if (v.door >= 0) {
@@ -478,7 +503,8 @@ std::vector<std::string> zoneEntryFaults(engine::Engine& eng) {
         eng.runFrame();
         const std::string who = rule.name + " at " + at(*spot) + ": ";
         if (rule.camera >= 0) {
-            const engine::Camera* cam = size_t(rule.camera) < pl->cameras.size() ? pl->cameras[size_t(rule.camera)] : nullptr;
+            const engine::Camera* cam =
+                size_t(rule.camera) < pl->cameras.size() ? pl->cameras[size_t(rule.camera)] : nullptr;
             if (!cam || !cam->object().activeSelf())
                 faults.push_back(who + "cameras[" + std::to_string(rule.camera) + "] is not on");
         }

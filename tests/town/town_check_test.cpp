@@ -1,16 +1,16 @@
 // The scene check on the town as the generator writes it, and on broken copies of it: each copy
 // carries one fault a player would meet, and the check must name it.
+#include "town/town_check.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "support/game_engine.h"
-#include "town/town_check.h"
 #include "world/player.h"
 
 namespace {
@@ -23,7 +23,9 @@ struct Town : test::GameEngine {
     explicit Town(const std::string& sceneDir = SP_SCENE_DIR) : test::GameEngine(true, nullptr, sceneDir) {
         eng->loadSceneNow(1);
     }
-    std::vector<std::string> faults() { return test::townFaults(*eng, backend.screenWidth(), backend.screenHeight()); }
+    std::vector<std::string> faults() {
+        return test::townFaults(*eng, backend.screenWidth(), backend.screenHeight());
+    }
 };
 
 std::string joined(const std::vector<std::string>& lines) {
@@ -70,7 +72,8 @@ private:
 };
 
 /// The faults contain a line that holds every one of `words`.
-::testing::AssertionResult named(const std::vector<std::string>& faults, const std::vector<std::string>& words) {
+::testing::AssertionResult named(const std::vector<std::string>& faults,
+                                 const std::vector<std::string>& words) {
     for (const std::string& f : faults) {
         bool all = true;
         for (const std::string& w : words) all = all && f.find(w) != std::string::npos;
@@ -96,12 +99,18 @@ TEST(TownCheck, FindsTheFaultOfEachBrokenCopy) {
     const Case cases[] = {
         {"a zone moved onto a floor no door leads to",
          [](json& t) {
-             t["objects"].push_back({{"name", "lostFloor"}, {"position", {300, -0.1, 300}},
-                                     {"components", {{{"type", "BoxCollider"}, {"size", {10, 0.2, 10}}}, {{"type", "Walkable"}}}}});
+             t["objects"].push_back(
+                 {{"name", "lostFloor"},
+                  {"position", {300, -0.1, 300}},
+                  {"components",
+                   {{{"type", "BoxCollider"}, {"size", {10, 0.2, 10}}}, {{"type", "Walkable"}}}}});
              moveTo(t, "colinfo1", {300, 1.1, 300});
          },
          {"colinfo1", "out of reach"}},
-        {"a zone moved where nothing is walkable", [](json& t) { moveTo(t, "colCh8", {0, 40, 400}); },
+        {"a zone moved where nothing is walkable",
+         [](json& t) {
+             moveTo(t, "colCh8", {0, 40, 400});
+         },
          {"colCh8", "no walkable point inside"}},
         {"a zone missing",
          [](json& t) {
@@ -110,9 +119,15 @@ TEST(TownCheck, FindsTheFaultOfEachBrokenCopy) {
                  if (zones[i]["name"] == "colD27") zones.erase(i);
          },
          {"colD27", "0 objects"}},
-        {"an arrival point off the mesh", [](json& t) { moveTo(t, "point5", {-12.5, 0, 140}); },
+        {"an arrival point off the mesh",
+         [](json& t) {
+             moveTo(t, "point5", {-12.5, 0, 140});
+         },
          {"door 5", "points[5]", "off the navigation mesh"}},
-        {"the restore placement off the mesh", [](json& t) { moveTo(t, "point34", {-15, 0, -40}); },
+        {"the restore placement off the mesh",
+         [](json& t) {
+             moveTo(t, "point34", {-15, 0, -40});
+         },
          {"restore placement", "off the navigation mesh"}},
         {"an arrival point in the zone it came from",
          [](json& t) {
@@ -132,7 +147,10 @@ TEST(TownCheck, FindsTheFaultOfEachBrokenCopy) {
          },
          {"col1", "cameras[3]", "does not show"}},
         {"a townsperson moved out of the view where one stands to tap it",
-         [](json& t) { moveTo(t, "vadi", {-5, 0, -60}); }, {"vadi", "not in view of cameras[3]", "stand4"}},
+         [](json& t) {
+             moveTo(t, "vadi", {-5, 0, -60});
+         },
+         {"vadi", "not in view of cameras[3]", "stand4"}},
         {"a conversation camera turned away",
          [](json& t) {
              json* cam = find(t["objects"], "talkCam4");
@@ -148,7 +166,10 @@ TEST(TownCheck, FindsTheFaultOfEachBrokenCopy) {
              (*cam)["rotation"] = {-40, 0, 0};
          },
          {"colCh7", "not in view of cameras[34]", "no tap can walk into it"}},
-        {"a door's look view left at the default place", [](json& t) { moveTo(t, "infCam1", {0, 3, -6}); },
+        {"a door's look view left at the default place",
+         [](json& t) {
+             moveTo(t, "infCam1", {0, 3, -6});
+         },
          {"infCams[1]", "look view of door 1", "stands"}},
         {"a door's look view turned round",
          [](json& t) {
@@ -175,7 +196,8 @@ TEST(TownCheck, AZoneMadeTwiceIsRefusedWhenTheSceneLoads) {
         Town town(copy.dir());
         FAIL() << "a town with two colTake4 loaded";
     } catch (const std::exception& e) {
-        EXPECT_NE(std::string(e.what()).find("duplicate object name 'colTake4'"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("duplicate object name 'colTake4'"), std::string::npos)
+            << e.what();
     }
 }
 
@@ -213,7 +235,8 @@ TEST(TownCheck, FindsAWiredArrayCutShortAndAButtonUnbound) {
     points->resize(p, 5);
     p.btnDor->get<engine::Button>()->target = nullptr;
     auto faults = town.faults();
-    EXPECT_TRUE(named(faults, {"field points", "5 entries", "at least " + std::to_string(points->minLength)}));
+    EXPECT_TRUE(
+        named(faults, {"field points", "5 entries", "at least " + std::to_string(points->minLength)}));
     EXPECT_TRUE(named(faults, {"door 5", "points[5]", "not wired"}));
     EXPECT_TRUE(named(faults, {"btnDor", "no handler"}));
 }
