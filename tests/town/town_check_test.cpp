@@ -227,18 +227,20 @@ TEST(TownCheck, AZoneThatNeverTriggersOffersNothing) {
 
 // The loader refuses a scene whose arrays are short or whose buttons name a missing handler;
 // these faults come from a scene changed while it runs, as copies made and objects destroyed do.
-TEST(TownCheck, FindsAWiredArrayCutShortAndAButtonUnbound) {
+TEST(TownCheck, FindsAWiredArrayCutShortOrEmptiedAndAButtonUnbound) {
     Town town;
     auto& p = town.script<game::player>();
     const engine::FieldInfo* points = p.type().field("points");
     ASSERT_NE(points, nullptr);
     points->resize(p, 5);
     p.btnDor->get<engine::Button>()->target = nullptr;
+    ASSERT_TRUE(p.type().field("Standpoints")->setRef(p, 2, engine::Ref{}));
     auto faults = town.faults();
     EXPECT_TRUE(
         named(faults, {"field points", "5 entries", "at least " + std::to_string(points->minLength)}));
     EXPECT_TRUE(named(faults, {"door 5", "points[5]", "not wired"}));
     EXPECT_TRUE(named(faults, {"btnDor", "no handler"}));
+    EXPECT_TRUE(named(faults, {"field Standpoints, index 2", "wired to nothing"}));
 }
 
 }  // namespace
