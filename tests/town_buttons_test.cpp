@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/game_engine.h"
+#include "town/town_check.h"
 #include "world/player.h"
 
 namespace {
@@ -18,22 +19,8 @@ protected:
     TownButtons() { eng->loadSceneNow(1); }
     player& pl() { return script<player>(); }
 
-    /// The handler a control calls, checked against its script's registry; empty (and a
-    /// failure) when the object is not a control bound to something that exists.
-    static std::string handlerOf(const engine::GameObject& o) {
-        if (auto* b = o.get<engine::Button>()) {
-            if (!b->target) return "";
-            const auto& type = b->target->type();
-            auto op = type.operations.find(b->handler);
-            if (op == type.operations.end()) return "";
-            // A handler that takes a key or a value must be given one.
-            if (type.takesArg.at(b->handler) && b->arg.empty()) return "";
-            return b->handler;
-        }
-        if (auto* s = o.get<engine::Slider>())
-            if (s->target && s->target->type().operations.count(s->handler)) return s->handler;
-        return "";
-    }
+    /// The handler a control calls (town/town_check.h); empty when it calls none.
+    static std::string handlerOf(const engine::GameObject& o) { return test::handlerOf(o); }
     static bool namedAsButton(const engine::GameObject& o) {
         const std::string& n = o.name();
         return n.rfind("btn", 0) == 0 || n.rfind("Btn", 0) == 0;

@@ -242,11 +242,14 @@ def build(s):
     for i in range(least("player", "cameras")):
         places = [n for n, c in t.block_camera.items() if c == i]
         if places:
+            # Behind the nearest row of its blocks, however many rows it covers: the near edge
+            # stays in view, and the far edge of a second row is still well inside it.
             xs = [t.blocks[n][0] for n in places]
             zs = [t.blocks[n][1] for n in places]
-            x, z, h, back = sum(xs) / len(xs), sum(zs) / len(zs), 11.0, 11.0
+            x, z, h, back = sum(xs) / len(xs), min(zs), 11.0, 11.0
         elif i in t.rooms:
-            (x, z), h, back = t.rooms[i], 7.0, 6.0
+            # Far enough behind the south wall that the floor along it is in view.
+            (x, z), h, back = t.rooms[i], 7.0, 7.0
         else:
             x, z, h, back = cx, cz, 30.0, 30.0  # named by no place: a view over the whole town
         s.add(obj(f"cam{i}", camera(), position=[x, h, z - back], rotation=[40, 0, 0], active=(i == 0)), world)

@@ -10,6 +10,7 @@
 #include "shared/tup.h"
 #include "shared/wiring.h"
 #include "world/player.h"
+#include "world/town_rules.h"
 
 namespace game {
 
@@ -63,6 +64,17 @@ constexpr LookRow kDoorLooks[] = {
 };
 /// The six info boards and their close-ups (`infCams`).
 constexpr LookRow kInfoBoards[] = {{1, 19}, {2, 20}, {3, 23}, {4, 24}, {5, 26}, {6, 27}};
+
+}  // namespace
+
+std::vector<LookView> lookViews() {
+    std::vector<LookView> out;
+    for (const LookRow& r : kDoorLooks) out.push_back({r.number, -1, r.camera});
+    for (const LookRow& r : kInfoBoards) out.push_back({-1, r.number, r.camera});
+    return out;
+}
+
+namespace {
 
 template <size_t N>
 const LookRow* findLook(const LookRow (&table)[N], int32_t number) {

@@ -3,6 +3,7 @@
 // Four doors never open.
 #include "shared/townsfolk.h"
 #include "world/player.h"
+#include "world/town_rules.h"
 #include "shared/wiring.h"
 
 namespace game {
@@ -131,6 +132,12 @@ const LockedRow kLockedDoors[] = {
 };
 
 }  // namespace
+
+std::vector<PassageRow> passageRows() {
+    std::vector<PassageRow> out;
+    for (const DoorRow& row : kDoors) out.push_back({row.door, row.point, row.camera});
+    return out;
+}
 
 void player::startSequence(engine::Sequence (player::*routine)()) { start((this->*routine)()); }
 

@@ -2,6 +2,7 @@
 // restore placement.
 #include "engine/input.h"
 #include "world/player.h"
+#include "world/town_rules.h"
 #include "shared/wiring.h"
 
 namespace game {
@@ -52,6 +53,12 @@ constexpr ArrivalRow kArrivals[] = {
 };
 
 }  // namespace
+
+std::vector<TappableRow> tappables() {
+    std::vector<TappableRow> out;
+    for (const HitRow& r : kHitNames) out.push_back({r.name, r.standpoint});
+    return out;
+}
 
 void player::moveDirect(engine::GameObject* point) {
     if (!point) return;

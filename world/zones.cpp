@@ -6,6 +6,7 @@
 
 #include "shared/townsfolk.h"
 #include "world/player.h"
+#include "world/town_rules.h"
 #include "shared/wiring.h"
 
 namespace game {
@@ -91,6 +92,25 @@ const OfferRule kPickupRules[] = {
 };
 
 }  // namespace
+
+std::vector<NamedZone> namedZones() {
+    std::vector<NamedZone> out;
+    auto entry = [&](const char* name) -> NamedZone& {
+        for (NamedZone& z : out)
+            if (z.name == name) return z;
+        return out.emplace_back(NamedZone{name});
+    };
+    // Every matching camera rule runs, so the last one a name matches is the camera left on.
+    for (const CameraRule& r : kCameraRules) {
+        entry(r.zone).camera = int(r.camera);
+        if (r.alsoZone) entry(r.alsoZone).camera = int(r.camera);
+    }
+    for (const DoorRule& r : kDoorRules) entry(r.zone).door = r.door;
+    for (size_t i = 0; i < std::size(kInfoZones); ++i) entry(kInfoZones[i]).info = int32_t(i + 1);
+    for (const OfferRule& r : kCheckRules) entry(r.zone).check = r.number;
+    for (const OfferRule& r : kPickupRules) entry(r.zone).item = r.number;
+    return out;
+}
 
 void player::triggerEnter(engine::Collider& other) {
     const std::string& zone = other.object().name();

@@ -27,6 +27,9 @@ public:
     virtual void step(double dt) = 0;
     /// The point of the mesh nearest to `p`, if any.
     virtual std::optional<Vec3> nearestPoint(Vec3 p) const = 0;
+    /// True when a walk from the mesh point nearest to `from` ends on the mesh point nearest to
+    /// `to` (the two lie on connected parts of the mesh).
+    virtual bool reachable(Vec3 from, Vec3 to) const = 0;
 };
 
 /// No mesh: every walk order is refused.

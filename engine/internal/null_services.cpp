@@ -28,6 +28,7 @@ public:
     void setEnabled(NavAgent& agent, bool on) override { agent.enabled_ = on; }
     void step(double) override {}
     std::optional<Vec3> nearestPoint(Vec3) const override { return std::nullopt; }
+    bool reachable(Vec3, Vec3) const override { return false; }
 };
 
 }  // namespace

@@ -18,7 +18,7 @@ class Physics;
 
 /// World units from the camera beyond which a name or a mark is not drawn: a thing that far off
 /// is not read as part of the place shown (the next room, the far side of the town).
-constexpr float kReadingDistance = 30.0f;
+constexpr float kReadingDistance = 34.0f;
 
 /// Where a thing is seen: reference-screen pixels and its distance from the camera.
 struct Sighting {

@@ -4,6 +4,8 @@
 
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "engine/internal/engine.h"
 #include "engine/headless/headless_backend.h"
@@ -13,10 +15,11 @@ namespace test {
 
 class GameEngine {
 public:
-    explicit GameEngine(bool withWorld = false, std::unique_ptr<engine::Store> store = nullptr) {
+    explicit GameEngine(bool withWorld = false, std::unique_ptr<engine::Store> store = nullptr,
+                        std::string sceneDir = SP_SCENE_DIR) {
         game::registerScripts(types);
         engine::EngineConfig config;
-        config.sceneDir = SP_SCENE_DIR;
+        config.sceneDir = std::move(sceneDir);
         config.store = std::move(store);
         config.video = engine::makeFfmpegVideoCodec();  // the clips' lengths decide when they end
         if (withWorld) {

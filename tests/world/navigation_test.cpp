@@ -213,6 +213,28 @@ TEST_F(Navigation, AnIslandIsNeverReached) {
     EXPECT_FLOAT_EQ(a.remainingDistance(), engine::distance(stand, a.destination()));
 }
 
+TEST_F(Navigation, ReachableAsksWhetherAWalkWouldArrive) {
+    w.ground("ground", 0, 0, 20, 20);
+    w.ground("island", 16, 0, 6, 6);
+    w.box(w.object("wall", {0, 1, 0}), {0.5f, 2, 20});  // cuts the ground into two halves with no way round
+    w.build();
+    struct Case {
+        const char* what;
+        Vec3 from, to;
+        bool reachable;
+    };
+    const Case cases[] = {
+        {"same side of the wall", {-5, 0, -3}, {-2, 0, 6}, true},
+        {"across the wall", {-5, 0, 0}, {5, 0, 0}, false},
+        {"onto the island", {5, 0, 0}, {16, 0, 0}, false},
+        {"off the mesh, nearest point on the same side", {-5, 3, 30}, {-3, 0, 0}, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(w.navigation().reachable(c.from, c.to), c.reachable) << c.what;
+        EXPECT_EQ(w.navigation().reachable(c.to, c.from), c.reachable) << c.what << ", the other way";
+    }
+}
+
 TEST_F(Navigation, SeveralAgentsWalkAtOnce) {
     w.ground("ground", 0, 0, 30, 30);
     NavAgent& a = w.walker("player", {0, 0, 0});

@@ -278,6 +278,18 @@ public:
         return out;
     }
 
+    bool reachable(Vec3 from, Vec3 to) const override {
+        Vec3 start, end;
+        dtPolyRef startRef = 0, endRef = 0;
+        if (!mesh_ || !nearest(from, start, &startRef) || !nearest(to, end, &endRef)) return false;
+        const float startP[3] = {start.x, start.y, start.z}, endP[3] = {end.x, end.y, end.z};
+        std::vector<dtPolyRef> polys(kMaxPathPolys);
+        int npolys = 0;
+        dtStatus st = query_->findPath(startRef, endRef, startP, endP, &filter_, polys.data(), &npolys, kMaxPathPolys);
+        // A partial path stops at the polygon nearest to an end it cannot reach.
+        return dtStatusSucceed(st) && npolys > 0 && polys[size_t(npolys) - 1] == endRef && !(st & DT_PARTIAL_RESULT);
+    }
+
 private:
     struct State {
         NavAgent* agent;

@@ -31,6 +31,9 @@
 //   - Agents accelerate with `acceleration` up to `speed`, brake to stop at the end, and turn to
 //     face where they walk (about the vertical only). Agents do not avoid each other.
 //   - An agent whose object is moved by someone else while it walks plans again from there.
+//   - reachable(from, to) asks the same question without an agent: does the path from the mesh
+//     point nearest to `from` end on the mesh point nearest to `to`? (The town's check asks it
+//     of every zone and arrival point.)
 //   - setEnabled(false) stops the agent and drops its path (remaining 0); setEnabled(true) puts
 //     it on the mesh point nearest to where its object is now. warp() puts it on the mesh point
 //     nearest to the given point and drops the path.
