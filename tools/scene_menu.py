@@ -196,17 +196,17 @@ VIDEOS = [
 
 # The walkthrough: the route through the story, one step per line (the last one a tip, unnumbered).
 WALKTHROUGH = [
-    "Talk to Lbig in the street where you wake up: he tells you about the seven pieces.",
-    "Pman needs his machine mended: pick up the two gears and the two fuses, fit them, talk to him again.",
-    "Vadi's room is cold: find the right order on the temperature panel and take the piece inside.",
-    "Ham's heater wants exactly 37: open the right valves, then talk to Ham again.",
-    "Nazm asks for three finds from the cinema: the button, the cloth and the knife.",
-    "Fre sits in the café; what she says sends you on to Dudi.",
-    "Dudi's follow-up gives you a code: the keypad safe holds a piece.",
-    "Sim's generator needs oil and goz: bring both, then talk to Sim.",
-    "Doc wants a phone: swap the car with Naser, then bring the phone to Doc.",
-    "With all seven pieces, go back to Lbig for the last conversation.",
-    "Then leave through the first door, and listen to how the story ends.",
+    "Leave the house and talk to Lbig in the street: he tells you about the seven pieces.",
+    "Talk to Pman; pick up the two fuses and two gears, fit them in the machine behind door 8, see Pman.",
+    "Talk to Vadi, then press 3, 1, 4 and OK on the temperature panel in the west street: a piece.",
+    "Nazm lost a cloth, a coat button and a knife. Fre in the café (door 18) sends you to door 12.",
+    "Door 12: Dudi talks to you, and the cloth lies inside. Go back into the café and talk to Dudi.",
+    "Doc is behind door 15: talk to him and take the coat button. The knife is in the cinema (door 17).",
+    "Bring the three finds to Nazm. Naser (doors 4 and 5) swaps his toy car for a phone: bring it to Doc.",
+    "Talk to Sim at his generator (door 30) and to Ham (doors 4 and 6); the goz is at the hotel (door 38).",
+    "Door 25: the safe, code 2739 (from the computer's mail). Door 27: heater to 37. Door 28: the oil.",
+    "Feed the generator and talk to Sim; talk to Ham. Then go back to Lbig for the last conversation.",
+    "Leave through door 1, hear how the story ends, and watch the credits.",
     "Stuck? The map shows a mark for every piece you have found.",
 ]
 
