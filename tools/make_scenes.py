@@ -211,13 +211,13 @@ def game_scene():
         if i in MUSIC:
             s.add(obj(ef[-1], sound(ef[-1], 60.0, kind="music", loop=True, play=MUSIC[i] or None)), audio)
         elif i in scene_menu.NARRATIONS:
-            length, caption = scene_menu.NARRATIONS[i]
-            s.add(obj(ef[-1], sound(ef[-1], length, kind="voice", caption=caption)), audio)
+            words = scene_story.caption(scene_story.load_script(), "ef", i)
+            s.add(obj(ef[-1], sound(ef[-1], scene_menu.NARRATIONS[i], kind="voice", caption=words)), audio)
         elif i in scene_items.RUNNING_SOUNDS:
             s.add(obj(ef[-1], sound(ef[-1], scene_items.RUNNING_SOUNDS[i], kind="effect", loop=True)), audio)
         else:
             s.add(obj(ef[-1], sound(ef[-1], 1.0, kind="effect")), audio)
-    voices = scene_story.add_voice_lines(s, audio, scene_cutscenes.LINES, dict(auT=scene_items.LINES))
+    voices = scene_story.add_voice_lines(s, audio, scene_cutscenes.LINE_LENGTHS)
 
     # The world's props (placed properly as the town grows): the machine with its slots, the
     # cutscenes' props, then the rest. The entries of player.objs that are panels are made with
@@ -333,7 +333,7 @@ def game_scene():
         fields[name] = hud[name]
     fields.update({icon: shown_in_play[icon] for icon, _ in scene_items.ICONS})
     fields.update(refs)
-    fields.update({array: voices[array] for array in scene_story.SPEAKERS if array != "auT"})
+    fields.update({array: voices[array] for array in scene_story.VOICE_ARRAYS if array != "auT"})
     # The character's own collider touches the zones but lets taps through to what is behind it.
     character = s.add(obj("player", comp("Renderer", shape="capsule", size=[0.8, 1.8, 0.8], materials=["player_face"]),
                           comp("CapsuleCollider", radius=0.4, height=1.8, center=[0, 0.9, 0], tappable=False),

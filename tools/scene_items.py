@@ -27,38 +27,8 @@ COUNTERS = {0: "icoLoh", 1: "icoGear", 2: "icoFuse"}
 NOTICES = {1: "You found a piece!", 2: "Gear found", 3: "Fuse found", 5: "Coat button found",
            6: "Cloth found", 7: "Oil found", 8: "Goz found", 9: "Toy car found"}
 
-# What the character says (auT) on taking, describing and inspecting things.
-LINES = {
-    # taken
-    61: "A fuse. The machine in the workshop takes these.",
-    60: "A gear. Still turns.",
-    14: "A coat button, left under the seats.",
-    13: "Someone's cloth, folded and forgotten.",
-    # described from the bag (85, 86 and 87 also when taken)
-    80: "The pieces I have found. Seven in all, somewhere in this town.",
-    81: "Gears for the workshop machine.",
-    82: "Fuses for the workshop machine.",
-    83: "The knife from the cinema.",
-    58: "A soft cloth. It smells of popcorn.",
-    84: "A brass coat button.",
-    85: "A can of oil. The generator drinks this.",
-    86: "Goz, the generator's other half.",
-    87: "A toy car. Somebody will miss it.",
-    89: "The phone. It isn't mine to keep.",
-    # the machine
-    59: "It's missing its gears and fuses.",
-    62: "That fits. It still needs the rest.",
-    63: "Everything's in. Let's see it run.",
-    # the generator
-    8: "The goz is in. Now it needs oil.",
-    9: "The oil is in. Now it needs goz.",
-    10: "No oil, no goz: it won't run like this.",
-    67: "There it goes. The generator is running.",
-    # the heater, the knife, the close-up of inspection 8
-    75: "This heater is barely warm. The valves must be set wrong.",
-    12: "Is that a knife under the seat?",
-    50: "The old statue. Its plaque is worn smooth.",
-}
+# What the character says (auT) on taking, describing and inspecting things is in the line
+# script (tools/lines.json) with every other voice line.
 
 # Sounds that go on until they are stopped, by index of player.ef, with the length of one round:
 # the running generator (24) and the running machine (35).

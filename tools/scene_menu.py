@@ -88,11 +88,11 @@ def kiosk_panel(name):
 # --------------------------------------------------------------------------------------------
 # The ending: the closing narration, the closing panel and the credits
 
+OPENING_NARRATION = 49  # ef: the opening story of a new game, told while its panel shows
 CLOSING_NARRATION = 50  # ef: the closing narration
-# Entries of player.ef that are spoken: index, length in seconds, caption.
-NARRATIONS = {
-    CLOSING_NARRATION: (98.0, "Narrator: The seven pieces are together again, and the town is quiet at last..."),
-}
+# Entries of player.ef that are spoken, with their length in seconds; their words are in the line
+# script (tools/lines.json, voice.ef). The opening story lasts as long as its panel stays up.
+NARRATIONS = {OPENING_NARRATION: 50.1, CLOSING_NARRATION: 98.0}
 
 CREDITS_SECONDS = 214   # how long the credits are shown before the menu comes back
 CREDIT_LINE_HEIGHT = 44

@@ -4,7 +4,9 @@ voice lines with their lengths and captions, the map with what lies in it, and t
 make_scenes.py calls each builder where its objects belong in the scene; a builder makes its
 objects complete, under the parent it is given, and returns their names for the wiring.
 """
+import json
 import math
+import os
 
 from scene_build import button, camera, control, least, obj, rect, rounded, sound, text
 
@@ -27,12 +29,44 @@ TALK_CAMERAS = [
 DUDI_OUT_OF_SIGHT_CAMERA = 14  # dudi's lines in the talk at door 12
 HOTEL = ("hotelM", 18, 21)     # the hotel remark: one camera, on the character
 
-# Who speaks each array of lines of `player` (the captions name them), in the scene's order.
-SPEAKERS = dict(auT="You", auLb="Lbig", auPm="Pman", auLv="Vadi", auLa="Ham", auLn="Nazm", auMa="Fre",
-                auLd="Dudi", auLc="Sim", auDc="Doc", auN="Naser")
-# Speakers of a single line, each wired to a field of its own: field, caption's speaker.
-SINGLE_LINES = [("auBm0", "Bm"), ("auMg", "Mg")]
-LINE_LENGTH = 2.0  # seconds, where the table below gives none
+# The line script: every voice line's speaker and words, and the other words the game says.
+SCRIPT_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lines.json")
+# Fields of `player` whose voice lines the script gives: the arrays, then the single lines, each
+# wired to a field of its own (the medical room's patient, the massage room's masseur).
+VOICE_ARRAYS = ["auT", "auLb", "auPm", "auLv", "auLa", "auLn", "auMa", "auLd", "auLc", "auDc", "auN"]
+SINGLE_LINES = ["auBm0", "auMg"]
+LINE_LENGTH = 2.0  # seconds, the shortest clip of a line that no table below times
+
+
+def load_script(path=SCRIPT_FILE):
+    with open(path, encoding="utf-8") as f:
+        return json.load(f)
+
+
+def script_line(script, field, index, where=SCRIPT_FILE):
+    """(speaker, text) of line `index` of `field` in the script; a clear error if it is missing."""
+    entry = script.get("voice", {}).get(field)
+    if entry is None:
+        raise SystemExit(f"{where}: voice.{field}: no such entry (speaker and lines)")
+    text = entry.get("lines", {}).get(str(index))
+    if not text:
+        raise SystemExit(f"{where}: voice.{field}.lines[{index}]: no text")
+    return entry["speaker"], text
+
+
+def caption(script, field, index):
+    """The caption the game shows while the line plays, "Speaker: text" (the voices read the
+    speaker as the words before the first ": ")."""
+    speaker, text = script_line(script, field, index)
+    return f"{speaker}: {text}"
+
+
+def fitted_length(script, text):
+    """The clip length of a line that no conversation step times: long enough to read it."""
+    words = len(text.split())
+    per_second = script["reading_speed"]["words_per_second"]
+    return max(LINE_LENGTH, math.ceil(2 * words / per_second) / 2)
+
 
 # How long each voice line of the conversations lasts: the longest wait that follows it in a
 # conversation, so that a line is never cut off by the next one. Lines without a wait after
@@ -120,27 +154,26 @@ def add_talk_cameras(s, parent, people, stand_points):
     return names
 
 
-def add_voice_lines(s, parent, written=None, words=None):
-    """Every voice line: the arrays of SPEAKERS, then the single lines. `written` gives the length
-    and words of some lines: (array, index) or a single line's field -> (seconds, caption); `words`
-    gives the words of others for their captions (array -> index -> words); the rest are captioned
-    by number. Returns the names by field."""
-    written = written or {}
-    words = words or {}
+def add_voice_lines(s, parent, timed=None):
+    """Every voice line: the arrays of VOICE_ARRAYS, then the single lines, captioned from the line
+    script. `timed` gives the length of some lines: (array, index) or a single line's field ->
+    seconds; the others last as LINE_LENGTHS says, or long enough to read. Returns the names by field."""
+    timed = timed or {}
+    script = load_script()
     lines = {}
-    for array, speaker in SPEAKERS.items():
+    for array in VOICE_ARRAYS:
         lengths = LINE_LENGTHS.get(array, {})
-        said = words.get(array, {})
         lines[array] = []
         for i in range(least("player", array)):
             name = f"{array}{i}"
-            default = (lengths.get(i, LINE_LENGTH), f"{speaker}: {said.get(i, f'line {i}')}")
-            length, caption = written.get((array, i), default)
-            s.add(obj(name, sound(name, length, kind="voice", caption=caption)), parent)
+            text = caption(script, array, i)
+            length = timed.get((array, i), lengths.get(i)) or fitted_length(script, script_line(script, array, i)[1])
+            s.add(obj(name, sound(name, length, kind="voice", caption=text)), parent)
             lines[array].append(name)
-    for field, speaker in SINGLE_LINES:
-        length, caption = written.get(field, (LINE_LENGTH, f"{speaker}: line 0"))
-        s.add(obj(field, sound(field, length, kind="voice", caption=caption)), parent)
+    for field in SINGLE_LINES:
+        text = caption(script, field, 0)
+        length = timed.get(field) or fitted_length(script, script_line(script, field, 0)[1])
+        s.add(obj(field, sound(field, length, kind="voice", caption=text)), parent)
         lines[field] = field
     return lines
 
