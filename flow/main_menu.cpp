@@ -1,5 +1,8 @@
 #include "flow/main_menu.h"
 
+#include <iterator>
+
+#include "engine/components.h"
 #include "engine/store.h"
 #include "shared/dave.h"
 #include "world/player.h"
@@ -22,12 +25,25 @@ enum Panel : size_t {
 /// A saved story exists when the store holds lbig's milestone key, whatever its value.
 constexpr const char* kSavedStoryKey = "dv_lbig";
 
+/// The caption size button's words by the setting's value (0 small, 1 medium, 2 large).
+constexpr const char* kCaptionSizeWords[] = {"Captions: small", "Captions: medium", "Captions: large"};
+constexpr int kCaptionSizes = int(std::size(kCaptionSizeWords));
+constexpr int kDefaultCaptionSize = 1;
+
+/// The caption size kept in the store; absent or out of range, the default.
+int captionSize(const engine::Store& s) {
+    int v = s.has(engine::kCaptionSizeKey) ? s.get(engine::kCaptionSizeKey) : kDefaultCaptionSize;
+    return v >= 0 && v < kCaptionSizes ? v : kDefaultCaptionSize;
+}
+
 }  // namespace
 
 void main::describe(engine::Registrar<main>& r) {
     r.field("objM", &main::objM, {.minLength = 19});
     r.field("pl", &main::pl);
     r.field("_dave", &main::_dave);
+    r.field("captionSizeText", &main::captionSizeText);
+    r.operation("BTNcaptionSize", &main::BTNcaptionSize);
     r.operation("GoToSCENE1", &main::GoToSCENE1);
     r.operation("BTNbackToMain", &main::BTNbackToMain);
     r.operation("BTNcontinueGame", &main::BTNcontinueGame);
@@ -40,6 +56,16 @@ void main::describe(engine::Registrar<main>& r) {
     r.sequence("TostartNewGame", &main::TostartNewGame);
     r.sequence("storyDialog", &main::storyDialog);
     describePanels(r);
+}
+
+void main::started() {
+    if (captionSizeText) captionSizeText->text = kCaptionSizeWords[captionSize(store())];
+}
+
+void main::BTNcaptionSize() {
+    int next = (captionSize(store()) + 1) % kCaptionSizes;
+    store().set(engine::kCaptionSizeKey, next);
+    if (captionSizeText) captionSizeText->text = kCaptionSizeWords[next];
 }
 
 void main::GoToSCENE1() { loadScene(1); }
@@ -86,7 +112,14 @@ void main::BTNallarmNewGame() {
 void main::BTNstartNewGame() {
     if (leaving_) return;
     leaving_ = true;
-    if (store().has(kSavedStoryKey)) store().clear();  // everything, not only the story keys
+    if (store().has(kSavedStoryKey)) {
+        // Everything, not only the story keys; the player's caption size stays.
+        engine::StoreGroup group(store());
+        bool keepSize = store().has(engine::kCaptionSizeKey);
+        int size = store().get(engine::kCaptionSizeKey);
+        store().clear();
+        if (keepSize) store().set(engine::kCaptionSizeKey, size);
+    }
     setActive(objM, kConfirmNewGame, false);
     setActive(objM, kTransition, true);
     if (pl) stopSound(pl->ef, Sfx::kMenuMusic);

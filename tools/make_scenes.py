@@ -102,7 +102,9 @@ MENU_PANELS = {
                      ("btnNewGame", 540, 410, 200, 60, "BTNallarmNewGame", "New game"),
                      ("btnOpenTutorial", 540, 490, 200, 60, "BTNopenVidLearn", "How to play"),
                      ("btnOpenAbout", 540, 570, 200, 60, "BTNopenAbout", "About"),
-                     ("btnExitApp", 1090, 640, 160, 56, "BTNExitApp", "Exit")]),
+                     ("btnExitApp", 1090, 640, 160, 56, "BTNExitApp", "Exit"),
+                     # its words show the size kept in the store (main.captionSizeText)
+                     ("btnCaptionSize", 540, 650, 200, 50, "BTNcaptionSize", "Captions: medium")]),
     1: dict(name="transitionPanel", look="screen", words=""),  # a plain cover
     2: dict(name="menuElement", shown=True, look="title", words="Seven Pieces"),
     # The confirmation takes the touches that land on it, so the menu under it waits for an answer.
@@ -211,8 +213,10 @@ def game_scene():
         if i in MUSIC:
             s.add(obj(ef[-1], sound(ef[-1], 60.0, kind="music", loop=True, play=MUSIC[i] or None)), audio)
         elif i in scene_menu.NARRATIONS:
-            words = scene_story.caption(scene_story.load_script(), "ef", i)
-            s.add(obj(ef[-1], sound(ef[-1], scene_menu.NARRATIONS[i], kind="voice", caption=words)), audio)
+            script = scene_story.load_script()
+            words = scene_story.caption(script, "ef", i)
+            s.add(obj(ef[-1], sound(ef[-1], scene_menu.NARRATIONS[i], kind="voice", caption=words,
+                                    caption_color=scene_story.speaker_color(script, "ef"))), audio)
         elif i in scene_items.RUNNING_SOUNDS:
             s.add(obj(ef[-1], sound(ef[-1], scene_items.RUNNING_SOUNDS[i], kind="effect", loop=True)), audio)
         else:
@@ -346,7 +350,8 @@ def game_scene():
               comp("Animator"), comp("att", material=att_faces, rend="playerHead"), position=[0, 1.7, 0]), character)
 
     s.add(obj("saveController", comp("dave", pl="player")))
-    s.add(obj("menuController", comp("main", objM=panels, pl="player", _dave="saveController")))
+    s.add(obj("menuController", comp("main", objM=panels, pl="player", _dave="saveController",
+                                     captionSizeText="btnCaptionSize")))
     scene_shooter.add_templates(s)
     return s
 

@@ -61,6 +61,15 @@ def caption(script, field, index):
     return f"{speaker}: {text}"
 
 
+def speaker_color(script, field):
+    """The colour the captions give the speaker of `field`'s lines (rgb, opaque)."""
+    speaker = script["voice"][field]["speaker"]
+    rgb = script.get("speakers", {}).get(speaker)
+    if rgb is None:
+        raise SystemExit(f"{SCRIPT_FILE}: speakers.{speaker}: no colour (voice.{field}.speaker)")
+    return list(rgb) + [1.0]
+
+
 def fitted_length(script, text):
     """The clip length of a line that no conversation step times: long enough to read it."""
     words = len(text.split())
@@ -168,12 +177,14 @@ def add_voice_lines(s, parent, timed=None):
             name = f"{array}{i}"
             text = caption(script, array, i)
             length = timed.get((array, i), lengths.get(i)) or fitted_length(script, script_line(script, array, i)[1])
-            s.add(obj(name, sound(name, length, kind="voice", caption=text)), parent)
+            s.add(obj(name, sound(name, length, kind="voice", caption=text,
+                                  caption_color=speaker_color(script, array))), parent)
             lines[array].append(name)
     for field in SINGLE_LINES:
         text = caption(script, field, 0)
         length = timed.get(field) or fitted_length(script, script_line(script, field, 0)[1])
-        s.add(obj(field, sound(field, length, kind="voice", caption=text)), parent)
+        s.add(obj(field, sound(field, length, kind="voice", caption=text,
+                              caption_color=speaker_color(script, field))), parent)
         lines[field] = field
     return lines
 
