@@ -25,8 +25,8 @@ walk-to colD2
 press player.BTN_Dor
 wait 1.5
 SCN
-# The same walk, then the first meeting with lbig, a few seconds in.
-{ cat "$work/town.scn"; printf 'tap Lbig\nwait-until player.talkCams[1].active == true timeout 30\nwait 4\n'; } > "$work/talk.scn"
+# The same walk, then the first meeting with lbig, into the character's long question.
+{ cat "$work/town.scn"; printf 'tap Lbig\nwait-until player.talkCams[1].active == true timeout 30\nwait 10\n'; } > "$work/talk.scn"
 # The tutorial's video panel, opened from the main menu, some seconds into its clip.
 cat > "$work/video.scn" <<'SCN'
 wait-until scene == 1 timeout 10
