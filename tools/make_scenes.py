@@ -26,6 +26,7 @@ import scene_items  # noqa: E402  (the items and the inspection views)
 import scene_story  # noqa: E402  (the story's part of the game scene)
 import scene_menu  # noqa: E402  (the menu's other panels, the recital kiosk, the ending)
 import scene_town  # noqa: E402  (the town's layout)
+import scene_texts  # noqa: E402  (the words the game shows, from texts.json)
 from scene_build import (REGISTRY_FILE, Scene, button, camera, check_scripts, comp, control, least,  # noqa: E402
                          obj, rect, sound, text)
 
@@ -111,7 +112,7 @@ MENU_PANELS = {
     3: dict(name="newGameConfirm", blocks=True, words="Start a new story? The saved story will be lost.",
             buttons=[("btnConfirmNewGame", 420, 430, 200, 60, "BTNstartNewGame", "New story"),
                      ("btnCancelNewGame", 660, 430, 200, 60, "BTNcanselNewGame", "Cancel")]),
-    13: dict(name="openingStoryPanel", look="screen", words="Long ago, seven pieces were lost in this town...",
+    13: dict(name="openingStoryPanel", look="screen", words=scene_texts.words("opening_story_panel"),
              buttons=[("btnSkipStory", 1090, 640, 160, 56, "BtnSkipstv", "Skip")]),
     18: dict(name="noSavedStoryNotice", words="There is no saved story yet: start a New game."),
 }

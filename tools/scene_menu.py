@@ -9,6 +9,7 @@ scene: a maker returns its object complete, with its children, and make_scenes a
 under its parent.
 """
 from scene_build import comp, control, obj, rect, rounded, sound, text
+from scene_texts import words as texts
 from scene_story import PLAYER, aimed
 from scene_town import TAPPABLE
 
@@ -97,47 +98,16 @@ NARRATIONS = {OPENING_NARRATION: 50.1, CLOSING_NARRATION: 98.0}
 CREDITS_SECONDS = 214   # how long the credits are shown before the menu comes back
 CREDIT_LINE_HEIGHT = 44
 
-# The credits, top to bottom; "" is an empty line, a line starting with "# " a heading.
-CREDITS_LINES = [
-    "# Seven Pieces",
-    "",
-    "A story of one small town and the seven pieces it lost.",
-    "",
-    "# Made by",
-    "our small team, who walked these streets a thousand times",
-    "so that you could walk them once.",
-    "",
-    "# Story, town and puzzles",
-    "the same small team, at the same kitchen table",
-    "",
-    "# The townspeople",
-    "Lbig, Pman, Vadi, Ham, Nazm, Fre, Dudi, Sim, Doc and Naser",
-    "who waited patiently for you to listen",
-    "",
-    "# Made with, and with thanks to",
-    "SDL2 and SDL2_mixer - the window, the touches and the sound",
-    "Dear ImGui - the buttons you pressed",
-    "Mesa and OpenGL - every street you saw",
-    "Bullet Physics - what your taps hit",
-    "Recast and Detour - the way you walked",
-    "SQLite - the story we kept for you",
-    "nlohmann/json - the town, written down",
-    "CLI11 - the game's own switches",
-    "GoogleTest and Google Benchmark - who checked it all",
-    "Debian - for every one of them",
-    "",
-    "# Thank you",
-    "for finding all seven.",
-    "The town is whole again.",
-]
+# The credits, top to bottom (texts.json); "" is an empty line, a line starting with "# " a heading.
+CREDITS_LINES = texts("credits")
 
 
 def closing_panel(name):
     """The closing panel over the whole screen, and its one way on to the credits: a button
     shown for as long as the panel is, clear of the narration's caption."""
     return obj(name, rect(0, 0, 1280, 720, color=[0.02, 0.02, 0.05, 0.9], blocks=True), active=False, children=[
-        words("closingTitle", "The end of the story", [240, 150, 800, 90], size=44),
-        words("closingWords", "Seven pieces, one town, and you who found them all.", [240, 250, 800, 60]),
+        words("closingTitle", texts("closing", "title"), [240, 150, 800, 90], size=44),
+        words("closingWords", texts("closing", "words"), [240, 250, 800, 60]),
         control("btnSkipEndDialog", 1040, 540, 210, 64, PLAYER, "player", "BtnSkipEndDialog", "On to the credits")])
 
 
@@ -194,21 +164,9 @@ VIDEOS = [
     (17, "tutorialPanel", "tutorial", "How to play: tap where you want to go", "BTNcloseVidLearn"),
 ]
 
-# The walkthrough: the route through the story, one step per line (the last one a tip, unnumbered).
-WALKTHROUGH = [
-    "Talk to Lbig in the street where you wake up: he tells you about the seven pieces.",
-    "Pman needs his machine mended: pick up the two gears and the two fuses, fit them, talk to him again.",
-    "Vadi's room is cold: find the right order on the temperature panel and take the piece inside.",
-    "Ham's heater wants exactly 37: open the right valves, then talk to Ham again.",
-    "Nazm asks for three finds from the cinema: the button, the cloth and the knife.",
-    "Fre sits in the café; what she says sends you on to Dudi.",
-    "Dudi's follow-up gives you a code: the keypad safe holds a piece.",
-    "Sim's generator needs oil and goz: bring both, then talk to Sim.",
-    "Doc wants a phone: swap the car with Naser, then bring the phone to Doc.",
-    "With all seven pieces, go back to Lbig for the last conversation.",
-    "Then leave through the first door, and listen to how the story ends.",
-    "Stuck? The map shows a mark for every piece you have found.",
-]
+# The walkthrough: the route through the story, one step per line (the last one a tip, unnumbered),
+# from texts.json.
+WALKTHROUGH = texts("walkthrough", "steps")
 
 
 # A video panel's controls, left to right under its screen: name suffix, the handler of the
@@ -246,7 +204,7 @@ def walkthrough_step(i, step):
 # that another row makes: the panel itself, or a part of it.
 MENU_PANELS = {
     8: dict(name="aboutPanel", look="about", words="", parts=[
-        words("aboutText", "Seven Pieces - a small town, seven lost pieces, and you. Made by a small team.",
+        words("aboutText", texts("about"),
               [320, 130, 640, 80]),
         obj(REVIEW, comp("MyketReview")),
         *(control(name, 330 + (i % 2) * 320, 240 + (i // 2) * 90, 300, 70, target, script, handler, label)
@@ -265,7 +223,7 @@ MENU_PANELS = {
     **{index: video_row(name, clip, title, close) for index, name, clip, title, close in VIDEOS},
     15: dict(name="walkthroughContent", made_by=16),  # the steps, in the walkthrough panel
     16: dict(name="walkthroughPanel", look="walkthrough", words="", parts=[
-        words("walkthroughTitle", "The way through the story", [170, 70, 940, 50], size=30),
+        words("walkthroughTitle", texts("walkthrough", "title"), [170, 70, 940, 50], size=30),
         obj("walkthroughContent", rect(160, 125, 960, 460, color=[0, 0, 0, 0]), text(""), active=False,
             children=[walkthrough_step(i, step) for i, step in enumerate(WALKTHROUGH)]),
         control("btnCloseWalkthrough", 540, 592, 200, 56, MENU, "main", "BTNocloseHlpwlk", "Close",

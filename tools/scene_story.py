@@ -9,6 +9,7 @@ import math
 import os
 
 from scene_build import button, camera, control, least, obj, rect, rounded, sound, text
+from scene_texts import words
 
 # Conversation cameras by townsperson: tappable object, the stand point the character talks
 # from (index of player.Standpoints), the partner camera and the player camera (indices of
@@ -72,9 +73,9 @@ def speaker_color(script, field):
 
 def fitted_length(script, text):
     """The clip length of a line that no conversation step times: long enough to read it."""
-    words = len(text.split())
+    count = len(text.split())
     per_second = script["reading_speed"]["words_per_second"]
-    return max(LINE_LENGTH, math.ceil(2 * words / per_second) / 2)
+    return max(LINE_LENGTH, math.ceil(2 * count / per_second) / 2)
 
 
 # How long each voice line of the conversations lasts: the longest wait that follows it in a
@@ -208,5 +209,5 @@ def add_map(s, ui):
 
 def add_save_notice(s, ui):
     """The notice shown for a moment after the story is saved."""
-    return s.add(obj("daveLog", rect(520, 652, 240, 48, color=[0.1, 0.3, 0.15, 0.9]), text("Story saved"),
+    return s.add(obj("daveLog", rect(520, 652, 240, 48, color=[0.1, 0.3, 0.15, 0.9]), text(words("save_notice")),
                      active=False), ui)["name"]
