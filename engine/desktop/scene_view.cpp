@@ -138,6 +138,19 @@ std::vector<CaptionBox> layoutCaptions(const std::vector<CaptionLine>& lines, co
                                        float textSize, const MeasureText& measure) {
     // The captions' column: the bottom of the screen, at most this wide, this far from the controls.
     const float screenW = 1280, lowest = 700, widest = 1000, gap = 6, clearance = 8, pad = 8;
+    // The controls a finger can reach: a control under a later cover that takes every touch on
+    // it cannot be pressed, so a caption may lie over it.
+    std::vector<const UiItem*> controls;
+    for (size_t i = 0; i < ui.size(); ++i) {
+        const UiItem& u = ui[i];
+        if (!u.button && !u.slider) continue;
+        bool covered = false;
+        for (size_t j = i + 1; j < ui.size() && !covered; ++j) {
+            const UiItem& c = ui[j];
+            covered = c.blocks && c.x <= u.x && c.y <= u.y && c.x + c.w >= u.x + u.w && c.y + c.h >= u.y + u.h;
+        }
+        if (!covered) controls.push_back(&u);
+    }
     std::vector<CaptionBox> boxes;
     float bottom = lowest;
     // From the bottom up, so the newest line (first) ends up on top.
@@ -153,8 +166,8 @@ std::vector<CaptionBox> layoutCaptions(const std::vector<CaptionLine>& lines, co
             box = {0, bottom - h - 2 * pad, w + 2 * pad, h + 2 * pad, textSize, right - left - 2 * pad, pad};
             box.x = (left + right - box.w) / 2;
             bool moved = false;
-            for (const UiItem& u : ui) {
-                if (!u.button && !u.slider) continue;
+            for (const UiItem* control : controls) {
+                const UiItem& u = *control;
                 bool meetsRows = u.y < box.y + box.h + clearance && u.y + u.h > box.y - clearance;
                 bool meetsColumns = u.x < box.x + box.w + clearance && u.x + u.w > box.x - clearance;
                 if (!meetsRows || !meetsColumns) continue;
@@ -198,6 +211,7 @@ SceneView buildView(const Scene& scene, int width, int height) {
             item.w = rect->w;
             item.h = rect->h;
             item.fill = rect->color;
+            item.blocks = rect->blocks;
             item.image = rect->image;
             item.object = o.index();
             if (auto* t = o.get<TextLabel>()) {

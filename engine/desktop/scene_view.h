@@ -81,6 +81,7 @@ struct UiItem {
     Color textColor{1, 1, 1, 1};
     bool button = false;
     bool slider = false;
+    bool blocks = false;       ///< takes every touch on it: what lies under it cannot be pressed
     float sliderPosition = 0;  ///< 0..1 along the slider
     int object = -1;
     int video = -1;  ///< index in SceneView::videos of the screen this control shows, or -1

@@ -424,4 +424,19 @@ TEST(Captions, NewestOnTopAndClearOfEveryControl) {
     }
 }
 
+TEST(Captions, AControlUnderACoverThatTakesTheTouchesDoesNotMoveThem) {
+    const std::vector<CaptionLine> lines = {{"Narrator", "Long ago, seven pieces were lost in this town.", {}}};
+    UiItem cover = control(0, 0, 1280, 720);
+    cover.button = false;
+    cover.blocks = true;
+    const std::vector<UiItem> none, under = {control(540, 650, 200, 50), cover};
+    const auto free = layoutCaptions(lines, none, captionTextSize(1), fixedFont);
+    const auto covered = layoutCaptions(lines, under, captionTextSize(1), fixedFont);
+    ASSERT_EQ(covered.size(), 1u);
+    EXPECT_FLOAT_EQ(covered[0].y, free[0].y);
+    // The same control over the cover keeps the caption off it.
+    const std::vector<UiItem> over = {cover, control(540, 650, 200, 50)};
+    EXPECT_LT(layoutCaptions(lines, over, captionTextSize(1), fixedFont)[0].y + free[0].h, 650.0f);
+}
+
 }  // namespace
