@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The line script's check refuses broken copies of the script, each with a message naming the
-entry: a line taken out, a line too long for its step, a stand-in for words, a speaker without a
-colour. The real script passes."""
+entry: a line taken out, a line too long for its step, a stand-in for words, a misspelt clue, a
+speaker without a colour. The real script passes."""
 import copy
 import json
 import os
@@ -28,6 +28,10 @@ def stand_in(d):
     d["voice"]["auLv"]["lines"]["3"] = "line 3"
 
 
+def unknown_clue(d):
+    d["voice"]["auLd"]["lines"]["5"] = "The code is {safe_kode}."
+
+
 def stranger(d):
     d["voice"]["auN"]["speaker"] = "Stranger"
 
@@ -37,6 +41,7 @@ CASES = [
     ("a line taken out", drop_line, "voice.auPm.lines[1]: missing"),
     ("a line too long for its step", stretch_line, "voice.auT.lines[21]: 18 words, but the next line after characters/talk_middle.cpp:29 starts after 5.2 s"),
     ("a stand-in for words", stand_in, "voice.auLv.lines[3]: 'line 3' is not a line"),
+    ("a clue the game does not fill in", unknown_clue, "voice.auLd.lines[5]: 'The code is {safe_kode}.' holds a clue"),
     ("a speaker without a colour", stranger, "voice.auN.speaker: 'Stranger' has no colour"),
 ]
 

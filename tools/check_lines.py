@@ -3,7 +3,7 @@
 
 - Every entry of every voice array of `player`, the single lines and the narrations has a speaker
   and words; no words are empty or a stand-in ("line 3", "TODO", "...").
-- Every speaker has a caption colour.
+- Every speaker has a caption colour, and no caption in the committed scenes is a stand-in.
 - Every line the code plays has words, and they can be read in the time the line has: the waits
   from its step to the step that plays the next line of its timeline (the shortest, where several
   steps play it), or the length of its clip where that is shorter or no line follows it. The
@@ -131,6 +131,26 @@ def expected_entries():
         yield "ef", i
 
 
+def scene_captions(root):
+    """(scene file, object, caption) of every sound with a caption in the committed scenes."""
+    found = []
+
+    def walk(path, o):
+        for c in o.get("components", []):
+            if c.get("type") == "AudioSource" and c.get("caption") is not None:
+                found.append((path, o.get("name"), c["caption"]))
+        for child in o.get("children", []):
+            walk(path, child)
+
+    for name in sorted(os.listdir(os.path.join(root, "scenes"))):
+        if name.endswith(".json"):
+            path = os.path.join("scenes", name)
+            scene = json.load(open(os.path.join(root, path), encoding="utf-8"))
+            for o in scene.get("objects", []) if isinstance(scene, dict) else scene:
+                walk(path, o)
+    return found
+
+
 def check(script_path, root):
     faults = []
     inside = os.path.abspath(script_path).startswith(os.path.abspath(root) + os.sep)
@@ -163,6 +183,10 @@ def check(script_path, root):
             faults.append(f"{where}: voice.{field}.lines[{index}]: {text!r} is not a line")
     if faults:
         return faults
+    for path, name, said in scene_captions(root):
+        words = said.split(": ", 1)[-1]
+        if not words.strip() or PLACEHOLDER.match(words):
+            faults.append(f"{path}: object {name}: caption {said!r} is not a line (run tools/make_scenes.py)")
 
     budget = {}  # (field, index) -> (seconds, what gives them)
     for field, index, wait, at in plays(root):
@@ -179,8 +203,12 @@ def check(script_path, root):
             seconds, what = clip, f"its clip (played at {at}) lasts"
         if (field, index) not in budget or seconds < budget[(field, index)][0]:
             budget[(field, index)] = (seconds, what)
+    for field, index in expected_entries():
+        text = scene_story.with_clues(voice[field]["lines"][str(index)])
+        if "{" in text or "}" in text:
+            faults.append(f"{where}: voice.{field}.lines[{index}]: {text!r} holds a clue the game does not fill in")
     for (field, index), (seconds, what) in sorted(budget.items()):
-        text = voice[field]["lines"][str(index)]
+        text = scene_story.with_clues(voice[field]["lines"][str(index)])
         words = len(text.split())
         if words > seconds * per_second:
             faults.append(f"{where}: voice.{field}.lines[{index}]: {words} words, but {what} {seconds:g} s "

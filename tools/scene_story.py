@@ -44,15 +44,33 @@ def load_script(path=SCRIPT_FILE):
         return json.load(f)
 
 
+DIGIT_WORDS = ["zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"]
+
+
+def with_clues(text):
+    """The line with its clues filled in from the puzzles' settings, so that a line that gives a
+    code away always gives the one the game checks: {safe_code} becomes the keypad safe's code,
+    its digits spoken one by one ("two, seven, three, nine")."""
+    if "{safe_code}" in text:
+        import scene_puzzles  # only here: the puzzles' module reads the game's settings file
+        code = scene_puzzles.read_settings()["safe_code"]
+        spoken = ", ".join(DIGIT_WORDS[int(d)] for d in code)
+        text = text.replace("{safe_code}", spoken)
+        if text.startswith(spoken):
+            text = spoken[0].upper() + text[1:]
+    return text
+
+
 def script_line(script, field, index, where=SCRIPT_FILE):
-    """(speaker, text) of line `index` of `field` in the script; a clear error if it is missing."""
+    """(speaker, text) of line `index` of `field` in the script, its clues filled in; a clear
+    error if it is missing."""
     entry = script.get("voice", {}).get(field)
     if entry is None:
         raise SystemExit(f"{where}: voice.{field}: no such entry (speaker and lines)")
     text = entry.get("lines", {}).get(str(index))
     if not text:
         raise SystemExit(f"{where}: voice.{field}.lines[{index}]: no text")
-    return entry["speaker"], text
+    return entry["speaker"], with_clues(text)
 
 
 def caption(script, field, index):
