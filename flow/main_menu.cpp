@@ -42,7 +42,7 @@ void main::describe(engine::Registrar<main>& r) {
     r.field("objM", &main::objM, {.minLength = 19});
     r.field("pl", &main::pl);
     r.field("_dave", &main::_dave);
-    r.field("captionSizeText", &main::captionSizeText);
+    r.field("captionSizeTexts", &main::captionSizeTexts);
     r.operation("BTNcaptionSize", &main::BTNcaptionSize);
     r.operation("GoToSCENE1", &main::GoToSCENE1);
     r.operation("BTNbackToMain", &main::BTNbackToMain);
@@ -59,13 +59,15 @@ void main::describe(engine::Registrar<main>& r) {
 }
 
 void main::started() {
-    if (captionSizeText) captionSizeText->text = kCaptionSizeWords[captionSize(store())];
+    for (auto* words : captionSizeTexts)
+        if (words) words->text = kCaptionSizeWords[captionSize(store())];
 }
 
 void main::BTNcaptionSize() {
     int next = (captionSize(store()) + 1) % kCaptionSizes;
     store().set(engine::kCaptionSizeKey, next);
-    if (captionSizeText) captionSizeText->text = kCaptionSizeWords[next];
+    for (auto* words : captionSizeTexts)
+        if (words) words->text = kCaptionSizeWords[next];
 }
 
 void main::GoToSCENE1() { loadScene(1); }

@@ -23,9 +23,10 @@ public:
     std::vector<engine::GameObject*> objM;  ///< the menu's panels by fixed index (19 or more)
     player* pl = nullptr;
     dave* _dave = nullptr;
-    engine::TextLabel* captionSizeText = nullptr;  ///< the caption size button's words
+    /// The caption size buttons' words: the main menu's, the pause menu's.
+    std::vector<engine::TextLabel*> captionSizeTexts;
 
-    /// Shows the caption size kept in the store on its button.
+    /// Shows the caption size kept in the store on its buttons.
     void started() override;
     /// Steps the captions through small, medium and large. The choice is kept in the store under
     /// a plain key of its own (engine::kCaptionSizeKey), apart from the story's keys, and a new

@@ -104,7 +104,7 @@ MENU_PANELS = {
                      ("btnOpenTutorial", 540, 490, 200, 60, "BTNopenVidLearn", "How to play"),
                      ("btnOpenAbout", 540, 570, 200, 60, "BTNopenAbout", "About"),
                      ("btnExitApp", 1090, 640, 160, 56, "BTNExitApp", "Exit"),
-                     # its words show the size kept in the store (main.captionSizeText)
+                     # its words show the size kept in the store (main.captionSizeTexts[0])
                      ("btnCaptionSize", 540, 650, 200, 50, "BTNcaptionSize", "Captions: medium")]),
     1: dict(name="transitionPanel", look="screen", words=""),  # a plain cover
     2: dict(name="menuElement", shown=True, look="title", words="Seven Pieces"),
@@ -352,7 +352,7 @@ def game_scene():
 
     s.add(obj("saveController", comp("dave", pl="player")))
     s.add(obj("menuController", comp("main", objM=panels, pl="player", _dave="saveController",
-                                     captionSizeText="btnCaptionSize")))
+                                     captionSizeTexts=["btnCaptionSize", "btnPauseCaptionSize"])))
     scene_shooter.add_templates(s)
     return s
 

@@ -219,7 +219,9 @@ MENU_PANELS = {
         words("musicLabel", "Music", [390, 360, 100, 50]),
         obj("musicSlider", rect(500, 360, 390, 50),
             comp("Slider", target=MENU, script="main", handler="sliderMusic", value=1, min=0, max=1)),
-        control("btnBackToMain", 490, 450, 300, 70, MENU, "main", "BTNbackToMain", "Back to the main menu")]),
+        control("btnBackToMain", 490, 450, 300, 70, MENU, "main", "BTNbackToMain", "Back to the main menu"),
+        # its words show the size kept in the store (main.captionSizeTexts[1])
+        control("btnPauseCaptionSize", 490, 540, 300, 70, MENU, "main", "BTNcaptionSize", "Captions: medium")]),
     **{index: video_row(name, clip, title, close) for index, name, clip, title, close in VIDEOS},
     15: dict(name="walkthroughContent", made_by=16),  # the steps, in the walkthrough panel
     16: dict(name="walkthroughPanel", look="walkthrough", words="", parts=[
