@@ -4,6 +4,7 @@
 - Every entry of every voice array of `player`, the single lines and the narrations has a speaker
   and words; no words are empty or a stand-in ("line 3", "TODO", "...").
 - Every speaker has a caption colour, and no caption in the committed scenes is a stand-in.
+- The game's other words (tools/texts.json) are no empty entries or stand-ins.
 - Every line the code plays has words, and they can be read in the time the line has: the waits
   from its step to the step that plays the next line of its timeline (the shortest, where several
   steps play it), or the length of its clip where that is shorter or no line follows it. The
@@ -151,6 +152,32 @@ def scene_captions(root):
     return found
 
 
+def text_faults(path, shown):
+    """The game's other words (texts.json): no entry empty or a stand-in; only the credits have
+    empty lines, their spacers."""
+    faults = []
+
+    def walk(node, where):
+        if isinstance(node, dict):
+            for key, value in node.items():
+                walk(value, f"{where}.{key}" if where else key)
+        elif isinstance(node, list):
+            for i, value in enumerate(node):
+                walk(value, f"{where}[{i}]")
+        elif isinstance(node, str):
+            spacer = where.startswith("credits[") and node == ""
+            if not spacer and (not node.strip() or PLACEHOLDER.match(node)):
+                faults.append(f"{shown}: {where}: {node!r} is not words")
+        else:
+            faults.append(f"{shown}: {where}: words are needed, not {node!r}")
+
+    try:
+        walk(json.load(open(path, encoding="utf-8")), "")
+    except (OSError, ValueError) as e:
+        faults.append(f"{shown}: cannot be read: {e}")
+    return faults
+
+
 def check(script_path, root):
     faults = []
     inside = os.path.abspath(script_path).startswith(os.path.abspath(root) + os.sep)
@@ -183,6 +210,7 @@ def check(script_path, root):
             faults.append(f"{where}: voice.{field}.lines[{index}]: {text!r} is not a line")
     if faults:
         return faults
+    faults += text_faults(os.path.join(root, "tools", "texts.json"), os.path.join("tools", "texts.json"))
     for path, name, said in scene_captions(root):
         words = said.split(": ", 1)[-1]
         if not words.strip() or PLACEHOLDER.match(words):
