@@ -18,6 +18,7 @@ class Script;
 
 struct Color {
     float r = 1, g = 1, b = 1, a = 1;
+    bool operator==(const Color&) const = default;
 };
 
 /// A named surface look, shared by every renderer that shows it (never copied per object).
@@ -34,6 +35,7 @@ struct AudioClip {
     std::string name;
     double length = 1.0;  ///< seconds; > 0
     std::string caption;  ///< subtitle shown while a voice line plays; empty for effects
+    Color captionColor{1.0f, 1.0f, 0.85f, 1.0f};  ///< the speaker's colour, for the name before ": "
     std::string file;     ///< sound file to play; empty: the backend makes a placeholder
     std::string kind = "effect";  ///< "voice", "effect" or "music": how a placeholder sounds
 };

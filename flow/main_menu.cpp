@@ -1,5 +1,8 @@
 #include "flow/main_menu.h"
 
+#include <iterator>
+
+#include "engine/components.h"
 #include "engine/store.h"
 #include "shared/dave.h"
 #include "shared/player_settings.h"
@@ -23,12 +26,25 @@ enum Panel : size_t {
 /// A saved story exists when the store holds lbig's milestone key, whatever its value.
 constexpr const char* kSavedStoryKey = "dv_lbig";
 
+/// The caption size button's words by the setting's value (0 small, 1 medium, 2 large).
+constexpr const char* kCaptionSizeWords[] = {"Captions: small", "Captions: medium", "Captions: large"};
+constexpr int kCaptionSizes = int(std::size(kCaptionSizeWords));
+constexpr int kDefaultCaptionSize = 1;
+
+static_assert(kCaptionSizes == playerSettings::kCaptionSize.most + 1);
+static_assert(kDefaultCaptionSize == playerSettings::kCaptionSize.fallback);
+
+/// The caption size kept in the store; absent or out of range, the default.
+int captionSize(const engine::Store& s) { return playerSettings::read(s, playerSettings::kCaptionSize); }
+
 }  // namespace
 
 void main::describe(engine::Registrar<main>& r) {
     r.field("objM", &main::objM, {.minLength = 19});
     r.field("pl", &main::pl);
     r.field("_dave", &main::_dave);
+    r.field("captionSizeTexts", &main::captionSizeTexts);
+    r.operation("BTNcaptionSize", &main::BTNcaptionSize);
     r.operation("GoToSCENE1", &main::GoToSCENE1);
     r.operation("BTNbackToMain", &main::BTNbackToMain);
     r.operation("BTNcontinueGame", &main::BTNcontinueGame);
@@ -41,6 +57,18 @@ void main::describe(engine::Registrar<main>& r) {
     r.sequence("TostartNewGame", &main::TostartNewGame);
     r.sequence("storyDialog", &main::storyDialog);
     describePanels(r);
+}
+
+void main::started() {
+    for (auto* words : captionSizeTexts)
+        if (words) words->text = kCaptionSizeWords[captionSize(store())];
+}
+
+void main::BTNcaptionSize() {
+    int next = (captionSize(store()) + 1) % kCaptionSizes;
+    playerSettings::write(store(), playerSettings::kCaptionSize, next);
+    for (auto* words : captionSizeTexts)
+        if (words) words->text = kCaptionSizeWords[next];
 }
 
 void main::GoToSCENE1() { loadScene(1); }

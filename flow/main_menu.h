@@ -23,6 +23,15 @@ public:
     std::vector<engine::GameObject*> objM;  ///< the menu's panels by fixed index (19 or more)
     player* pl = nullptr;
     dave* _dave = nullptr;
+    /// The caption size buttons' words: the main menu's, the pause menu's.
+    std::vector<engine::TextLabel*> captionSizeTexts;
+
+    /// Shows the caption size kept in the store on its buttons.
+    void started() override;
+    /// Steps the captions through small, medium and large. The choice is kept in the store under
+    /// the player's caption size setting (engine::kCaptionSizeKey), apart from the story's keys, and a new
+    /// game keeps it.
+    void BTNcaptionSize();
 
     /// Reloads the game scene.
     void GoToSCENE1();

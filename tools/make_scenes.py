@@ -27,6 +27,7 @@ import scene_story  # noqa: E402  (the story's part of the game scene)
 import scene_menu  # noqa: E402  (the menu's other panels, the recital kiosk, the ending)
 import scene_town  # noqa: E402  (the town's layout)
 import scene_comforts  # noqa: E402  (the names a player reads, the show button)
+import scene_texts  # noqa: E402  (the words the game shows, from texts.json)
 from scene_build import (REGISTRY_FILE, Scene, button, camera, check_scripts, comp, control, least,  # noqa: E402
                          obj, rect, sound, text)
 
@@ -103,14 +104,16 @@ MENU_PANELS = {
                      ("btnNewGame", 540, 410, 200, 60, "BTNallarmNewGame", "New game"),
                      ("btnOpenTutorial", 540, 490, 200, 60, "BTNopenVidLearn", "How to play"),
                      ("btnOpenAbout", 540, 570, 200, 60, "BTNopenAbout", "About"),
-                     ("btnExitApp", 1090, 640, 160, 56, "BTNExitApp", "Exit")]),
+                     ("btnExitApp", 1090, 640, 160, 56, "BTNExitApp", "Exit"),
+                     # its words show the size kept in the store (main.captionSizeTexts[0])
+                     ("btnCaptionSize", 540, 650, 200, 50, "BTNcaptionSize", "Captions: medium")]),
     1: dict(name="transitionPanel", look="screen", words=""),  # a plain cover
     2: dict(name="menuElement", shown=True, look="title", words="Seven Pieces"),
     # The confirmation takes the touches that land on it, so the menu under it waits for an answer.
     3: dict(name="newGameConfirm", blocks=True, words="Start a new story? The saved story will be lost.",
             buttons=[("btnConfirmNewGame", 420, 430, 200, 60, "BTNstartNewGame", "New story"),
                      ("btnCancelNewGame", 660, 430, 200, 60, "BTNcanselNewGame", "Cancel")]),
-    13: dict(name="openingStoryPanel", look="screen", words="Long ago, seven pieces were lost in this town...",
+    13: dict(name="openingStoryPanel", look="screen", words=scene_texts.words("opening_story_panel"),
              buttons=[("btnSkipStory", 1090, 640, 160, 56, "BtnSkipstv", "Skip")]),
     18: dict(name="noSavedStoryNotice", words="There is no saved story yet: start a New game."),
 }
@@ -212,13 +215,15 @@ def game_scene():
         if i in MUSIC:
             s.add(obj(ef[-1], sound(ef[-1], 60.0, kind="music", loop=True, play=MUSIC[i] or None)), audio)
         elif i in scene_menu.NARRATIONS:
-            length, caption = scene_menu.NARRATIONS[i]
-            s.add(obj(ef[-1], sound(ef[-1], length, kind="voice", caption=caption)), audio)
+            script = scene_story.load_script()
+            words = scene_story.caption(script, "ef", i)
+            s.add(obj(ef[-1], sound(ef[-1], scene_menu.NARRATIONS[i], kind="voice", caption=words,
+                                    caption_color=scene_story.speaker_color(script, "ef"))), audio)
         elif i in scene_items.RUNNING_SOUNDS:
             s.add(obj(ef[-1], sound(ef[-1], scene_items.RUNNING_SOUNDS[i], kind="effect", loop=True)), audio)
         else:
             s.add(obj(ef[-1], sound(ef[-1], 1.0, kind="effect")), audio)
-    voices = scene_story.add_voice_lines(s, audio, scene_cutscenes.LINES, dict(auT=scene_items.LINES))
+    voices = scene_story.add_voice_lines(s, audio, scene_cutscenes.LINE_LENGTHS)
 
     # The world's props (placed properly as the town grows): the machine with its slots, the
     # cutscenes' props, then the rest. The entries of player.objs that are panels are made with
@@ -336,7 +341,7 @@ def game_scene():
         fields[name] = hud[name]
     fields.update({icon: shown_in_play[icon] for icon, _ in scene_items.ICONS})
     fields.update(refs)
-    fields.update({array: voices[array] for array in scene_story.SPEAKERS if array != "auT"})
+    fields.update({array: voices[array] for array in scene_story.VOICE_ARRAYS if array != "auT"})
     # The character's own collider touches the zones but lets taps through to what is behind it.
     character = s.add(obj("player", comp("Renderer", shape="capsule", size=[0.8, 1.8, 0.8], materials=["player_face"]),
                           comp("CapsuleCollider", radius=0.4, height=1.8, center=[0, 0.9, 0], tappable=False),
@@ -349,7 +354,8 @@ def game_scene():
               comp("Animator"), comp("att", material=att_faces, rend="playerHead"), position=[0, 1.7, 0]), character)
 
     s.add(obj("saveController", comp("dave", pl="player")))
-    s.add(obj("menuController", comp("main", objM=panels, pl="player", _dave="saveController")))
+    s.add(obj("menuController", comp("main", objM=panels, pl="player", _dave="saveController",
+                                     captionSizeTexts=["btnCaptionSize", "btnPauseCaptionSize"])))
     scene_shooter.add_templates(s)
     return s
 

@@ -95,9 +95,9 @@ def text(t, size=None, color=None):
     return comp("Text", text=t, size=size, color=color)
 
 
-def sound(clip, length, kind="effect", caption=None, loop=None, play=None, volume=None):
-    return comp("AudioSource", clip=clip, length=length, kind=kind, caption=caption, loop=loop,
-                playOnStart=play, volume=volume)
+def sound(clip, length, kind="effect", caption=None, loop=None, play=None, volume=None, caption_color=None):
+    return comp("AudioSource", clip=clip, length=length, kind=kind, caption=caption, captionColor=caption_color,
+                loop=loop, playOnStart=play, volume=volume)
 
 
 def camera(main=True, depth=0, fov=60):

@@ -1,7 +1,7 @@
 """The cutscenes' part of the game scene: the knife lying in the cinema, the old cell with the
 close-up it is watched through, dudi's table in the café, the medical room's furniture, the
 massage room's figures and camera, the shots of the café and medical scenes (pictures over the
-whole screen), and the words and lengths of the lines the cutscenes play.
+whole screen), and the lengths of the lines the cutscenes play.
 
 make_scenes.py calls each builder where its objects belong in the scene; a builder makes its
 objects complete, under the parent it is given, and returns their names for the wiring.
@@ -19,18 +19,10 @@ SHOTS = {8: "cafeShotRoom", 9: "cafeShotDudi", 10: "cafeShotClock", 11: "cafeSho
 # check button switches it on) and the cell's (its cutscene switches it on).
 KNIFE_CAM, CELL_CAM = 4, 10
 
-# The lines the cutscenes play: (array of player, index) or the field of a single line ->
-# (seconds, caption). Each lasts until the cutscene's next step that plays or ends something.
-LINES = {
-    ("auT", 91): (39.7, "You: An old cell. Someone scratched the days into this wall, rows and rows "
-                        "of them... and then the rows stop. Whoever it was, they got out. Or they "
-                        "stopped counting."),
-    ("auDc", 0): (5.0, "Doc: Keep that arm still. It's a sprain, nothing more. Next!"),
-    ("auLa", 1): (7.0, "Ham: Mm... harder. Right between the shoulders. Ahh, that's the spot."),
-    ("auLa", 2): (5.0, "Ham: Whoever you are, wait your turn. This takes a while."),
-    "auBm0": (3.0, "Patient: Doctor, it's my arm again. It won't stop aching."),
-    "auMg": (6.0, "(the masseur's hands: knead, slap, knead)"),
-}
+# How long the lines the cutscenes play last: (array of player, index) or the field of a single
+# line -> seconds. Each lasts until the cutscene's next step that plays or ends something. Their
+# words are in the line script (tools/lines.json).
+LINE_LENGTHS = {("auT", 91): 39.7, ("auDc", 0): 5.0, ("auLa", 1): 7.0, ("auLa", 2): 5.0, "auBm0": 3.0, "auMg": 6.0}
 
 # Where the world's props of the cutscenes stand: place (a camera zone's name or a room's camera
 # index), spot (x, z from the place's centre).

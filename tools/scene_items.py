@@ -1,12 +1,14 @@
 """The items and the inspection views in the game scene: the bag with its icons and counters,
-the notices' and the character's words, the machine with its slots, the running sounds, the
-close-ups of the doors and the inspections, the info boards with their words and the statue.
+the notices, the machine with its slots, the running sounds, the close-ups of the doors and the
+inspections, the info boards and the statue. Their words are in tools/texts.json, the
+character's lines about the items in the line script, tools/lines.json.
 
 make_scenes.py makes each object once, in its final place: the builders here make their objects
 complete under the parent they are given and return their names for the wiring; the tables here
 are read where make_scenes.py and scene_story.py make the objects they describe.
 """
 from scene_build import button, comp, control, least, obj, rect, rows_for, text
+from scene_texts import words
 from scene_story import aimed
 from scene_town import DOOR_NUMBERS
 
@@ -23,42 +25,11 @@ ALWAYS_IN_BAG = {"icoLoh"}
 # the icon whose corner each sits in.
 COUNTERS = {0: "icoLoh", 1: "icoGear", 2: "icoFuse"}
 
-# The pickup notices' words by index of icoLog (0 and 4 are never shown).
-NOTICES = {1: "You found a piece!", 2: "Gear found", 3: "Fuse found", 5: "Coat button found",
-           6: "Cloth found", 7: "Oil found", 8: "Goz found", 9: "Toy car found"}
+# The pickup notices' words by index of icoLog (0 and 4 are never shown), from texts.json.
+NOTICES = {int(i): said for i, said in words("notices").items()}
 
-# What the character says (auT) on taking, describing and inspecting things.
-LINES = {
-    # taken
-    61: "A fuse. The machine in the workshop takes these.",
-    60: "A gear. Still turns.",
-    14: "A coat button, left under the seats.",
-    13: "Someone's cloth, folded and forgotten.",
-    # described from the bag (85, 86 and 87 also when taken)
-    80: "The pieces I have found. Seven in all, somewhere in this town.",
-    81: "Gears for the workshop machine.",
-    82: "Fuses for the workshop machine.",
-    83: "The knife from the cinema.",
-    58: "A soft cloth. It smells of popcorn.",
-    84: "A brass coat button.",
-    85: "A can of oil. The generator drinks this.",
-    86: "Goz, the generator's other half.",
-    87: "A toy car. Somebody will miss it.",
-    89: "The phone. It isn't mine to keep.",
-    # the machine
-    59: "It's missing its gears and fuses.",
-    62: "That fits. It still needs the rest.",
-    63: "Everything's in. Let's see it run.",
-    # the generator
-    8: "The goz is in. Now it needs oil.",
-    9: "The oil is in. Now it needs goz.",
-    10: "No oil, no goz: it won't run like this.",
-    67: "There it goes. The generator is running.",
-    # the heater, the knife, the close-up of inspection 8
-    75: "This heater is barely warm. The valves must be set wrong.",
-    12: "Is that a knife under the seat?",
-    50: "The old statue. Its plaque is worn smooth.",
-}
+# What the character says (auT) on taking, describing and inspecting things is in the line
+# script (tools/lines.json) with every other voice line.
 
 # Sounds that go on until they are stopped, by index of player.ef, with the length of one round:
 # the running generator (24) and the running machine (35).
@@ -71,17 +42,11 @@ MACHINE = 4
 MACHINE_RUNNING = 5
 MACHINE_SLOTS = {0: -0.55, 1: -0.2, 2: 0.2, 3: 0.55}  # index: x across the machine's face
 
-# The info boards: the zone that offers each, its close-up camera (infCams) and its words.
-BOARDS = [
-    ("colinfo1", 19, "Seven pieces were lost in this town long ago. If you mean to find them, "
-                     "start with Lbig in the square."),
-    ("colinfo2", 20, "Workshop notice: the machine stands idle until someone brings it two gears "
-                     "and two fuses. Ask Pman."),
-    ("colinfo3", 23, "Cinema: the late show is cancelled. Lost property goes to Nazm."),
-    ("colinfo4", 24, "Cafe open all day. Please smoke by the window."),
-    ("colinfo5", 26, "The generator runs on oil and goz. Sim keeps it; bring him both."),
-    ("colinfo6", 27, "Hotel: rooms by the night. Ring at the desk."),
-]
+# The info boards: the zone that offers each, its close-up camera (infCams) and its words (from
+# texts.json, by zone).
+BOARD_CAMERAS = [("colinfo1", 19), ("colinfo2", 20), ("colinfo3", 23), ("colinfo4", 24), ("colinfo5", 26),
+                 ("colinfo6", 27)]
+BOARDS = [(zone, cam, words("info_boards", zone)) for zone, cam in BOARD_CAMERAS]
 
 # Doors with a close-up, and the close-up camera of each (infCams); the same table as the look
 # button's in world/inspection.cpp.
@@ -178,7 +143,7 @@ def close_ups(zone_at, machine_at, generator_at):
         # From in front and to the right, so that the character standing before the door stays
         # at its side.
         views[("infCams", cam)] = dict(pose=aimed([x + 2.6, 2.0, z - 1.4], [x - 0.3, 1.4, z + 0.8]))
-    for zone, cam, words in BOARDS:
+    for zone, cam, said in BOARDS:
         x, z = zone_at[zone]
         # Seen from between the zone and the board: wherever the character stands in the zone
         # (at most 1.4 beyond its centre, its edge and the character's radius), it is behind the
@@ -186,5 +151,5 @@ def close_ups(zone_at, machine_at, generator_at):
         views[("infCams", cam)] = dict(
             pose=aimed([x + 0.3, 1.7, z + 1.6], behind((x, z), 1.3, 2.8)),
             children=[obj(f"{board_name(zone)}Words", rect(290, 220, 700, 200, color=[0.93, 0.9, 0.8, 1]),
-                          text(words, size=26, color=[0.15, 0.12, 0.1, 1]))])
+                          text(said, size=26, color=[0.15, 0.12, 0.1, 1]))])
     return views

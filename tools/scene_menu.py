@@ -9,6 +9,7 @@ scene: a maker returns its object complete, with its children, and make_scenes a
 under its parent.
 """
 from scene_build import comp, control, obj, rect, rounded, sound, text
+from scene_texts import words as texts
 from scene_story import PLAYER, aimed
 from scene_town import TAPPABLE
 
@@ -88,56 +89,25 @@ def kiosk_panel(name):
 # --------------------------------------------------------------------------------------------
 # The ending: the closing narration, the closing panel and the credits
 
+OPENING_NARRATION = 49  # ef: the opening story of a new game, told while its panel shows
 CLOSING_NARRATION = 50  # ef: the closing narration
-# Entries of player.ef that are spoken: index, length in seconds, caption.
-NARRATIONS = {
-    CLOSING_NARRATION: (98.0, "Narrator: The seven pieces are together again, and the town is quiet at last..."),
-}
+# Entries of player.ef that are spoken, with their length in seconds; their words are in the line
+# script (tools/lines.json, voice.ef). The opening story lasts as long as its panel stays up.
+NARRATIONS = {OPENING_NARRATION: 50.1, CLOSING_NARRATION: 98.0}
 
 CREDITS_SECONDS = 214   # how long the credits are shown before the menu comes back
 CREDIT_LINE_HEIGHT = 44
 
-# The credits, top to bottom; "" is an empty line, a line starting with "# " a heading.
-CREDITS_LINES = [
-    "# Seven Pieces",
-    "",
-    "A story of one small town and the seven pieces it lost.",
-    "",
-    "# Made by",
-    "our small team, who walked these streets a thousand times",
-    "so that you could walk them once.",
-    "",
-    "# Story, town and puzzles",
-    "the same small team, at the same kitchen table",
-    "",
-    "# The townspeople",
-    "Lbig, Pman, Vadi, Ham, Nazm, Fre, Dudi, Sim, Doc and Naser",
-    "who waited patiently for you to listen",
-    "",
-    "# Made with, and with thanks to",
-    "SDL2 and SDL2_mixer - the window, the touches and the sound",
-    "Dear ImGui - the buttons you pressed",
-    "Mesa and OpenGL - every street you saw",
-    "Bullet Physics - what your taps hit",
-    "Recast and Detour - the way you walked",
-    "SQLite - the story we kept for you",
-    "nlohmann/json - the town, written down",
-    "CLI11 - the game's own switches",
-    "GoogleTest and Google Benchmark - who checked it all",
-    "Debian - for every one of them",
-    "",
-    "# Thank you",
-    "for finding all seven.",
-    "The town is whole again.",
-]
+# The credits, top to bottom (texts.json); "" is an empty line, a line starting with "# " a heading.
+CREDITS_LINES = texts("credits")
 
 
 def closing_panel(name):
     """The closing panel over the whole screen, and its one way on to the credits: a button
     shown for as long as the panel is, clear of the narration's caption."""
     return obj(name, rect(0, 0, 1280, 720, color=[0.02, 0.02, 0.05, 0.9], blocks=True), active=False, children=[
-        words("closingTitle", "The end of the story", [240, 150, 800, 90], size=44),
-        words("closingWords", "Seven pieces, one town, and you who found them all.", [240, 250, 800, 60]),
+        words("closingTitle", texts("closing", "title"), [240, 150, 800, 90], size=44),
+        words("closingWords", texts("closing", "words"), [240, 250, 800, 60]),
         control("btnSkipEndDialog", 1040, 540, 210, 64, PLAYER, "player", "BtnSkipEndDialog", "On to the credits")])
 
 
@@ -194,21 +164,9 @@ VIDEOS = [
     (17, "tutorialPanel", "tutorial", "How to play: tap where you want to go", "BTNcloseVidLearn"),
 ]
 
-# The walkthrough: the route through the story, one step per line (the last one a tip, unnumbered).
-WALKTHROUGH = [
-    "Leave the house and talk to Lbig in the street: he tells you about the seven pieces.",
-    "Talk to Pman; pick up the two fuses and two gears, fit them in the machine behind door 8, see Pman.",
-    "Talk to Vadi, then press 3, 1, 4 and OK on the temperature panel in the west street: a piece.",
-    "Nazm lost a cloth, a coat button and a knife. Fre in the café (door 18) sends you to door 12.",
-    "Door 12: Dudi talks to you, and the cloth lies inside. Go back into the café and talk to Dudi.",
-    "Doc is behind door 15: talk to him and take the coat button. The knife is in the cinema (door 17).",
-    "Bring the three finds to Nazm. Naser (doors 4 and 5) swaps his toy car for a phone: bring it to Doc.",
-    "Talk to Sim at his generator (door 30) and to Ham (doors 4 and 6); the goz is at the hotel (door 38).",
-    "Door 25: the safe, code 2739 (from the computer's mail). Door 27: heater to 37. Door 28: the oil.",
-    "Feed the generator and talk to Sim; talk to Ham. Then go back to Lbig for the last conversation.",
-    "Leave through door 1, hear how the story ends, and watch the credits.",
-    "Stuck? The map shows a mark for every piece you have found.",
-]
+# The walkthrough: the route through the story, one step per line (the last one a tip, unnumbered),
+# from texts.json.
+WALKTHROUGH = texts("walkthrough", "steps")
 
 
 # A video panel's controls, left to right under its screen: name suffix, the handler of the
@@ -246,7 +204,7 @@ def walkthrough_step(i, step):
 # that another row makes: the panel itself, or a part of it.
 MENU_PANELS = {
     8: dict(name="aboutPanel", look="about", words="", parts=[
-        words("aboutText", "Seven Pieces - a small town, seven lost pieces, and you. Made by a small team.",
+        words("aboutText", texts("about"),
               [320, 130, 640, 80]),
         obj(REVIEW, comp("MyketReview")),
         *(control(name, 330 + (i % 2) * 320, 240 + (i // 2) * 90, 300, 70, target, script, handler, label)
@@ -261,11 +219,13 @@ MENU_PANELS = {
         words("musicLabel", "Music", [390, 360, 100, 50]),
         obj("musicSlider", rect(500, 360, 390, 50),
             comp("Slider", target=MENU, script="main", handler="sliderMusic", value=1, min=0, max=1)),
-        control("btnBackToMain", 490, 450, 300, 70, MENU, "main", "BTNbackToMain", "Back to the main menu")]),
+        control("btnBackToMain", 490, 450, 300, 70, MENU, "main", "BTNbackToMain", "Back to the main menu"),
+        # its words show the size kept in the store (main.captionSizeTexts[1])
+        control("btnPauseCaptionSize", 490, 540, 300, 70, MENU, "main", "BTNcaptionSize", "Captions: medium")]),
     **{index: video_row(name, clip, title, close) for index, name, clip, title, close in VIDEOS},
     15: dict(name="walkthroughContent", made_by=16),  # the steps, in the walkthrough panel
     16: dict(name="walkthroughPanel", look="walkthrough", words="", parts=[
-        words("walkthroughTitle", "The way through the story", [170, 70, 940, 50], size=30),
+        words("walkthroughTitle", texts("walkthrough", "title"), [170, 70, 940, 50], size=30),
         obj("walkthroughContent", rect(160, 125, 960, 460, color=[0, 0, 0, 0]), text(""), active=False,
             children=[walkthrough_step(i, step) for i, step in enumerate(WALKTHROUGH)]),
         control("btnCloseWalkthrough", 540, 592, 200, 56, MENU, "main", "BTNocloseHlpwlk", "Close",

@@ -18,6 +18,7 @@ import re
 
 import scene_town
 from scene_build import button, comp, obj, rect, text
+from scene_texts import words as texts
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 SETTINGS = ROOT / "puzzles" / "settings.h"
@@ -274,35 +275,8 @@ def spaced(digits, between):
 def console_pages(settings):
     code = spaced(settings["safe_code"], " ")
     order = spaced(settings["order"], ", then ")
-    return [
-        "QUENLART town terminal\n\n"
-        "Good day. Choose a page along the top.\n"
-        "When you are done, press Close at the top right.",
-
-        "Town news\n\n"
-        "Seven pieces that belong to this town are still missing.\n"
-        "The people here each know a little about where one of them went:\n"
-        "talk to them, and look closely at what they talk about.\n\n"
-        "The café stays open late. The cinema shows its film every evening.",
-
-        "Mail - from Dudi, to Dudi\n\n"
-        "A note to myself, because I keep forgetting it:\n"
-        f"the code of the safe in the back office is  {code}.\n\n"
-        "Delete this mail after reading. (I never do.)",
-
-        "Boiler room - maintenance notes\n\n"
-        "Temperature panel beside the small store room on the west street:\n"
-        f"press {order}, then OK. Any other order and the panel starts over.\n\n"
-        "The old heater: keep its dial at 37. Too much and it rattles.",
-
-        "How to get around\n\n"
-        "Tap the ground to walk there; tap a person to go and talk.\n"
-        "Buttons appear where there is something to do: Door, Look, Check, Take.\n"
-        "The Bag holds what you carry and counts the pieces; the Map marks where they were found.",
-
-        "More games by the makers of Seven Pieces\n"
-        "(a button opens its page in the store)",
-    ]
+    # The pages' words are in texts.json; the clues are filled in from the puzzles' settings.
+    return [page.replace("{code}", code).replace("{order}", order) for page in texts("console_pages")]
 
 
 def add_console(s, ui, settings):

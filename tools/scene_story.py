@@ -4,9 +4,12 @@ voice lines with their lengths and captions, the map with what lies in it, and t
 make_scenes.py calls each builder where its objects belong in the scene; a builder makes its
 objects complete, under the parent it is given, and returns their names for the wiring.
 """
+import json
 import math
+import os
 
 from scene_build import button, camera, control, least, obj, rect, rounded, sound, text
+from scene_texts import words
 
 # Conversation cameras by townsperson: tappable object, the stand point the character talks
 # from (index of player.Standpoints), the partner camera and the player camera (indices of
@@ -27,12 +30,71 @@ TALK_CAMERAS = [
 DUDI_OUT_OF_SIGHT_CAMERA = 14  # dudi's lines in the talk at door 12
 HOTEL = ("hotelM", 18, 21)     # the hotel remark: one camera, on the character
 
-# Who speaks each array of lines of `player` (the captions name them), in the scene's order.
-SPEAKERS = dict(auT="You", auLb="Lbig", auPm="Pman", auLv="Vadi", auLa="Ham", auLn="Nazm", auMa="Fre",
-                auLd="Dudi", auLc="Sim", auDc="Doc", auN="Naser")
-# Speakers of a single line, each wired to a field of its own: field, caption's speaker.
-SINGLE_LINES = [("auBm0", "Bm"), ("auMg", "Mg")]
-LINE_LENGTH = 2.0  # seconds, where the table below gives none
+# The line script: every voice line's speaker and words, and the other words the game says.
+SCRIPT_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lines.json")
+# Fields of `player` whose voice lines the script gives: the arrays, then the single lines, each
+# wired to a field of its own (the medical room's patient, the massage room's masseur).
+VOICE_ARRAYS = ["auT", "auLb", "auPm", "auLv", "auLa", "auLn", "auMa", "auLd", "auLc", "auDc", "auN"]
+SINGLE_LINES = ["auBm0", "auMg"]
+LINE_LENGTH = 2.0  # seconds, the shortest clip of a line that no table below times
+
+
+def load_script(path=SCRIPT_FILE):
+    with open(path, encoding="utf-8") as f:
+        return json.load(f)
+
+
+DIGIT_WORDS = ["zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"]
+
+
+def with_clues(text):
+    """The line with its clues filled in from the puzzles' settings, so that a line that gives a
+    code away always gives the one the game checks: {safe_code} becomes the keypad safe's code,
+    its digits spoken one by one ("two, seven, three, nine")."""
+    if "{safe_code}" in text:
+        import scene_puzzles  # only here: the puzzles' module reads the game's settings file
+        code = scene_puzzles.read_settings()["safe_code"]
+        spoken = ", ".join(DIGIT_WORDS[int(d)] for d in code)
+        text = text.replace("{safe_code}", spoken)
+        if text.startswith(spoken):
+            text = spoken[0].upper() + text[1:]
+    return text
+
+
+def script_line(script, field, index, where=SCRIPT_FILE):
+    """(speaker, text) of line `index` of `field` in the script, its clues filled in; a clear
+    error if it is missing."""
+    entry = script.get("voice", {}).get(field)
+    if entry is None:
+        raise SystemExit(f"{where}: voice.{field}: no such entry (speaker and lines)")
+    text = entry.get("lines", {}).get(str(index))
+    if not text:
+        raise SystemExit(f"{where}: voice.{field}.lines[{index}]: no text")
+    return entry["speaker"], with_clues(text)
+
+
+def caption(script, field, index):
+    """The caption the game shows while the line plays, "Speaker: text" (the voices read the
+    speaker as the words before the first ": ")."""
+    speaker, text = script_line(script, field, index)
+    return f"{speaker}: {text}"
+
+
+def speaker_color(script, field):
+    """The colour the captions give the speaker of `field`'s lines (rgb, opaque)."""
+    speaker = script["voice"][field]["speaker"]
+    rgb = script.get("speakers", {}).get(speaker)
+    if rgb is None:
+        raise SystemExit(f"{SCRIPT_FILE}: speakers.{speaker}: no colour (voice.{field}.speaker)")
+    return list(rgb) + [1.0]
+
+
+def fitted_length(script, text):
+    """The clip length of a line that no conversation step times: long enough to read it."""
+    count = len(text.split())
+    per_second = script["reading_speed"]["words_per_second"]
+    return max(LINE_LENGTH, math.ceil(2 * count / per_second) / 2)
+
 
 # How long each voice line of the conversations lasts: the longest wait that follows it in a
 # conversation, so that a line is never cut off by the next one. Lines without a wait after
@@ -120,27 +182,28 @@ def add_talk_cameras(s, parent, people, stand_points):
     return names
 
 
-def add_voice_lines(s, parent, written=None, words=None):
-    """Every voice line: the arrays of SPEAKERS, then the single lines. `written` gives the length
-    and words of some lines: (array, index) or a single line's field -> (seconds, caption); `words`
-    gives the words of others for their captions (array -> index -> words); the rest are captioned
-    by number. Returns the names by field."""
-    written = written or {}
-    words = words or {}
+def add_voice_lines(s, parent, timed=None):
+    """Every voice line: the arrays of VOICE_ARRAYS, then the single lines, captioned from the line
+    script. `timed` gives the length of some lines: (array, index) or a single line's field ->
+    seconds; the others last as LINE_LENGTHS says, or long enough to read. Returns the names by field."""
+    timed = timed or {}
+    script = load_script()
     lines = {}
-    for array, speaker in SPEAKERS.items():
+    for array in VOICE_ARRAYS:
         lengths = LINE_LENGTHS.get(array, {})
-        said = words.get(array, {})
         lines[array] = []
         for i in range(least("player", array)):
             name = f"{array}{i}"
-            default = (lengths.get(i, LINE_LENGTH), f"{speaker}: {said.get(i, f'line {i}')}")
-            length, caption = written.get((array, i), default)
-            s.add(obj(name, sound(name, length, kind="voice", caption=caption)), parent)
+            text = caption(script, array, i)
+            length = timed.get((array, i), lengths.get(i)) or fitted_length(script, script_line(script, array, i)[1])
+            s.add(obj(name, sound(name, length, kind="voice", caption=text,
+                                  caption_color=speaker_color(script, array))), parent)
             lines[array].append(name)
-    for field, speaker in SINGLE_LINES:
-        length, caption = written.get(field, (LINE_LENGTH, f"{speaker}: line 0"))
-        s.add(obj(field, sound(field, length, kind="voice", caption=caption)), parent)
+    for field in SINGLE_LINES:
+        text = caption(script, field, 0)
+        length = timed.get(field) or fitted_length(script, script_line(script, field, 0)[1])
+        s.add(obj(field, sound(field, length, kind="voice", caption=text,
+                              caption_color=speaker_color(script, field))), parent)
         lines[field] = field
     return lines
 
@@ -164,5 +227,5 @@ def add_map(s, ui):
 
 def add_save_notice(s, ui):
     """The notice shown for a moment after the story is saved."""
-    return s.add(obj("daveLog", rect(520, 652, 240, 48, color=[0.1, 0.3, 0.15, 0.9]), text("Story saved"),
+    return s.add(obj("daveLog", rect(520, 652, 240, 48, color=[0.1, 0.3, 0.15, 0.9]), text(words("save_notice")),
                      active=False), ui)["name"]

@@ -28,7 +28,7 @@ SCN
 # The same walk, then the show button held: what can be tapped on that street, marked.
 { cat "$work/town.scn"; printf 'set player.revealHeld true\nwait 0.6\n'; } > "$work/tappable.scn"
 # The same walk, then the first meeting with lbig, a few seconds in.
-{ cat "$work/town.scn"; printf 'tap Lbig\nwait-until player.talkCams[1].active == true timeout 30\nwait 4\n'; } > "$work/talk.scn"
+{ cat "$work/town.scn"; printf 'tap Lbig\nwait-until player.talkCams[1].active == true timeout 30\nwait 10\n'; } > "$work/talk.scn"
 # The tutorial's video panel, opened from the main menu, some seconds into its clip.
 cat > "$work/video.scn" <<'SCN'
 wait-until scene == 1 timeout 10

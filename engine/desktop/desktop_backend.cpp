@@ -290,6 +290,8 @@ bool DesktopBackend::present(const std::string& screenshot, std::string& error) 
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     SceneView view = scene ? buildView(*scene, kReferenceWidth, kReferenceHeight) : SceneView{};
     if (scene && options_.game.tappables) addReveals(view, *engine_, options_.game.tappables(*engine_));
+    if (engine_ && engine_->store().has(kCaptionSizeKey))
+        view.captionTextSize = captionTextSize(engine_->store().get(kCaptionSizeKey));
     Letterbox pix = Letterbox::fit(float(dw), float(dh));
     int vx = int(std::lround(pix.x)), vw = int(std::lround(pix.width()));
     int vh = int(std::lround(pix.height()));

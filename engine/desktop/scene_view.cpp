@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "engine/internal/engine.h"
 #include "engine/internal/scene.h"
@@ -135,7 +136,20 @@ void addReveals(SceneView& view, Engine& engine, const std::vector<Tappable>& th
     }
 }
 
-std::vector<std::string> playingCaptions(const Scene& scene) {
+CaptionLine splitCaption(const std::string& caption, Color speakerColor) {
+    CaptionLine c;
+    c.speakerColor = speakerColor;
+    size_t colon = caption.find(": ");
+    if (colon == std::string::npos || colon == 0) {
+        c.words = caption;
+    } else {
+        c.speaker = caption.substr(0, colon);
+        c.words = caption.substr(colon + 2);
+    }
+    return c;
+}
+
+std::vector<CaptionLine> playingCaptions(const Scene& scene) {
     std::vector<const AudioSource*> lines;
     for (const auto& o : scene.objects())
         for (const auto& c : o->components())
@@ -144,9 +158,70 @@ std::vector<std::string> playingCaptions(const Scene& scene) {
                 lines.push_back(a);
     std::stable_sort(lines.begin(), lines.end(),
                      [](const AudioSource* a, const AudioSource* b) { return a->startTicks() > b->startTicks(); });
-    std::vector<std::string> out;
-    for (const AudioSource* a : lines) out.push_back(a->clip.caption);
+    std::vector<CaptionLine> out;
+    for (const AudioSource* a : lines) out.push_back(splitCaption(a->clip.caption, a->clip.captionColor));
     return out;
+}
+
+float captionTextSize(int setting) {
+    constexpr int sizes = int(std::size(kCaptionTextSizes));
+    return kCaptionTextSizes[setting >= 0 && setting < sizes ? setting : kDefaultCaptionSize];
+}
+
+std::vector<CaptionBox> layoutCaptions(const std::vector<CaptionLine>& lines, const std::vector<UiItem>& ui,
+                                       float textSize, const MeasureText& measure) {
+    // The captions' column: the bottom of the screen, at most this wide, this far from the controls.
+    const float screenW = 1280, lowest = 700, widest = 1000, gap = 6, clearance = 8, pad = 8;
+    // The controls a finger can reach: a control under a later cover that takes every touch on
+    // it cannot be pressed, so a caption may lie over it.
+    std::vector<const UiItem*> controls;
+    for (size_t i = 0; i < ui.size(); ++i) {
+        const UiItem& u = ui[i];
+        if (!u.button && !u.slider) continue;
+        bool covered = false;
+        for (size_t j = i + 1; j < ui.size() && !covered; ++j) {
+            const UiItem& c = ui[j];
+            covered = c.blocks && c.x <= u.x && c.y <= u.y && c.x + c.w >= u.x + u.w && c.y + c.h >= u.y + u.h;
+        }
+        if (!covered) controls.push_back(&u);
+    }
+    std::vector<CaptionBox> boxes;
+    float bottom = lowest;
+    // From the bottom up, so the newest line (first) ends up on top.
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+        // The speaker's name has a row of its own over the words.
+        const std::string text = it->speaker.empty() ? it->words : it->speaker + ":\n" + it->words;
+        float left = (screenW - widest) / 2, right = (screenW + widest) / 2;
+        CaptionBox box;
+        // Fit the box between the controls it would meet; a control under the middle of the
+        // column lifts the box over it. Two rounds: a narrower box is taller and may meet others.
+        for (int round = 0; round < 4; ++round) {
+            auto [w, h] = measure(textSize, text, right - left - 2 * pad);
+            box = {0, bottom - h - 2 * pad, w + 2 * pad, h + 2 * pad, textSize, right - left - 2 * pad, pad};
+            box.x = (left + right - box.w) / 2;
+            bool moved = false;
+            for (const UiItem* control : controls) {
+                const UiItem& u = *control;
+                bool meetsRows = u.y < box.y + box.h + clearance && u.y + u.h > box.y - clearance;
+                bool meetsColumns = u.x < box.x + box.w + clearance && u.x + u.w > box.x - clearance;
+                if (!meetsRows || !meetsColumns) continue;
+                float middle = u.x + u.w / 2;
+                if (middle < screenW / 2 - widest / 4 && u.x + u.w + clearance < screenW / 2) {
+                    left = std::max(left, u.x + u.w + clearance);
+                } else if (middle > screenW / 2 + widest / 4 && u.x - clearance > screenW / 2) {
+                    right = std::min(right, u.x - clearance);
+                } else {
+                    bottom = std::min(bottom, u.y - clearance);
+                }
+                moved = true;
+            }
+            if (!moved) break;
+        }
+        boxes.push_back(box);
+        bottom = box.y - gap;
+    }
+    std::reverse(boxes.begin(), boxes.end());  // in the order of `lines`, newest first
+    return boxes;
 }
 
 SceneView buildView(const Scene& scene, int width, int height) {
@@ -171,6 +246,7 @@ SceneView buildView(const Scene& scene, int width, int height) {
             item.w = rect->w;
             item.h = rect->h;
             item.fill = rect->color;
+            item.blocks = rect->blocks;
             item.image = rect->image;
             item.object = o.index();
             if (auto* t = o.get<TextLabel>()) {

@@ -4,7 +4,9 @@
 // playing. Building it needs no window, so tests can read it; the window only paints it.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/components.h"
@@ -94,10 +96,43 @@ struct UiItem {
     Color textColor{1, 1, 1, 1};
     bool button = false;
     bool slider = false;
+    bool blocks = false;       ///< takes every touch on it: what lies under it cannot be pressed
     float sliderPosition = 0;  ///< 0..1 along the slider
     int object = -1;
     int video = -1;  ///< index in SceneView::videos of the screen this control shows, or -1
 };
+
+/// A voice line's caption: who speaks (the words before the first ": " of the clip's caption)
+/// in the speaker's colour, then what is said.
+struct CaptionLine {
+    std::string speaker;  ///< empty where the caption names nobody
+    std::string words;
+    Color speakerColor{1.0f, 1.0f, 0.85f, 1.0f};
+    bool operator==(const CaptionLine&) const = default;
+};
+
+/// The caption sizes the player chooses from, by the store's caption size setting: the text's
+/// height in reference pixels.
+constexpr float kCaptionTextSizes[] = {20, 26, 34};  // small, medium (the default), large
+constexpr int kDefaultCaptionSize = 1;
+
+/// The text size of the caption size setting's value; a value out of range is the default.
+float captionTextSize(int setting);
+
+/// Where a caption is drawn: its box and its text's size and wrapping width, reference pixels.
+struct CaptionBox {
+    float x = 0, y = 0, w = 0, h = 0;
+    float textSize = 0, wrap = 0, pad = 0;
+};
+
+/// The size of `text` at `size` wrapped to `wrap` (reference pixels), as the window's font draws it.
+using MeasureText = std::function<std::pair<float, float>(float size, const std::string& text, float wrap)>;
+
+/// Boxes for the captions (newest first), stacked up from the bottom of the screen with the newest
+/// on top, each centred between the on-screen controls beside it and above any control under it,
+/// so that no caption covers a button or a slider.
+std::vector<CaptionBox> layoutCaptions(const std::vector<CaptionLine>& lines, const std::vector<UiItem>& ui,
+                                       float textSize, const MeasureText& measure);
 
 struct SceneView {
     bool hasCamera = false;
@@ -111,7 +146,8 @@ struct SceneView {
     std::vector<PlayMark> plays;
     std::vector<VideoScreen> videos;
     std::vector<UiItem> ui;
-    std::vector<std::string> captions;  ///< newest first
+    std::vector<CaptionLine> captions;  ///< newest first
+    float captionTextSize = kCaptionTextSizes[kDefaultCaptionSize];  ///< the window sets it from the store
 };
 
 /// Reads what the scene shows now, for a reference screen of width x height.
@@ -122,6 +158,9 @@ void addReveals(SceneView& view, Engine& engine, const std::vector<Tappable>& th
                 int height = 720);
 
 /// The captions of the voice lines playing now, newest first (a tie keeps scene order).
-std::vector<std::string> playingCaptions(const Scene& scene);
+std::vector<CaptionLine> playingCaptions(const Scene& scene);
+
+/// A clip's caption split into its speaker and words ("Lbig: Hello." -> "Lbig", "Hello.").
+CaptionLine splitCaption(const std::string& caption, Color speakerColor);
 
 }  // namespace engine::desktop

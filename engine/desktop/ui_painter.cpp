@@ -184,21 +184,29 @@ public:
         textIn(u.x, u.y, u.w, u.h, u.text, u.fontSize, rgba(u.textColor));
     }
 
-    void captions(const std::vector<std::string>& lines) {
+    /// The captions, newest on top, clear of the on-screen controls: the speaker's name in the
+    /// speaker's colour over the words.
+    void captions(const std::vector<CaptionLine>& lines, const std::vector<UiItem>& ui, float textSize) {
         if (lines.empty()) return;
-        const float sizeRef = 26, padRef = 8, gapRef = 6, maxW = 1000;
-        float size = px(sizeRef);
-        // From the bottom up, so the newest line (first) ends up on top.
-        float bottom = 700;
-        for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
-            ImVec2 sz = measure(size, *it, px(maxW));
-            float hRef = sz.y / box_.scale + 2 * padRef, wRef = sz.x / box_.scale + 2 * padRef;
-            float top = bottom - hRef;
-            float left = (kReferenceWidth - wRef) * 0.5f;
-            list_.AddRectFilled(at(left, top), at(left + wRef, bottom), rgba(0, 0, 0, 0.7f), px(6));
-            list_.AddText(&font_, size, at(left + padRef, top + padRef), rgba(1, 1, 0.85f, 1), it->c_str(),
-                          it->c_str() + it->size(), px(maxW));
-            bottom = top - gapRef;
+        MeasureText measureRef = [&](float size, const std::string& text, float wrap) {
+            ImVec2 sz = measure(px(size), text, px(wrap));
+            return std::pair<float, float>(sz.x / box_.scale, sz.y / box_.scale);
+        };
+        std::vector<CaptionBox> boxes = layoutCaptions(lines, ui, textSize, measureRef);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const CaptionLine& line = lines[i];
+            const CaptionBox& b = boxes[i];
+            list_.AddRectFilled(at(b.x, b.y), at(b.x + b.w, b.y + b.h), rgba(0, 0, 0, 0.7f), px(6));
+            // The speaker's name on the first row in the speaker's colour, the words under it.
+            ImVec2 origin = at(b.x + b.pad, b.y + b.pad);
+            float size = px(b.textSize);
+            if (!line.speaker.empty()) {
+                std::string name = line.speaker + ":";
+                list_.AddText(&font_, size, origin, rgba(line.speakerColor), name.c_str(), name.c_str() + name.size());
+                origin.y += measure(size, name).y;
+            }
+            list_.AddText(&font_, size, origin, rgba(1, 1, 1, 1), line.words.c_str(),
+                          line.words.c_str() + line.words.size(), px(b.wrap));
         }
     }
 
@@ -226,7 +234,7 @@ void paintView(ImDrawList& list, ImFont& font, const SceneView& view, const Lett
     for (const WorldLabel* l : labels) p.label(*l);
     for (const TapMark& r : view.reveals) p.reveal(r);
     for (const UiItem& u : view.ui) p.control(u, view.videos);
-    p.captions(view.captions);
+    p.captions(view.captions, view.ui, view.captionTextSize);
     list.PopClipRect();
 }
 

@@ -508,6 +508,7 @@ void readAudioSource(ComponentRead& r) {
         if (!(a.clip.length > 0)) w.fail("a clip's length must be above 0");
     });
     f.opt("caption", a.clip.caption);
+    f.opt("captionColor", a.clip.captionColor);
     f.opt("file", a.clip.file);
     f.opt("kind", [&](const json& v, const Where& w) {
         a.clip.kind = text(v, w);

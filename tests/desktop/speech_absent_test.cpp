@@ -52,7 +52,9 @@ TEST(WithoutSpeech, TheGameRunsWithTonesAndCaptions) {
     EXPECT_EQ(mixer.spokenCount(), 0u);
     ASSERT_EQ(world.engine->log().lines().size(), before + 1);
     EXPECT_NE(world.engine->log().lines().back().find("voice lines sound as tones"), std::string::npos);
-    EXPECT_EQ(playingCaptions(*world.engine->scene()), std::vector<std::string>{"Lbig: Seven pieces were lost."});
+    auto shown = playingCaptions(*world.engine->scene());
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].speaker + ": " + shown[0].words, "Lbig: Seven pieces were lost.");
     EXPECT_TRUE(std::filesystem::is_empty(cache.path()));  // nothing is kept of lines never spoken
 }
 

@@ -322,7 +322,8 @@ TEST_F(View, ControlsInSceneOrderWithTheirState) {
 
 TEST_F(View, CaptionsOfPlayingVoiceLinesNewestFirst) {
     load(R"([{"name": "cam", "components": [{"type": "Camera"}]},
-             {"name": "first", "components": [{"type": "AudioSource", "kind": "voice", "length": 2, "caption": "You: hello"}]},
+             {"name": "first", "components": [{"type": "AudioSource", "kind": "voice", "length": 2, "caption": "You: hello",
+                                               "captionColor": [0.5, 0.8, 1, 1]}]},
              {"name": "second", "components": [{"type": "AudioSource", "kind": "voice", "length": 2, "caption": "Lbig: hi"}]},
              {"name": "bang", "components": [{"type": "AudioSource", "kind": "effect", "length": 2, "caption": "bang"}]},
              {"name": "silent", "components": [{"type": "AudioSource", "kind": "voice", "length": 2}]}])");
@@ -333,11 +334,111 @@ TEST_F(View, CaptionsOfPlayingVoiceLinesNewestFirst) {
     src("first")->play();
     src("bang")->play();
     src("silent")->play();
-    EXPECT_EQ(playingCaptions(scene()), (std::vector<std::string>{"You: hello", "Lbig: hi"}));
+    const CaptionLine you{"You", "hello", {0.5f, 0.8f, 1, 1}}, lbig{"Lbig", "hi", AudioClip{}.captionColor};
+    EXPECT_EQ(playingCaptions(scene()), (std::vector<CaptionLine>{you, lbig}));
     world->run(1.6);  // the second line has run out, the first has not
-    EXPECT_EQ(playingCaptions(scene()), (std::vector<std::string>{"You: hello"}));
+    EXPECT_EQ(playingCaptions(scene()), (std::vector<CaptionLine>{you}));
     src("first")->stop();
     EXPECT_TRUE(playingCaptions(scene()).empty());
+}
+
+TEST(Captions, TheSpeakerIsTheWordsBeforeTheFirstColon) {
+    struct Case {
+        const char* caption;
+        const char* speaker;
+        const char* words;
+    };
+    const Case cases[] = {
+        {"Lbig: Seven pieces: remember?", "Lbig", "Seven pieces: remember?"},  // only the first ": "
+        {"(knead, slap, knead)", "", "(knead, slap, knead)"},                  // nobody named
+        {": hello", "", ": hello"},                                             // no name before it
+        {"Time:12", "", "Time:12"},                                             // a colon without a space
+    };
+    for (const Case& c : cases) {
+        CaptionLine line = splitCaption(c.caption, {});
+        EXPECT_EQ(line.speaker, c.speaker) << c.caption;
+        EXPECT_EQ(line.words, c.words) << c.caption;
+    }
+}
+
+TEST(Captions, ThreeSizesAndTheDefaultForAnythingElse) {
+    EXPECT_LT(captionTextSize(0), captionTextSize(1));
+    EXPECT_LT(captionTextSize(1), captionTextSize(2));
+    for (int odd : {-1, 3, 99}) EXPECT_EQ(captionTextSize(odd), captionTextSize(kDefaultCaptionSize)) << odd;
+}
+
+// A font of fixed-width letters: 0.5 of the size each, rows of 1.2 times the size.
+std::pair<float, float> fixedFont(float size, const std::string& text, float wrap) {
+    float letter = size * 0.5f, widest = 0, row = 0;
+    int rows = 1;
+    for (char ch : text) {
+        if (ch == '\n' || (row + letter > wrap && row > 0)) {
+            widest = std::max(widest, row);
+            row = 0;
+            ++rows;
+            if (ch == '\n') continue;
+        }
+        row += letter;
+    }
+    return {std::max(widest, row), rows * size * 1.2f};
+}
+
+bool overlaps(const CaptionBox& b, const UiItem& u) {
+    return b.x < u.x + u.w && u.x < b.x + b.w && b.y < u.y + u.h && u.y < b.y + b.h;
+}
+
+UiItem control(float x, float y, float w, float h) {
+    UiItem u;
+    u.x = x, u.y = y, u.w = w, u.h = h, u.button = true;
+    return u;
+}
+
+TEST(Captions, NewestOnTopAndClearOfEveryControl) {
+    const std::vector<CaptionLine> lines = {
+        {"You", "Two gears and two fuses. I'll keep my eyes on the ground and bring them to the workshop.", {}},
+        {"Pman", "Broken? It's starving. My workshop machine needs two gears and two fuses, and I have none left. "
+                 "They rolled off somewhere in the streets. Bring me all four, fit them into its face.", {}},
+    };
+    struct Case {
+        const char* screen;
+        std::vector<UiItem> ui;
+    };
+    const Case cases[] = {
+        {"no controls", {}},
+        {"the skip button at the bottom right", {control(1090, 640, 160, 56)}},
+        {"the map button at the bottom left", {control(20, 590, 110, 56)}},
+        {"a wide control across the bottom middle", {control(340, 600, 600, 90)}},
+        {"buttons at both sides and the middle", {control(1090, 640, 160, 56), control(20, 590, 110, 56),
+                                                  control(560, 650, 160, 50)}},
+    };
+    for (const Case& c : cases) {
+        for (int size = 0; size < 3; ++size) {
+            auto boxes = layoutCaptions(lines, c.ui, captionTextSize(size), fixedFont);
+            ASSERT_EQ(boxes.size(), lines.size()) << c.screen;
+            EXPECT_LT(boxes[0].y + boxes[0].h, boxes[1].y + 0.01f) << c.screen << ": the newest is on top";
+            for (const CaptionBox& b : boxes) {
+                EXPECT_GE(b.x, 0) << c.screen;
+                EXPECT_LE(b.x + b.w, 1280) << c.screen;
+                EXPECT_GE(b.y, 0) << c.screen;
+                for (const UiItem& u : c.ui) EXPECT_FALSE(overlaps(b, u)) << c.screen << ", size " << size;
+            }
+        }
+    }
+}
+
+TEST(Captions, AControlUnderACoverThatTakesTheTouchesDoesNotMoveThem) {
+    const std::vector<CaptionLine> lines = {{"Narrator", "Long ago, seven pieces were lost in this town.", {}}};
+    UiItem cover = control(0, 0, 1280, 720);
+    cover.button = false;
+    cover.blocks = true;
+    const std::vector<UiItem> none, under = {control(540, 650, 200, 50), cover};
+    const auto free = layoutCaptions(lines, none, captionTextSize(1), fixedFont);
+    const auto covered = layoutCaptions(lines, under, captionTextSize(1), fixedFont);
+    ASSERT_EQ(covered.size(), 1u);
+    EXPECT_FLOAT_EQ(covered[0].y, free[0].y);
+    // The same control over the cover keeps the caption off it.
+    const std::vector<UiItem> over = {cover, control(540, 650, 200, 50)};
+    EXPECT_LT(layoutCaptions(lines, over, captionTextSize(1), fixedFont)[0].y + free[0].h, 650.0f);
 }
 
 }  // namespace

@@ -552,7 +552,11 @@ TEST_F(VoiceMixer, VoicesOffSoundNothingWhileTheCaptionStillShows) {
     EXPECT_EQ(mixer->channelOf(src("line")), -1);
     EXPECT_EQ(mixer->channelOf(src("wordless")), -1);
     EXPECT_TRUE(src("line").isPlaying());
-    EXPECT_EQ(playingCaptions(*world.engine->scene()), std::vector<std::string>{"You: Where is the machine?"});
+    {
+        auto shown = playingCaptions(*world.engine->scene());
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].speaker + ": " + shown[0].words, "You: Where is the machine?");
+    }
     // Effects are not voices.
     mixer->play(src("bang"));
     EXPECT_GE(mixer->channelOf(src("bang")), 0);
@@ -583,7 +587,11 @@ TEST_F(VoiceMixer, WithoutTheSynthesizerALineIsItsToneAndItsCaptionShows) {
     EXPECT_EQ(mixer->spokenCount(), 0u);
     ASSERT_EQ(world.engine->log().lines().size(), before + 1);
     EXPECT_NE(world.engine->log().lines().back().find("sound as tones"), std::string::npos);
-    EXPECT_EQ(playingCaptions(*world.engine->scene()), std::vector<std::string>{"You: Where is the machine?"});
+    {
+        auto shown = playingCaptions(*world.engine->scene());
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].speaker + ": " + shown[0].words, "You: Where is the machine?");
+    }
 }
 
 TEST_F(VoiceMixer, OnlyTheSpokenChunksStillSoundingAreKept) {
