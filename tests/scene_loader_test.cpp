@@ -142,6 +142,62 @@ TEST_F(SceneFiles, EveryFaultNamesFileObjectFieldAndIndex) {
     }
 }
 
+/// `levels` objects, each the only child of the one before: o1 holds o2, ... (o1 at the top).
+std::string nestedObjects(int levels) {
+    std::string s = "{\"name\": \"o" + std::to_string(levels) + "\"}";
+    for (int i = levels - 1; i >= 1; --i)
+        s = "{\"name\": \"o" + std::to_string(i) + "\", \"children\": [" + s + "]}";
+    return "{\"objects\": [" + s + "]}";
+}
+
+/// A tag that is `arrays` arrays inside each other: the scene, its objects and the object are
+/// three levels more.
+std::string nestedValue(int arrays) {
+    return "{\"objects\": [{\"name\": \"x\", \"tag\": " + std::string(size_t(arrays), '[') +
+           std::string(size_t(arrays), ']') + "}]}";
+}
+
+// A file too deep or too large for the loader is refused with its name before it can exhaust
+// the stack or the memory; a number that fits nothing is refused, never wrapped or made infinite.
+TEST_F(SceneFiles, LimitsAndNumbersOutOfRangeAreErrorsNamingTheFile) {
+    struct Case {
+        const char* what;
+        std::string json;
+        std::string message;
+    };
+    std::string huge = "{\"objects\": [";
+    for (int i = 0; huge.size() <= (8u << 20); ++i) huge += "{\"name\": \"object" + std::to_string(i) + "\"}, ";
+    huge += "{\"name\": \"last\"}]}";
+    const Case cases[] = {
+        {"10,000 nested children", nestedObjects(10000), "scene0.json: line 1: arrays and objects nested deeper than 64 levels"},
+        {"objects one level too deep", nestedObjects(25),
+         "scene0.json: object 'o24', field 'children', index 0: objects nested deeper than 24 levels"},
+        {"objects as deep as they may be", nestedObjects(24), "no error"},
+        {"a value one level too deep", nestedValue(62), "scene0.json: line 1: arrays and objects nested deeper than 64 levels"},
+        {"a value as deep as it may be", nestedValue(61),
+         "scene0.json: object 'x', field 'tag': expected a string, found an array"},
+        {"a file over 8 MiB", huge, "scene0.json: the scene file is larger than 8 MiB"},
+        {"a number beyond any type", sceneWith(kGoodFields, R"(, {"name": "x", "position": [1e400, 0, 0]})"),
+         "scene0.json: bad JSON: [json.exception.out_of_range.406] number overflow"},
+        {"a number beyond a float", sceneWith(kGoodFields, R"(, {"name": "x", "position": [0, -1e39, 0]})"),
+         "scene0.json: object 'x', field 'position', index 1: number out of range"},
+        {"the largest float", sceneWith(kGoodFields, R"(, {"name": "x", "position": [0, -3.4028234e38, 0]})"),
+         "no error"},
+        {"an integer above 32 bits", sceneWith(R"("list": ["p0", "p1", "p2"], "count": 2147483648)"),
+         "scene0.json: object 'holder', component 'wired', field 'count': integer out of range"},
+        {"an integer below 32 bits", sceneWith(R"("list": ["p0", "p1", "p2"], "count": -2147483649)"),
+         "scene0.json: object 'holder', component 'wired', field 'count': integer out of range"},
+        {"an integer that wraps to -1 as a signed one",
+         sceneWith(R"("list": ["p0", "p1", "p2"], "count": 18446744073709551615)"),
+         "scene0.json: object 'holder', component 'wired', field 'count': integer out of range"},
+        {"the least 32-bit integer", sceneWith(R"("list": ["p0", "p1", "p2"], "count": -2147483648)"), "no error"},
+    };
+    for (const Case& c : cases) {
+        std::string m = errorOf(c.json);
+        EXPECT_EQ(m.substr(0, c.message.size()), c.message) << c.what << ": " << m.substr(0, 200);
+    }
+}
+
 TEST_F(SceneFiles, AMissingFileIsAnError) {
     test::World w(types);
     EXPECT_THROW(w.load(3), engine::SceneError);

@@ -16,9 +16,16 @@
 // unique within the file too; their references name objects of the template or of the scene.
 // Every template is built once at load, on the side, so that its faults stop the load as a
 // scene object's would.
+//
+// Limits. A file larger than kMaxFileBytes, arrays and objects nested deeper than kMaxJsonDepth,
+// or objects nested in "children" deeper than kMaxObjectDepth is refused with an error naming
+// the file: the reading would otherwise run out of memory or of stack. Numbers must fit what
+// they are read into.
 #include "engine/internal/scene_loader.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -45,6 +52,12 @@ ObjectTemplate::ObjectTemplate(std::string name, std::unique_ptr<Spec> spec)
 ObjectTemplate::~ObjectTemplate() = default;
 
 namespace {
+
+// The town's file is about 230 KB, 10 levels deep, with objects 3 deep: the limits leave it room
+// to grow many times over.
+constexpr std::streamsize kMaxFileBytes = 8 << 20;
+constexpr int kMaxJsonDepth = 64;
+constexpr int kMaxObjectDepth = 24;
 
 /// Where in the file a value sits, for error messages.
 struct Where {
@@ -89,7 +102,9 @@ const char* typeOf(const json& v) {
 
 float number(const json& v, const Where& w) {
     if (!v.is_number()) w.fail(std::string("expected a number, found ") + typeOf(v));
-    return v.get<float>();
+    double x = v.get<double>();
+    if (!(x >= -FLT_MAX && x <= FLT_MAX)) w.fail("number out of range");
+    return float(x);
 }
 bool boolean(const json& v, const Where& w) {
     if (!v.is_boolean()) w.fail(std::string("expected true or false, found ") + typeOf(v));
@@ -102,9 +117,12 @@ std::string text(const json& v, const Where& w) {
 int integer(const json& v, const Where& w) {
     if (!v.is_number_integer() && !v.is_number_unsigned())
         w.fail(std::string("expected an integer, found ") + typeOf(v));
-    long long x = v.get<long long>();
-    if (x < INT32_MIN || x > INT32_MAX) w.fail("integer out of range");
-    return int(x);
+    // Above the largest signed 64-bit integer JSON numbers are kept unsigned: read as signed,
+    // they would wrap into range.
+    if (v.is_number_unsigned() ? v.get<uint64_t>() > uint64_t(INT32_MAX)
+                               : v.get<int64_t>() < INT32_MIN || v.get<int64_t>() > INT32_MAX)
+        w.fail("integer out of range");
+    return int(v.get<int64_t>());
 }
 Vec3 vec3(const json& v, const Where& w) {
     if (!v.is_array() || v.size() != 3) w.fail(std::string("expected [x, y, z], found ") + typeOf(v));
@@ -209,7 +227,7 @@ public:
         const json* templates = f.get("templates");
         f.finish();
         if (!objs->is_array()) top.at("objects").fail("expected an array");
-        for (size_t i = 0; i < objs->size(); ++i) readObject((*objs)[i], nullptr, i);
+        for (size_t i = 0; i < objs->size(); ++i) readObject((*objs)[i], nullptr, i, 1);
         if (templates) readTemplates(*templates);
         // References may name objects further down the file, so wiring waits for every object.
         wireAll();
@@ -220,7 +238,7 @@ public:
     /// Reads one template's objects and wires them; returns its root.
     GameObject& build(const json& spec) {
         size_t first = scene_->objects().size();
-        readObject(spec, nullptr, 0);
+        readObject(spec, nullptr, 0, 1);
         wireAll();
         applyVolumes();
         return *scene_->objects()[first];
@@ -254,12 +272,49 @@ public:
 
 private:
     json parse() {
-        std::ifstream in(file_);
+        std::ifstream in(file_, std::ios::binary);
         if (!in) throw SceneError(file_ + ": cannot open the scene file");
+        // Read in pieces, and no further than the limit: whatever the file is (a device that
+        // never ends), that tells whether it is too large.
+        std::string text;
+        char piece[1 << 16];
+        while (in.read(piece, sizeof piece) || in.gcount() > 0) {
+            text.append(piece, size_t(in.gcount()));
+            if (text.size() > size_t(kMaxFileBytes))
+                throw SceneError(file_ + ": the scene file is larger than " +
+                                 std::to_string(kMaxFileBytes >> 20) + " MiB");
+        }
+        if (in.bad()) throw SceneError(file_ + ": cannot read the scene file");
+        checkDepth(text);
         try {
-            return json::parse(in);
-        } catch (const json::parse_error& e) {
+            return json::parse(text);
+        } catch (const json::exception& e) {  // a syntax error, or a number too large for any type
             throw SceneError(file_ + ": bad JSON: " + e.what());
+        }
+    }
+
+    /// Refuses arrays and objects nested deeper than kMaxJsonDepth before the parser builds them.
+    /// Brackets inside strings do not count; anything else wrong is the parser's to report.
+    void checkDepth(const std::string& text) const {
+        int depth = 0, line = 1;
+        bool inString = false;
+        for (size_t i = 0; i < text.size(); ++i) {
+            char c = text[i];
+            if (c == '\n') ++line;
+            if (inString) {
+                if (c == '\\')
+                    ++i;  // the escaped character cannot end the string
+                else if (c == '"')
+                    inString = false;
+            } else if (c == '"') {
+                inString = true;
+            } else if (c == '[' || c == '{') {
+                if (++depth > kMaxJsonDepth)
+                    throw SceneError(file_ + ": line " + std::to_string(line) + ": arrays and objects nested deeper than " +
+                                     std::to_string(kMaxJsonDepth) + " levels");
+            } else if (c == ']' || c == '}') {
+                --depth;
+            }
         }
     }
 
@@ -315,7 +370,11 @@ private:
         }
     }
 
-    void readObject(const json& spec, GameObject* parent, size_t i) {
+    /// `depth`: 1 for an object of the top list (or a template), one more for each "children" it is in.
+    void readObject(const json& spec, GameObject* parent, size_t i, int depth) {
+        if (depth > kMaxObjectDepth)
+            Where{file_, parent->name(), "", "children", long(i)}.fail(
+                "objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
         Where w{file_, "", "", parent ? "children" : mode_ == Mode::Scene ? "objects" : "templates", long(i)};
         if (!spec.is_object()) w.fail(std::string("expected an object, found ") + typeOf(spec));
         auto nameIt = spec.find("name");
@@ -348,7 +407,7 @@ private:
         }
         if (const json* kids = f.get("children")) {
             if (!kids->is_array()) f.at("children").fail("expected an array");
-            for (size_t c = 0; c < kids->size(); ++c) readObject((*kids)[c], &o, c);
+            for (size_t c = 0; c < kids->size(); ++c) readObject((*kids)[c], &o, c, depth + 1);
         }
         f.finish();
     }

@@ -16,7 +16,7 @@
 // (a puzzle solved, a scene left) can afford.
 //
 // Damage. Only a file that was opened and found damaged is set aside: one that is not a
-// database, fails quick_check, or holds something other than our table. It is renamed to
+// database, fails integrity_check, or holds something other than our table. It is renamed to
 // store.sqlite.damaged-YYYYmmdd-HHMMSS (a -2, -3, ... is added rather than replace an older
 // one), its -journal/-wal/-shm go with it, and a new empty store takes its place. A file that
 // cannot be opened, read or locked (another program holds it, no rights, a link in its place)
@@ -366,10 +366,13 @@ Failure openWithSqlite(Opening& o) {
     return {};
 }
 
-/// The first read also plays back a journal left by a crash.
+/// The first read also plays back a journal left by a crash. The full check, not quick_check:
+/// only it compares the key index with the table, and a file whose index misses a row gives
+/// that key's old value on reading while a save adds a second row the next start does not read.
+/// The store is a handful of rows, so the full check costs nothing to speak of.
 Failure checkIntegrity(Opening& o) {
     sqlite3* db = o.db.get();
-    Stmt check = prepare(db, "PRAGMA quick_check");
+    Stmt check = prepare(db, "PRAGMA integrity_check");
     if (!check) return readFailure(db, sqlite3_extended_errcode(db));
     std::string first;
     int rows = 0, rc;

@@ -573,6 +573,37 @@ const Command& checkRepeatable(const std::string& line, const Limits& limits) {
     return c;
 }
 
+/// A line of the scenario, its form checked.
+struct Line {
+    int number;
+    Tokens tokens;
+    const Command* command;
+};
+
+/// A line that cannot be understood, with its number.
+struct BadLine {
+    int number;
+    std::string what;
+};
+
+/// Reads and checks every line, so that a bad line anywhere stops the run before it starts.
+/// Throws BadLine for the first line that cannot be understood.
+std::vector<Line> readLines(std::istream& in, const Limits& limits) {
+    std::vector<Line> lines;
+    std::string text;
+    for (int n = 1; std::getline(in, text); ++n) {
+        try {
+            auto tokens = tokenize(text);
+            if (tokens.empty()) continue;
+            const Command& c = checkLine(tokens, limits);
+            lines.push_back({n, std::move(tokens), &c});
+        } catch (const ScenarioSyntaxError& e) {
+            throw BadLine{n, e.what()};
+        }
+    }
+    return lines;
+}
+
 }  // namespace
 
 void checkRecordedLine(const std::string& line) {
@@ -592,6 +623,14 @@ void repeatLine(Engine& engine, const ScenarioHooks& hooks, const std::string& l
     }
 }
 
+int checkScenario(std::istream& in, double mostSeconds) {
+    try {
+        return int(readLines(in, Limits{mostSeconds}).size());
+    } catch (const BadLine& b) {
+        throw ScenarioSyntaxError(std::to_string(b.number) + ": " + b.what);
+    }
+}
+
 ScenarioOutcome runScenario(Engine& engine, const ScenarioHooks& hooks, const std::string& file,
                             std::ostream& out, std::ostream& err) {
     ScenarioOutcome outcome;
@@ -602,25 +641,13 @@ ScenarioOutcome runScenario(Engine& engine, const ScenarioHooks& hooks, const st
         return outcome;
     }
     const Limits limits{Clock::capacitySeconds(engine.clock().stepsPerSecond) - engine.clock().time()};
-    // Read and check every line first, so that a bad line anywhere stops the run before it starts.
-    struct Line {
-        int number;
-        Tokens tokens;
-        const Command* command;
-    };
     std::vector<Line> lines;
-    std::string text;
-    for (int n = 1; std::getline(in, text); ++n) {
-        try {
-            auto tokens = tokenize(text);
-            if (tokens.empty()) continue;
-            const Command& c = checkLine(tokens, limits);
-            lines.push_back({n, std::move(tokens), &c});
-        } catch (const ScenarioSyntaxError& e) {
-            err << file << ":" << n << ": " << e.what() << "\n";
-            outcome.exitCode = 2;
-            return outcome;
-        }
+    try {
+        lines = readLines(in, limits);
+    } catch (const BadLine& b) {
+        err << file << ":" << b.number << ": " << b.what << "\n";
+        outcome.exitCode = 2;
+        return outcome;
     }
     auto wallStart = std::chrono::steady_clock::now();
     Runner runner(engine, hooks, limits, out);

@@ -23,6 +23,11 @@ struct ScenarioOutcome {
 ScenarioOutcome runScenario(Engine& engine, const ScenarioHooks& hooks, const std::string& file,
                             std::ostream& out, std::ostream& err);
 
+/// Reads and checks every line of a scenario without running one, as runScenario does before
+/// its first line runs; `mostSeconds` is the longest wait allowed. Returns the number of command
+/// lines. Throws ScenarioSyntaxError ("LINE: what") for the first line that cannot be understood.
+int checkScenario(std::istream& in, double mostSeconds);
+
 /// Splits a scenario line into tokens: spaces separate, double quotes group, `#` outside
 /// quotes starts a comment. Throws ScenarioSyntaxError on an unclosed quote.
 struct Token {

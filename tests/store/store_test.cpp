@@ -389,7 +389,18 @@ INSTANTIATE_TEST_SUITE_P(
                    nullptr},
         DamageCase{"OnlyTheHeaderPage", [] { return bigStoreBytes().substr(0, 4096); }, nullptr},
         DamageCase{"SomeoneElsesTable",
-                   [] { return databaseBytes("CREATE TABLE kv(name TEXT, score REAL)"); }, nullptr}),
+                   [] { return databaseBytes("CREATE TABLE kv(name TEXT, score REAL)"); }, nullptr},
+        // Our table, but its key index names another key than the row it points to: reading
+        // finds dv_lbig, a save of dv_lbig would add a second row instead of changing it.
+        DamageCase{"KeyIndexMissesARow",
+                   [] {
+                       std::string b = databaseBytes(
+                           "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
+                           "INSERT INTO kv VALUES('dv_lbig', 2)");
+                       b[b.rfind("dv_lbig")] = 'j';  // the index page comes after the table's
+                       return b;
+                   },
+                   nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FileStore, EmptyFileIsAnEmptyStoreNotADamagedOne) {

@@ -105,6 +105,12 @@ TEST(NavigationMesh, WalkableSurfacesThatGiveNoMeshAreASceneError) {
         {"too steep", [](auto& w) {
              w.ground("ledge", 0, 0, 10, 10).transform().localRotation = engine::Quat::euler(60, 0, 0);
          }},
+        // Past these the height field would take gigabytes and its cell numbers overflow.
+        {"wider than one mesh covers", [](auto& w) { w.ground("ledge", 0, 0, 410, 10); }},
+        {"under an obstacle reaching far beyond it", [](auto& w) {
+             w.ground("ledge", 0, 0, 10, 10);
+             w.box(w.object("beam", {0, 1, 0}), {1e10f, 1, 1});
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

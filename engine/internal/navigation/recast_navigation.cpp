@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,11 @@ constexpr float kMaxSlope = 45.0f;
 /// Where to look for the mesh point nearest to a target before searching the whole mesh.
 constexpr float kSearch[3] = {2, 4, 2};
 constexpr int kMaxPathPolys = 1024;
+/// The most one mesh covers: 2048 cells (409.6 units) a side, the height field's 8191 cells of
+/// height (about 512 units) up. The town is 100 by 126 units. Beyond them the grid's sizes and
+/// cell numbers no longer fit Recast's integers, and the height field alone would take gigabytes.
+constexpr float kMaxSpan = 2048 * kCellSize;
+constexpr float kMaxRise = RC_SPAN_MAX_HEIGHT * kCellHeight - 8 * kCellHeight;
 constexpr int kMaxCorners = 2 * kMaxPathPolys + 2;  // corners plus every edge crossing
 
 struct HeightfieldDeleter { void operator()(rcHeightfield* p) const { rcFreeHeightField(p); } };
@@ -153,6 +159,7 @@ bool hasScript(const GameObject& o) {
 struct Obstacle {
     std::vector<float> outline;  // x, y, z triples; y unused
     float bottom, top;
+    std::string name;  // of its object, for errors
 };
 
 Vec3 toVec(const float* p) { return {p[0], p[1], p[2]}; }
@@ -190,7 +197,7 @@ public:
                 auto* col = dynamic_cast<const Collider*>(c.get());
                 if (!col || col->shape != ColliderShape::Box || col->isTrigger || !col->enabled) continue;
                 auto box = corners(o, col->center, col->size);
-                Obstacle ob{outline(box), box[0].y, box[0].y};
+                Obstacle ob{outline(box), box[0].y, box[0].y, o.name()};
                 for (Vec3 v : box) {
                     ob.bottom = std::min(ob.bottom, v.y);
                     ob.top = std::max(ob.top, v.y);
@@ -318,6 +325,14 @@ private:
         // cells, so the ground's height survives the grid exactly.
         cfg.bmin[1] = std::floor(cfg.bmin[1] / cfg.ch) * cfg.ch - 4 * cfg.ch;
         cfg.bmax[1] += kAgentHeight + 4 * cfg.ch;
+        const float spanX = cfg.bmax[0] - cfg.bmin[0], spanZ = cfg.bmax[2] - cfg.bmin[2];
+        if (!(spanX <= kMaxSpan && spanZ <= kMaxSpan && cfg.bmax[1] - cfg.bmin[1] <= kMaxRise)) {
+            char buf[160];
+            std::snprintf(buf, sizeof buf, "they spread over %g by %g by %g units, more than one mesh covers (%g by %g by %g)",
+                          double(spanX), double(cfg.bmax[1] - cfg.bmin[1]), double(spanZ), double(kMaxSpan),
+                          double(kMaxRise), double(kMaxSpan));
+            throw std::runtime_error(buf);
+        }
         rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
         if (cfg.width <= 0 || cfg.height <= 0) cfg.width = cfg.height = 1;
 
@@ -342,9 +357,26 @@ private:
         solid.reset();
         // Obstacles: ground inside them, or less than the walker's height under them, goes.
         // Floors sit one cell above their surface in the height field, hence the extra cell.
-        for (const Obstacle& ob : obstacles)
+        // One that misses the ground does nothing; one over it must lie within a mesh's span of it,
+        // or its cell numbers would not fit Recast's integers. Its height is cut to the field's.
+        for (const Obstacle& ob : obstacles) {
+            float lo[2] = {ob.outline[0], ob.outline[2]}, hi[2] = {lo[0], lo[1]};
+            for (size_t i = 0; i < ob.outline.size(); i += 3)
+                for (int a = 0; a < 2; ++a) {
+                    lo[a] = std::min(lo[a], ob.outline[i + size_t(2 * a)]);
+                    hi[a] = std::max(hi[a], ob.outline[i + size_t(2 * a)]);
+                }
+            const float bottom = ob.bottom - kAgentHeight + cfg.ch;
+            bool misses = !(hi[0] >= cfg.bmin[0] && lo[0] <= cfg.bmax[0] && hi[1] >= cfg.bmin[2] &&
+                            lo[1] <= cfg.bmax[2] && ob.top >= cfg.bmin[1] && bottom <= cfg.bmax[1]);
+            if (misses) continue;
+            if (!(lo[0] >= cfg.bmin[0] - kMaxSpan && hi[0] <= cfg.bmax[0] + kMaxSpan &&
+                  lo[1] >= cfg.bmin[2] - kMaxSpan && hi[1] <= cfg.bmax[2] + kMaxSpan))
+                throw std::runtime_error("the obstacle '" + ob.name + "' reaches more than " +
+                                         std::to_string(int(kMaxSpan)) + " units beyond them");
             rcMarkConvexPolyArea(&ctx, ob.outline.data(), int(ob.outline.size() / 3),
-                                 ob.bottom - kAgentHeight + cfg.ch, ob.top, RC_NULL_AREA, *chf);
+                                 std::max(bottom, cfg.bmin[1]), std::min(ob.top, cfg.bmax[1]), RC_NULL_AREA, *chf);
+        }
         if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf))
             throw std::runtime_error("cannot keep the walker's radius clear of edges");
         if (!rcBuildDistanceField(&ctx, *chf) ||
