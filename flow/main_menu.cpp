@@ -2,6 +2,7 @@
 
 #include "engine/store.h"
 #include "shared/dave.h"
+#include "shared/scenes.h"
 #include "world/player.h"
 #include "shared/wiring.h"
 
@@ -42,9 +43,9 @@ void main::describe(engine::Registrar<main>& r) {
     describePanels(r);
 }
 
-void main::GoToSCENE1() { loadScene(1); }
+void main::GoToSCENE1() { loadScene(kGameScene); }
 
-void main::BTNbackToMain() { loadScene(1); }
+void main::BTNbackToMain() { loadScene(kGameScene); }
 
 void main::BTNcontinueGame() {
     if (leaving_) return;
