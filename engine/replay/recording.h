@@ -21,7 +21,7 @@ struct RecordedInput {
     enum class Kind {
         Pointer,   ///< taken by the input step of frame `frame`: a press or release at a screen point
         Key,       ///< taken by the input step of frame `frame`, before its pointer event: a key down or up
-        Press,     ///< after frame `frame`: a control tapped as a finger would (a key, a scenario's press)
+        Press,     ///< after frame `frame`: a control tapped as a finger would (the Esc key, a scenario's press)
         Scenario,  ///< after frame `frame`: a scenario line that changes the game (set, call, place, walk-to)
     };
     Kind kind = Kind::Pointer;
