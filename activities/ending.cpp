@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "shared/dave.h"
+#include "shared/scenes.h"
 #include "shared/wiring.h"
 #include "world/player.h"
 
@@ -15,9 +16,6 @@ namespace {
 constexpr size_t kClosingPanel = 27;      ///< objs: the closing panel, with the button to the credits
 constexpr size_t kCredits = 28;           ///< objs: the credits
 constexpr size_t kClosingNarration = 50;  ///< ef: the closing narration
-
-/// The game scene: loading it again shows the main menu with nothing of this run kept.
-constexpr int kGameScene = 1;
 
 }  // namespace
 
@@ -49,7 +47,7 @@ engine::Sequence player::ToEndTirajGame() {
     setActive(objs, kCredits, true);
     co_await wait(214.0);
     if (_dave) _dave->DelStoryRoad();
-    loadScene(kGameScene);
+    loadScene(kGameScene);  // the main menu again, with nothing of this run kept
 }
 
 }  // namespace game

@@ -2,9 +2,8 @@
 // close-up (inspection 10), the knife under the cinema seat taken into the bag (inspection 6)
 // and the machine that closes and runs once it holds both gears and both fuses (inspection 5).
 // The check button has already held the character (and, for the knife, switched its close-up
-// on); each step acts in one frame and then waits its time.
-#include <string_view>
-
+// on); each step acts in one frame and then waits its time. The knife's view shows no exit
+// button, so its cutscene closes the view as the exit button does.
 #include "shared/wiring.h"
 #include "world/player.h"
 
@@ -22,15 +21,6 @@ namespace {
 constexpr size_t kCellCam = 10;
 /// `auT`: the character's voice over the cell scene (39.7 s, from 1 s to its end).
 constexpr size_t kCellVoice = 91;
-
-/// Runs the handler a press on the inspection's exit button runs (cameras and panels off, the
-/// character let go), through the registry as the button does. The knife's view shows no exit
-/// button, so its cutscene closes the view itself; where no exit is registered, nothing happens.
-void pressInspectionExit(player& p) {
-    constexpr std::string_view kExit = "BTNexitCheckCam";
-    const auto& handlers = p.type().operations;
-    if (auto it = handlers.find(kExit); it != handlers.end()) it->second(p, "");
-}
 
 bool shown(const engine::GameObject* o) {
     return o && o->activeSelf();
@@ -52,7 +42,7 @@ engine::Sequence player::teakKnifeAfterSee() {
                                                                                                    co_await wait(3);
     const bool taken = shown(at(objs, Prop::kKnife));
     if (taken) { setActive(objs, Prop::kKnife, false); setActive(icoKnife, true); play(ef, Sfx::kItemTaken); }  co_await wait(2);
-    pressInspectionExit(*this); setActive(objs, Prop::kKnifeScene, false); setActive(btnCheck, false); if (taken) cinemaSecFind = cinemaSecFind + 1;
+    BTNexitCheckCam(); setActive(objs, Prop::kKnifeScene, false); setActive(btnCheck, false); if (taken) cinemaSecFind = cinemaSecFind + 1;
 }
 
 engine::Sequence player::closeSabaMachine() {

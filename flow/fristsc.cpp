@@ -1,6 +1,7 @@
 #include "flow/fristsc.h"
 
 #include "engine/random.h"
+#include "shared/scenes.h"
 #include "shared/wiring.h"
 
 namespace game {
@@ -23,7 +24,7 @@ engine::Sequence fristsc::logoDelay() {
     setActive(img, size_t(random().range(0, 5)), true);
     setActive(wait, true);
     co_await Script::wait(0.5);
-    loadScene(1);
+    loadScene(kGameScene);
 }
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "engine/registry.h"
 #include "engine/hooks.h"
 #include "engine/window_hooks.h"
+#include "shared/scenes.h"
 
 namespace game {
 
@@ -17,10 +18,5 @@ engine::ScenarioHooks scenarioHooks();
 
 /// The game's answers to the window, with the keys that work the club screen's buttons.
 engine::WindowHooks windowHooks();
-
-/// Number of scene files the game has (scene0.json, scene1.json).
-constexpr int kSceneCount = 2;
-/// The game scene: the main menu and the town (scene 0 is the logo).
-constexpr int kGameScene = 1;
 
 }  // namespace game

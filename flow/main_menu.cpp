@@ -6,6 +6,7 @@
 #include "engine/store.h"
 #include "shared/dave.h"
 #include "shared/player_settings.h"
+#include "shared/scenes.h"
 #include "world/player.h"
 #include "shared/wiring.h"
 
@@ -71,9 +72,9 @@ void main::BTNcaptionSize() {
         if (words) words->text = kCaptionSizeWords[next];
 }
 
-void main::GoToSCENE1() { loadScene(1); }
+void main::GoToSCENE1() { loadScene(kGameScene); }
 
-void main::BTNbackToMain() { loadScene(1); }
+void main::BTNbackToMain() { loadScene(kGameScene); }
 
 void main::BTNcontinueGame() {
     if (leaving_) return;

@@ -134,7 +134,7 @@ void player::btnTmp5() {
         play(auT, PuzzleLine::kRightOrder);
         tempFix = true;
         start(tempInside());  // its first step runs now, before the view closes
-        closeInspection();    // the room's camera is not an inspection camera: it stays on
+        BTNexitCheckCam();    // the room's camera is not an inspection camera: it stays on
         setActive(btnCheck, false);
         if (_dave) _dave->daveG();
         // The attempt stays as it is: the three lamps of the right order stay lit.

@@ -59,7 +59,7 @@ void player::OnCheckButtonClicked() {
         setActive(objs, SafeProp::kOpenDoor, true);
         setActive(objs, SafeProp::kPieceGlow, true);
         setActive(objs, SafeProp::kLockedLamp, false);
-        closeInspection();
+        BTNexitCheckCam();
         setActive(btnCheck, false);
         start(safeboxDelay());
         play(auT, PuzzleLine::kSafeOpens);

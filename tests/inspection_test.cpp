@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "shared/dklp.h"
 #include "shared/townsfolk.h"
+#include "shared/tup.h"
 #include "shared/wiring.h"
 #include "support/game_fixture.h"
 
@@ -28,24 +30,20 @@ protected:
     static bool shown(const engine::GameObject* o) { return o && o->activeSelf(); }
     static bool playing(const player::Sounds& v, size_t i) { return v.at(i)->isPlaying(); }
 
-    /// Replaces what another part registers under `name` with a stand-in that records each
-    /// start: the cutscenes the inspections start by name, and the calls into the club's game
-    /// and the recital player.
-    void recordSequence(const std::string& name) {
-        types.all().at("player")->sequences[name] = [this, name](engine::Script&) {
-            return note(this, name);
-        };
+    /// What the character and the knife's line were when a step ran.
+    struct Step {
+        bool held, knifeLine;
+    };
+    /// Presses the check button, noting every sequence step the press runs: the first step of
+    /// what it starts (a cutscene, the club's spawner), which runs inside the press.
+    void pressCheck() {
+        steps.clear();
+        eng->scheduler().setStepObserver([this] { steps.push_back({pl().dontMove, pl().auT[12]->isPlaying()}); });
+        pl().BTNcheck();
+        eng->scheduler().setStepObserver({});
     }
-    void recordOperation(const std::string& cls, const std::string& name) {
-        types.all().at(cls)->operations[name] = [this, name](engine::Script&, const std::string&) {
-            calls.push_back(name);
-        };
-    }
-    static engine::Sequence note(Views* self, std::string name) {
-        self->calls.push_back(name);
-        self->heldAtStart.push_back(self->pl().dontMove);
-        self->knifeLineAtStart.push_back(self->pl().auT[12]->isPlaying());
-        co_return;
+    size_t running(const engine::Script* owner, const char* sequence) {
+        return owner ? eng->scheduler().count(*owner, sequence) : 0;
     }
 
     /// Seeds draws until the next one-in-two draw comes out as `one`.
@@ -59,8 +57,7 @@ protected:
         }
     }
 
-    std::vector<std::string> calls;
-    std::vector<bool> heldAtStart, knifeLineAtStart;
+    std::vector<Step> steps;  ///< of the last pressCheck
 };
 
 // ---- The look button ------------------------------------------------------------------------
@@ -140,10 +137,6 @@ TEST_F(Views, TheLookButtonWithNothingToShow) {
 // ---- The check button -----------------------------------------------------------------------
 
 TEST_F(Views, EveryInspectionRowsCommonSteps) {
-    recordSequence("teakKnifeAfterSee");
-    recordSequence("closeSabaMachine");
-    recordSequence("cellDemo");
-    recordOperation("tup", "StartUIGame");
     auto& p = pl();
     struct Row {
         int checkNum;
@@ -152,30 +145,28 @@ TEST_F(Views, EveryInspectionRowsCommonSteps) {
         int camera;  // checkCams; -1 none
         int stand;   // Standpoints; -1 none
         engine::GameObject* player::*panel;
-        std::vector<std::string> starts;
+        size_t starts;  // sequences begun: the knife's cutscene, the club's spawner, the cell's
     } table[] = {
-        {1, "colCh1", true, 0, 3, &player::tempUI, {}},
-        {2, "colCh2", false, -1, -1, &player::quenlartCons, {}},
-        {3, "colCh3", true, -1, -1, &player::safeboxUI, {}},
-        {4, "colCh4", true, 2, 6, &player::heaterUI, {}},
-        {5, "colCh5", true, 3, 2, nullptr, {}},
-        {6, "colCh6", false, 4, 8, nullptr, {"teakKnifeAfterSee"}},
-        {7, "colCh7", true, 5, 12, nullptr, {}},
-        {8, "colCh8", true, 6, 15, nullptr, {}},
-        {9, "colCh9", false, 9, 17, nullptr, {"StartUIGame"}},
-        {10, "colCh10", false, -1, 19, nullptr, {"cellDemo"}},
+        {1, "colCh1", true, 0, 3, &player::tempUI, 0},
+        {2, "colCh2", false, -1, -1, &player::quenlartCons, 0},
+        {3, "colCh3", true, -1, -1, &player::safeboxUI, 0},
+        {4, "colCh4", true, 2, 6, &player::heaterUI, 0},
+        {5, "colCh5", true, 3, 2, nullptr, 0},
+        {6, "colCh6", false, 4, 8, nullptr, 1},
+        {7, "colCh7", true, 5, 12, nullptr, 0},
+        {8, "colCh8", true, 6, 15, nullptr, 0},
+        {9, "colCh9", false, 9, 17, nullptr, 1},
+        {10, "colCh10", false, 10, 19, nullptr, 1},  // the cell's cutscene switches its close-up on
     };
     for (const Row& r : table) {
         SCOPED_TRACE(r.zone);
         engine::Vec3 z = object(r.zone).transform().position();
         p.agent->warp({z.x, 0, z.z});
         runFor(0.1);
-        calls.clear();
-        heldAtStart.clear();
         p.checkNum = r.checkNum;
         p.dontMove = false;
         setActive(p.btnCheck, true);
-        p.BTNcheck();
+        pressCheck();
         EXPECT_FALSE(shown(p.btnCheck));
         EXPECT_EQ(shown(p.btnExitCheck), r.exit);
         EXPECT_EQ(camerasOn(p.checkCams),
@@ -184,8 +175,8 @@ TEST_F(Views, EveryInspectionRowsCommonSteps) {
             EXPECT_TRUE(shown(p.*r.panel));
         }
         EXPECT_TRUE(p.dontMove);
-        EXPECT_EQ(calls, r.starts);
-        for (bool held : heldAtStart) EXPECT_TRUE(held) << "held before the cutscene or game starts";
+        EXPECT_EQ(steps.size(), r.starts);
+        for (const Step& s : steps) EXPECT_TRUE(s.held) << "held before the cutscene or game starts";
         if (r.stand >= 0) {
             engine::Vec3 goal = p.Standpoints[size_t(r.stand)]->transform().position();
             for (int i = 0; i < 600 && engine::distance(p.object().transform().position(), goal) > 0.05f; ++i)
@@ -211,47 +202,42 @@ TEST_F(Views, OtherInspectionNumbersDoNothing) {
     }
 }
 
-TEST_F(Views, ARowWithNothingToHandOverToOffersTheExit) {
-    // Should the knife's or the cell's cutscene or the club's game be missing, the character is
-    // not held without a way out.
-    types.all().at("player")->sequences.erase("teakKnifeAfterSee");
-    types.all().at("player")->sequences.erase("cellDemo");
-    types.all().at("tup")->operations.erase("StartUIGame");
+TEST_F(Views, AClubScreenWithoutItsShipOffersTheExit) {
+    // A scene whose club screen has no ship wired: the character is not held without a way out.
     auto& p = pl();
-    for (int row : {6, 9, 10}) {
-        p.checkNum = row;
-        p.BTNcheck();
-        EXPECT_TRUE(shown(p.btnExitCheck)) << row;
-        p.BTNexitCheckCam();
-        EXPECT_FALSE(p.dontMove) << row;
-    }
+    p._tup = nullptr;
+    p.checkNum = 9;
+    p.BTNcheck();
+    EXPECT_TRUE(shown(p.btnExitCheck));
+    p.BTNexitCheckCam();
+    EXPECT_FALSE(p.dontMove);
 }
 
 TEST_F(Views, TheKnifeLineFollowsTheCutscenesFirstStep) {
-    recordSequence("teakKnifeAfterSee");
     auto& p = pl();
     p.checkNum = 6;
-    p.BTNcheck();
-    ASSERT_EQ(calls, std::vector<std::string>{"teakKnifeAfterSee"});
-    EXPECT_FALSE(knifeLineAtStart.at(0));
+    pressCheck();
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_FALSE(steps[0].knifeLine);
     EXPECT_TRUE(playing(p.auT, 12));
 }
 
 TEST_F(Views, TheClubsGameShowsItsPanelAndSound) {
-    recordOperation("tup", "StartUIGame");
     auto& p = pl();
     p.checkNum = 9;
     p.BTNcheck();
     EXPECT_TRUE(shown(p.objs[24]));
     EXPECT_TRUE(playing(p.ef, 47));
-    EXPECT_EQ(calls, std::vector<std::string>{"StartUIGame"});
+    EXPECT_EQ(running(p._tup, "makeRutine"), 1u) << "the club's spawner runs";
 }
 
 TEST_F(Views, TheInspectionsExitClosesEverything) {
-    recordOperation("dklp", "stop_K");
     auto& p = pl();
     p.checkNum = 4;
     p.BTNcheck();
+    ASSERT_TRUE(p._dklp);
+    p._dklp->btn_AutoPlay_K();  // the recital plays on
+    ASSERT_EQ(running(p._dklp, "PlayNextClip"), 1u);
     for (engine::GameObject* o : {p.safeboxUI, p.tempUI, p.objs[23]}) setActive(o, true);
     setCamera(p.checkCams[7], true);
     setCamera(p.checkCams[10], true);
@@ -261,13 +247,12 @@ TEST_F(Views, TheInspectionsExitClosesEverything) {
         EXPECT_FALSE(shown(o)) << o->name();
     EXPECT_FALSE(p.dontMove);
     EXPECT_FALSE(shown(p.btnCheck)) << "the check is offered again only by entering its zone";
-    EXPECT_EQ(calls, std::vector<std::string>{"stop_K"});
+    EXPECT_EQ(running(p._dklp, "PlayNextClip"), 0u) << "the recital stops";
 }
 
 // ---- The machine ----------------------------------------------------------------------------
 
 TEST_F(Views, TheMachinesSlotsAndLines) {
-    recordSequence("closeSabaMachine");
     // clang-format off
     struct Row {
         const char* label;
@@ -302,9 +287,8 @@ TEST_F(Views, TheMachinesSlotsAndLines) {
         p.gearCount = r.gears;
         setActive(p.icoFuse, true);
         setActive(p.icoGear, true);
-        calls.clear();
         p.checkNum = 5;
-        p.BTNcheck();
+        pressCheck();
         for (size_t i = 0; i < 4; ++i) EXPECT_EQ(shown(p.objs[i]), r.after[i]) << "slot " << i;
         EXPECT_EQ(p.fuseCount, r.fusesAfter);
         EXPECT_EQ(p.gearCount, r.gearsAfter);
@@ -314,8 +298,7 @@ TEST_F(Views, TheMachinesSlotsAndLines) {
         for (int line : {59, 62, 63})
             EXPECT_EQ(playing(p.auT, size_t(line)), line == r.line) << "auT " << line;
         EXPECT_EQ(p.fixSaba, r.complete);
-        EXPECT_EQ(calls,
-                  r.complete ? std::vector<std::string>{"closeSabaMachine"} : std::vector<std::string>{});
+        EXPECT_EQ(steps.size(), r.complete ? 1u : 0u) << "the machine's cutscene starts";
         p.BTNexitCheckCam();
     }
 }
@@ -332,17 +315,17 @@ TEST_F(Views, TheMachinesLinesDoNotRestartWhilePlaying) {
 }
 
 TEST_F(Views, ACompleteMachineVisitedAgain) {
-    recordSequence("closeSabaMachine");
     auto& p = pl();
     p.fuseCount = p.gearCount = 2;
     p.checkNum = 5;
-    p.BTNcheck();
+    pressCheck();
+    EXPECT_EQ(steps.size(), 1u);
     p.BTNexitCheckCam();
     runFor(3);
-    p.BTNcheck();  // a later visit: the line again, and the cutscene (which runs once) is asked again
+    pressCheck();  // a later visit: the line again, and the cutscene (which runs once) is asked again
     EXPECT_TRUE(playing(p.auT, 63));
     EXPECT_FALSE(playing(p.ef, 43)) << "nothing is fitted twice";
-    EXPECT_EQ(calls, (std::vector<std::string>{"closeSabaMachine", "closeSabaMachine"}));
+    EXPECT_EQ(steps.size(), 1u);
     EXPECT_EQ(p.fuseCount + p.gearCount, 0);
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include "engine/replay/recording.h"
 
@@ -26,6 +27,10 @@ Recording sample() {
     r.press(9, 0, "", std::nullopt);
     r.scenarioLine(9, "set player.name \"a # b\"");
     r.scenarioLine(9, "walk-to player.Standpoints[1]");
+    // A frame's keys come before its pointer event; a key's name may hold a space.
+    r.key(10, {"Left", true});
+    r.key(10, {"Right Shift", false});
+    r.pointer(10, {5, 6, true});
     r.frames = 31780;
     r.hash = 4294967295u;
     return r;
@@ -52,6 +57,8 @@ TEST(Recording, ReadsBackWhatIsWritten) {
         EXPECT_EQ(b.pointer.x, a.pointer.x);
         EXPECT_EQ(b.pointer.y, a.pointer.y);
         EXPECT_EQ(b.pointer.down, a.pointer.down);
+        EXPECT_EQ(b.key.key, a.key.key);
+        EXPECT_EQ(b.key.down, a.key.down);
         EXPECT_EQ(b.object, a.object);
         EXPECT_EQ(b.name, a.name);
         EXPECT_EQ(b.value, a.value);
@@ -87,7 +94,7 @@ std::string withLine(int line, const std::string& text) {
 TEST(Recording, RefusesAtTheLine) {
     // Lines of the sample: 1 format, 2 comment, 3 version, 4 seed, 5 steps, 6-9 store,
     // 10 the pointer down of frame 1, 11 its release at frame 2, 12 and 13 presses after frame 2,
-    // 14-16 frame 9, 17 the end.
+    // 14-16 frame 9, 17 and 18 the keys of frame 10, 19 its pointer down, 20 the end.
     struct Case {
         const char* what;
         int line;
@@ -116,10 +123,18 @@ TEST(Recording, RefusesAtTheLine) {
          "a 'wait-until' line changes nothing a replay repeats"},
         {"a frame that is no number", 14, "nine press 0 x", 14, "expected a frame"},
         {"a raw control byte", 14, "9 press 0 \x1b[2J", 14, "a raw control byte 0x1b at column 11"},
-        {"a sum of the wrong size", 17, "end frame 31780 hash 4294967295 sum abc", 17,
+        {"a key at frame 0", 10, "0 key down Left", 10, "a key event is taken by a frame, so its frame is 1 or more"},
+        {"a key after the pointer of its frame", 12, "2 key down Left", 12, "a frame takes its keys first"},
+        {"a key after a press of its frame", 15, "9 key up Left", 15, "a frame takes its keys first"},
+        {"a key neither down nor up", 17, "10 key held Left", 17, "expected down or up, found 'held'"},
+        {"a key without its name", 17, "10 key down", 17, "expected FRAME key down|up NAME"},
+        {"a key line in a recording of format 1", 1, "seven-pieces recording 1", 17,
+         "a key line in a recording of format 1"},
+        {"a later format", 1, "seven-pieces recording 3", 1, "a recording of format '3'; this build reads formats 1 to 2"},
+        {"a sum of the wrong size", 20, "end frame 31780 hash 4294967295 sum abc", 20,
          "a check sum of 8 hexadecimal digits"},
-        {"a hash too large", 17, "end frame 31780 hash 4294967296 sum 00000000", 17, "expected a state hash"},
-        {"the end before the last input", 17, "end frame 8 hash 0 sum 00000000", 17, "the run ends at frame 8"},
+        {"a hash too large", 20, "end frame 31780 hash 4294967296 sum 00000000", 20, "expected a state hash"},
+        {"the end before the last input", 20, "end frame 8 hash 0 sum 00000000", 20, "the run ends at frame 8"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -132,10 +147,34 @@ TEST(Recording, RefusesAtTheLine) {
     }
 }
 
+TEST(Recording, AFormatOneFileStillReads) {
+    // A recording made before keys were recorded: no key lines, format 1, its check sum over
+    // that first line.
+    Recording r = sample();
+    r.inputs.resize(r.inputs.size() - 3);
+    std::string text = writeRecording(r);
+    ASSERT_EQ(text.rfind("seven-pieces recording 2\n", 0), 0u);
+    text.replace(0, text.find('\n'), "seven-pieces recording 1");
+    uint32_t sum = 2166136261u;
+    size_t at = 0, end = text.rfind("end frame");
+    while (at < end) {
+        size_t nl = text.find('\n', at);
+        if (text[at] != '#')
+            for (size_t i = at; i <= nl; ++i) sum = (sum ^ static_cast<unsigned char>(text[i])) * 16777619u;
+        at = nl + 1;
+    }
+    char hex[9];
+    std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(sum));
+    text.replace(text.size() - 9, 8, hex);
+    auto read = readRecording(text, kVersion);
+    ASSERT_TRUE(std::holds_alternative<Recording>(read)) << std::get<RecordingError>(read).message;
+    EXPECT_EQ(std::get<Recording>(read).inputs.size(), r.inputs.size());
+}
+
 TEST(Recording, RefusesWhatFollowsTheEndAndAnEmptyFile) {
     auto after = readRecording(writeRecording(sample()) + "# fine\n10 press 0 x\n", kVersion);
     ASSERT_TRUE(std::holds_alternative<RecordingError>(after));
-    EXPECT_EQ(std::get<RecordingError>(after).line, 19);
+    EXPECT_EQ(std::get<RecordingError>(after).line, 22);
     EXPECT_NE(std::get<RecordingError>(after).message.find("nothing but comments may follow"), std::string::npos);
 
     auto empty = readRecording("", kVersion);

@@ -49,11 +49,11 @@ lines=$(wc -l < "$good")
 cases=(
   "damaged|2|$lines: the check sum does not match the lines above it: the file was changed or damaged|sed 's/^seed 7$/seed 8/'"
   "another version|2|3: made by version '0.0.9' of the game; this is version|sed 's/^version .*/version 0.0.9/'"
-  "an unknown kind of line|2|7: unknown kind of input 'shake' (expected pointer, press or scenario)|sed '7s/ press / shake /'"
+  "an unknown kind of line|2|7: unknown kind of input 'shake' (expected pointer, key, press or scenario)|sed '7s/ press / shake /'"
   "cut short|2|40: the recording stops after line 40 without its end line: the file was cut short|head -n 40"
   "cut in its end line|2|$lines: expected end frame N hash H sum S|head -c -20"
-  "not a recording|2|1: not a recording of Seven Pieces: the first line is not 'seven-pieces recording 1'|sed '1s/.*/# a scenario/'"
-  "a later format|2|1: a recording of format '2'; this build reads format 1|sed '1s/1$/2/'"
+  "not a recording|2|1: not a recording of Seven Pieces: the first line is not 'seven-pieces recording 2'|sed '1s/.*/# a scenario/'"
+  "a later format|2|1: a recording of format '3'; this build reads formats 1 to 2|sed '1s/2$/3/'"
   "an input after the end|2|$lines: the run ends at frame 10, before its last input|sed 's/^end frame [0-9]*/end frame 10/'"
   "a scenario line that waits|2|7: a scenario line that cannot be repeated: a 'wait' line changes nothing a replay repeats|sed '7s/ press .*/ scenario wait 3/'"
 )

@@ -3,8 +3,8 @@
 # scenario of tools/videos/ in a window (under Xvfb when there is no display), writes a picture
 # of the window every 6 fixed steps (10 a second of game time), and ffmpeg encodes them small.
 #   tools/make_videos.sh [GAME]   (default build/release/app/seven-pieces)
-# No footage but the game's own: the club screen shows a loop of the town until the club's own
-# game is built.
+# No footage but the game's own: the club screen shows a loop of the town (its check button opens
+# the club's own game).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 game=${1:-build/release/app/seven-pieces}

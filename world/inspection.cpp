@@ -2,8 +2,6 @@
 // its exit button; the check button opens the inspection its zone offers: a puzzle's panel, the
 // machine that takes two gears and two fuses, the generator that takes oil and goz, a close-up
 // with a remark, a cutscene or the club's game. While a view is open the character is held.
-#include <string_view>
-
 #include "engine/random.h"
 #include "shared/dklp.h"
 #include "shared/townsfolk.h"
@@ -83,23 +81,6 @@ const LookRow* findLook(const LookRow (&table)[N], int32_t number) {
     return nullptr;
 }
 
-/// Calls an operation another script registers (the club's game, the recital player); false
-/// when there is none.
-bool callOperation(engine::Script* s, std::string_view name) {
-    if (!s) return false;
-    const auto& ops = s->type().operations;
-    auto it = ops.find(name);
-    if (it == ops.end()) return false;
-    it->second(*s, "");
-    return true;
-}
-
-/// The rows without an exit button hand the character to a cutscene or a game, which lets it
-/// go; when there is none to start, the exit button shows, so it is never held without a way out.
-void startOrOfferExit(player& p, bool started) {
-    if (!started) setActive(p.btnExitCheck, true);
-}
-
 bool shown(const engine::GameObject* o) {
     return o && o->activeSelf();
 }
@@ -136,7 +117,7 @@ const InspectionRow kInspections[] = {
     {5, true, 3, 2, nullptr, [](player& p) { p.fitMachine(); }},              // the machine
     {6, false, 4, 8, nullptr,                                                 // the knife
      [](player& p) {
-         startOrOfferExit(p, p.startCutscene("teakKnifeAfterSee"));
+         p.startCutscene(&player::teakKnifeAfterSee);  // it closes the view itself
          play(p.auT, ViewSound::kKnifeSeen);
      }},
     {7, true, 5, 12, nullptr, [](player& p) { p.feedGenerator(); }},  // generator
@@ -144,11 +125,16 @@ const InspectionRow kInspections[] = {
     {9, false, 9, 17, nullptr,                                        // the club's game
      [](player& p) {
          setActive(p.objs, Slot::kClubPanel, true);
-         startOrOfferExit(p, callOperation(p._tup, "StartUIGame"));
+         // The game lets the character go (ExitUIGame). A scene whose club screen has no
+         // ship wired offers the exit button, so the character is never held without a way out.
+         if (p._tup)
+             p._tup->StartUIGame();
+         else
+             setActive(p.btnExitCheck, true);
          play(p.ef, ViewSound::kClubGame);
      }},
     {10, false, kNone, 19, nullptr,
-     [](player& p) { startOrOfferExit(p, p.startCutscene("cellDemo")); }},  // the cell
+     [](player& p) { p.startCutscene(&player::cellDemo); }},  // the cell; it lets the character go
 };
 
 /// The machine takes fuses and gears alike: two slots, a bag icon and a counter each.
@@ -225,14 +211,10 @@ void player::BTNexitCheckCam() {
     for (GO panel : {btnExitCheck, safeboxUI, heaterUI, tempUI}) setActive(panel, false);
     setActive(objs, Slot::kRecitalPanel, false);
     dontMove = false;
-    callOperation(_dklp, "stop_K");  // the recital stops, if it plays
+    if (_dklp) _dklp->stop_K();  // the recital stops, if it plays
 }
 
-bool player::startCutscene(std::string_view name) {
-    if (!type().sequences.count(name)) return false;
-    start(name);
-    return true;
-}
+void player::startCutscene(Sequence (player::*cutscene)()) { start((this->*cutscene)()); }
 
 void player::heaterRemark() {
     if (coinFlip(random()) && !playing(auT, ViewSound::kHeaterRemark) && fixedHeater == 0)
@@ -267,7 +249,7 @@ void player::fitMachine() {
     const bool all = shown(at(objs, Slot::kGear1)) && gear2 && fuse1 && shown(at(objs, Slot::kFuse2));
     const bool none = !shown(at(objs, Slot::kGear1)) && !gear2 && !fuse1 && !shown(at(objs, Slot::kFuse2));
     if (all) {
-        startCutscene("closeSabaMachine");
+        startCutscene(&player::closeSabaMachine);
         play(auT, ViewSound::kMachineDone);
         fixSaba = true;
     }

@@ -16,7 +16,7 @@
 //   Inspection views ........... world/inspection.cpp
 //   Status tick ................ world/status.cpp
 //   Items and bag .............. puzzles/bag.cpp (pickup, the bag and its icons, the map, the notices' timer)
-//   Safe ....................... puzzles/keypad_safe.cpp (closing a solved panel: puzzles/panels.cpp)
+//   Safe ....................... puzzles/keypad_safe.cpp (a solved panel closes with BTNexitCheckCam)
 //   Heater and temperature panel puzzles/heater.cpp
 //   Console .................... puzzles/console.cpp (its links and the codes: puzzles/settings.h)
 //   Conversations .............. characters/conversations.cpp, characters/talk_*.cpp
@@ -191,9 +191,9 @@ public:
     void BTNexitCheckCam();
     /// A door's close-up: hides the look button, and 2.5 s later every look close-up is off.
     Sequence infoCamDelay();
-    /// Starts the player's cutscene registered under `name` (the knife, the machine, the cell);
-    /// false, and nothing started, when nothing is registered under it.
-    bool startCutscene(std::string_view name);
+    /// Starts one of the player's own cutscenes (the knife, the machine, the cell); its first
+    /// step runs before this returns.
+    void startCutscene(Sequence (player::*cutscene)());
     // The rows' own steps.
     void fitMachine();     ///< the machine takes the fuses and gears carried (inspection 5)
     void feedGenerator();  ///< the generator takes the oil and goz carried (inspection 7)
@@ -302,13 +302,6 @@ public:
     GO safeboxUI = nullptr;                 ///< the keypad safe's panel
     engine::TextLabel* displayText = nullptr;  ///< shows inputNumber (its end, when it is long)
     std::string inputNumber;                ///< keys pressed since the last check; "" when created
-
-private:
-    /// The exit button's steps (BTNexitCheckCam): a solved safe or temperature panel closes
-    /// its own view with them. puzzles/panels.cpp.
-    void closeInspection();
-
-public:
 
     // ==== Heater and temperature panel (puzzles/heater.cpp) ===================================
     /// Registers the heater's valves and switches, the panel's buttons and the room's cutscene.

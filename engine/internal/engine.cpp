@@ -257,6 +257,9 @@ void Engine::destroyPending() {
 
 void Engine::handleKeys() {
     for (const KeyEvent& k : input_.takeKeys()) {
+        // Recorded as this frame takes it, bound or not, like a pointer event: a replay pushes it
+        // back into the queue before the same frame.
+        if (recording_) recording_->key(clock_.frame, k);
         for (size_t i = 0; i < keys_.size(); ++i) {
             if (keys_[i].key != k.key) continue;
             auto held = std::find_if(heldKeys_.begin(), heldKeys_.end(),

@@ -20,6 +20,14 @@ void Recording::pointer(int64_t frame, PointerEvent e) {
     inputs.push_back(std::move(in));
 }
 
+void Recording::key(int64_t frame, KeyEvent e) {
+    RecordedInput in;
+    in.kind = RecordedInput::Kind::Key;
+    in.frame = frame;
+    in.key = std::move(e);
+    inputs.push_back(std::move(in));
+}
+
 void Recording::press(int64_t frame, size_t object, std::string name, std::optional<float> value) {
     RecordedInput in;
     in.kind = RecordedInput::Kind::Press;
@@ -41,7 +49,10 @@ void Recording::scenarioLine(int64_t frame, std::string line) {
 namespace {
 
 constexpr std::string_view kMagic = "seven-pieces recording";
-constexpr int kFormat = 1;
+/// The format this build writes. Format 2 added the key lines; a format-1 file (which has none)
+/// is still read, so recordings made before keys were recorded keep replaying.
+constexpr int kFormat = 2;
+constexpr int kOldestFormat = 1;
 /// The most frames a recording may span: frame × 10⁶ ticks must fit the game clock.
 constexpr int64_t kMostFrames = std::numeric_limits<int64_t>::max() / kTicksPerSecond;
 /// Steps per second a run may have (the range --fps takes).
@@ -163,6 +174,7 @@ enum class Header { Version, Seed, Steps, Body };
 
 struct Reader {
     std::string_view version;
+    int format = kFormat;  ///< the file's, from its first line
     Recording rec;
     Header next = Header::Version;
     std::set<std::string> keys;
@@ -205,7 +217,7 @@ struct Reader {
 
     /// FRAME KIND ...: the input, checked against the frame order of the ones before it.
     void inputLine(std::string_view line, const std::vector<std::string_view>& w, int lineNumber) {
-        if (w.size() < 2) throw Bad{"expected FRAME pointer|press|scenario ..."};
+        if (w.size() < 2) throw Bad{"expected FRAME pointer|key|press|scenario ..."};
         int64_t frame = whole<int64_t>(w[0], 0, kMostFrames, "a frame");
         int64_t last = rec.inputs.empty() ? 0 : rec.inputs.back().frame;
         if (frame < last)
@@ -217,13 +229,26 @@ struct Reader {
         if (w[1] == "pointer") {
             need(w, 5, 5, "FRAME pointer down|up X Y");
             if (w[2] != "down" && w[2] != "up") throw Bad{"expected down or up, found " + shown(w[2])};
-            // One pointer event per frame's input step, and it comes before what follows that frame.
+            // One pointer event per frame's input step: after that frame's keys, before what
+            // follows the frame.
             if (frame == 0) throw Bad{"a pointer event is taken by a frame, so its frame is 1 or more"};
-            if (!rec.inputs.empty() && frame == last)
+            if (!rec.inputs.empty() && frame == last && rec.inputs.back().kind != RecordedInput::Kind::Key)
                 throw Bad{"a pointer event of frame " + std::to_string(frame) +
-                          " after another input of that frame: a frame takes one pointer event, and it comes first"};
+                          " after another input of that frame: a frame takes one pointer event, after its keys only"};
             in.kind = RecordedInput::Kind::Pointer;
             in.pointer = {finite(w[3], "x"), finite(w[4], "y"), w[2] == "down"};
+        } else if (w[1] == "key") {
+            if (format < 2) throw Bad{"a key line in a recording of format 1, which records no keys"};
+            need(w, 4, 4, "FRAME key down|up NAME");
+            if (w[2] != "down" && w[2] != "up") throw Bad{"expected down or up, found " + shown(w[2])};
+            // Keys are taken first in a frame's input step: before its pointer event and before
+            // what follows the frame.
+            if (frame == 0) throw Bad{"a key event is taken by a frame, so its frame is 1 or more"};
+            if (!rec.inputs.empty() && frame == last && rec.inputs.back().kind != RecordedInput::Kind::Key)
+                throw Bad{"a key event of frame " + std::to_string(frame) +
+                          " after another kind of input of that frame: a frame takes its keys first"};
+            in.kind = RecordedInput::Kind::Key;
+            in.key = {decodeName(w[3]), w[2] == "down"};
         } else if (w[1] == "press") {
             need(w, 4, 5, "FRAME press INDEX NAME [VALUE]");
             in.kind = RecordedInput::Kind::Press;
@@ -242,7 +267,7 @@ struct Reader {
                 throw Bad{std::string("a scenario line that cannot be repeated: ") + e.what()};
             }
         } else {
-            throw Bad{"unknown kind of input " + shown(w[1]) + " (expected pointer, press or scenario)"};
+            throw Bad{"unknown kind of input " + shown(w[1]) + " (expected pointer, key, press or scenario)"};
         }
         rec.inputs.push_back(std::move(in));
     }
@@ -300,6 +325,9 @@ std::string writeRecording(const Recording& r) {
                 text += std::string(" pointer ") + (in.pointer.down ? "down " : "up ") + decimal(in.pointer.x) + " " +
                         decimal(in.pointer.y);
                 break;
+            case RecordedInput::Kind::Key:
+                text += std::string(" key ") + (in.key.down ? "down " : "up ") + encodeName(in.key.key);
+                break;
             case RecordedInput::Kind::Press:
                 text += " press " + std::to_string(in.object) + " " + encodeName(in.name);
                 if (in.value) text += " " + decimal(*in.value);
@@ -332,10 +360,16 @@ std::variant<Recording, RecordingError> readRecording(std::string_view text, std
             auto w = words(line);
             if (lineNumber == 1) {
                 std::string magic = std::string(kMagic) + " " + std::to_string(kFormat);
-                if (w.size() == 3 && std::string(w[0]) + " " + std::string(w[1]) == kMagic && w[2] != "1")
-                    throw Bad{"a recording of format " + shown(w[2]) + "; this build reads format " +
-                              std::to_string(kFormat)};
-                if (line != magic) throw Bad{"not a recording of Seven Pieces: the first line is not '" + magic + "'"};
+                bool ours = w.size() == 3 && std::string(w[0]) + " " + std::string(w[1]) == kMagic;
+                int format = 0;
+                for (int f = kOldestFormat; f <= kFormat; ++f)
+                    if (ours && line == std::string(kMagic) + " " + std::to_string(f)) format = f;
+                if (ours && format == 0)
+                    throw Bad{"a recording of format " + shown(w[2]) + "; this build reads formats " +
+                              std::to_string(kOldestFormat) + " to " + std::to_string(kFormat)};
+                if (format == 0)
+                    throw Bad{"not a recording of Seven Pieces: the first line is not '" + magic + "'"};
+                reader.format = format;
                 reader.sum.add(line);
                 continue;
             }

@@ -20,12 +20,14 @@ namespace engine {
 struct RecordedInput {
     enum class Kind {
         Pointer,   ///< taken by the input step of frame `frame`: a press or release at a screen point
-        Press,     ///< after frame `frame`: a control tapped as a finger would (a key, a scenario's press)
+        Key,       ///< taken by the input step of frame `frame`, before its pointer event: a key down or up
+        Press,     ///< after frame `frame`: a control tapped as a finger would (the Esc key, a scenario's press)
         Scenario,  ///< after frame `frame`: a scenario line that changes the game (set, call, place, walk-to)
     };
     Kind kind = Kind::Pointer;
-    int64_t frame = 0;            ///< >= 1 for a pointer event, >= 0 otherwise (0: before the first frame)
+    int64_t frame = 0;            ///< >= 1 for a pointer or key event, >= 0 otherwise (0: before the first frame)
     PointerEvent pointer;         ///< Pointer: where, and down or up
+    KeyEvent key;                 ///< Key: the key's name, and down or up
     size_t object = 0;            ///< Press: the control's index in the scene's objects, in scene order
     std::string name;             ///< Press: that object's name, checked when it is replayed
     std::optional<float> value;   ///< Press: the value a slider is moved to
@@ -46,6 +48,7 @@ struct Recording {
 
     // What the engine and the scenario runner add while a run is recorded.
     void pointer(int64_t frame, PointerEvent e);
+    void key(int64_t frame, KeyEvent e);
     void press(int64_t frame, size_t object, std::string name, std::optional<float> value);
     void scenarioLine(int64_t frame, std::string line);
 };

@@ -92,6 +92,7 @@ struct WentAnotherWay {
 void repeat(Engine& engine, const ScenarioHooks& hooks, const RecordedInput& in) {
     switch (in.kind) {
         case RecordedInput::Kind::Pointer: engine.input().push(in.pointer); return;
+        case RecordedInput::Kind::Key: engine.input().pushKey(in.key); return;
         case RecordedInput::Kind::Press: {
             const auto& objs = engine.scene()->objects();
             if (in.object >= objs.size())
@@ -124,17 +125,19 @@ int replay(Engine& engine, const ScenarioHooks& hooks, const Recording& recordin
     const auto& inputs = recording.inputs;
     size_t next = 0;
     try {
-        // The reader has put the inputs in frame order, each frame's pointer event first: it is
-        // taken inside that frame, the rest came after it.
+        // The reader has put the inputs in frame order, each frame's keys first, then its pointer
+        // event: those are taken inside that frame, the rest came after it.
+        auto takenBy = [&](int64_t frame, RecordedInput::Kind kind) {
+            return next < inputs.size() && inputs[next].frame == frame && inputs[next].kind == kind;
+        };
         for (int64_t frame = engine.clock().frame;; ++frame) {
             for (; next < inputs.size() && inputs[next].frame == frame &&
-                   inputs[next].kind != RecordedInput::Kind::Pointer;
+                   inputs[next].kind != RecordedInput::Kind::Pointer && inputs[next].kind != RecordedInput::Kind::Key;
                  ++next)
                 repeat(engine, hooks, inputs[next]);
             if (frame >= recording.frames) break;
-            if (next < inputs.size() && inputs[next].frame == frame + 1 &&
-                inputs[next].kind == RecordedInput::Kind::Pointer)
-                repeat(engine, hooks, inputs[next++]);
+            while (takenBy(frame + 1, RecordedInput::Kind::Key)) repeat(engine, hooks, inputs[next++]);
+            if (takenBy(frame + 1, RecordedInput::Kind::Pointer)) repeat(engine, hooks, inputs[next++]);
             engine.runFrame();
         }
     } catch (const WentAnotherWay& w) {

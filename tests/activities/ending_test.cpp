@@ -2,6 +2,7 @@
 // moment, the credits, and the fresh main menu without a saved story.
 #include <gtest/gtest.h>
 
+#include "shared/scenes.h"
 #include "tests/story/game_scene.h"
 
 namespace {
@@ -119,7 +120,7 @@ TEST(Ending, TheEndOfTheCreditsLoadsTheMenuItself) {
     EXPECT_TRUE(menu.objM[18]->visible()) << "Continue: no saved story";
     EXPECT_FALSE(menu.objM[1]->visible());
     g.run(60);
-    EXPECT_EQ(g.eng->scene()->index(), 1);
+    EXPECT_EQ(g.eng->scene()->index(), game::kGameScene);
 }
 
 TEST(Ending, TheCreditsRollUpTheScreen) {

@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "activities/shooter.h"
 #include "engine/internal/event_log.h"
+#include "engine/replay/replay.h"
 #include "flow/game.h"
 #include "flow/main_menu.h"
 #include "shared/tup.h"
@@ -19,6 +21,20 @@
 namespace {
 
 using engine::GameObject;
+
+/// Past the menu, the club screen opened as its check button opens it, on any engine that has
+/// just loaded the game scene.
+void openClub(test::GameEngine& g) {
+    auto& menu = g.script<game::main>();
+    menu.objM[0]->setActive(false);
+    menu.objM[2]->setActive(false);
+    auto& pl = g.script<game::player>();
+    pl.dontMove = true;
+    pl.objs[game::club::kPanel]->setActive(true);
+    pl.checkCams[game::club::kCamera]->object().setActive(true);
+    g.script<game::tup>().StartUIGame();
+    pl.ef[game::club::kMusic]->play();
+}
 
 class ClubShooter : public test::GameScene {
 protected:
@@ -44,13 +60,7 @@ protected:
         score = &script<game::getscore>();
     }
     /// As the club screen's check button opens it.
-    void open() {
-        pl().dontMove = true;
-        pl().objs[game::club::kPanel]->setActive(true);
-        pl().checkCams[game::club::kCamera]->object().setActive(true);
-        ship->StartUIGame();
-        pl().ef[game::club::kMusic]->play();
-    }
+    void open() { openClub(*this); }
     size_t liveObjects() const {
         return size_t(std::count_if(eng->scene()->objects().begin(), eng->scene()->objects().end(),
                                     [](const auto& o) { return !o->destroyed(); }));
@@ -157,6 +167,44 @@ TEST_F(ClubShooter, ArrowKeysHoldTheDirectionButtons) {
     eng->input().pushKey({"Right", true});
     runFor(0.1);
     EXPECT_NE(ship->horizontalInput, -1);
+}
+
+TEST_F(ClubShooter, ARunPlayedWithTheKeysIsRecordedAndReplaysToTheSameState) {
+    open();
+    runFor(0.1);
+    engine::Recording rec;
+    engine::startRecording(*eng, rec, "test", 1);
+    float x = shipAt().x;
+    eng->input().pushKey({"Left", true});
+    runFor(0.3);
+    EXPECT_LT(shipAt().x, x - 0.5f);  // the keys play
+    eng->input().pushKey({"Left", false});
+    eng->input().pushKey({"Space", true});  // both taken by the same frame
+    runFor(0.4);
+    eng->input().pushKey({"Space", false});
+    eng->input().pushKey({"Right", true});
+    runFor(0.2);
+    eng->input().pushKey({"Right", false});
+    runFor(0.5);
+    engine::finishRecording(*eng, rec);
+    EXPECT_GT(count("bullet"), 0);
+    std::string text = engine::writeRecording(rec);
+    EXPECT_NE(text.find(" key down Left\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(" key up Space\n"), std::string::npos) << text;
+
+    // The file, on a fresh engine brought to the same frame the same way, replays to the state
+    // the run ended with.
+    auto read = engine::readRecording(text, "test");
+    ASSERT_TRUE(std::holds_alternative<engine::Recording>(read)) << std::get<engine::RecordingError>(read).message;
+    test::GameEngine again(true);
+    again.eng->setKeyBindings(game::windowHooks().keys);
+    again.eng->loadSceneNow(1);
+    openClub(again);
+    while (again.eng->clock().frame < rec.inputs.front().frame - 1) again.eng->runFrame();
+    std::ostringstream out, err;
+    EXPECT_EQ(engine::replay(*again.eng, game::scenarioHooks(), std::get<engine::Recording>(read), "keys.rec", out, err),
+              0)
+        << out.str() << err.str();
 }
 
 TEST_F(ClubShooter, LimitsReverseTheShipAndStartAStillOne) {

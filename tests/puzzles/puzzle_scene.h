@@ -10,7 +10,9 @@
 
 #include "engine/internal/scene.h"
 #include "shared/dave.h"
+#include "shared/dklp.h"
 #include "shared/townsfolk.h"
+#include "shared/wiring.h"
 #include "tests/support/game_engine.h"
 #include "world/player.h"
 
@@ -59,6 +61,25 @@ protected:
 
     static bool on(const engine::GameObject* o) { return o && o->activeSelf(); }
     static bool playing(const engine::AudioSource* a) { return a && a->isPlaying(); }
+
+    /// Everything the inspection's exit button closes, shown, and the recital set playing on:
+    /// a solved panel closes its view as that button does, so all of it must go.
+    void showWhatTheExitCloses() {
+        for (engine::GameObject* o : {p->btnExitCheck, p->safeboxUI, p->heaterUI, p->tempUI, p->objs[kRecitalPanel]})
+            o->setActive(true);
+        game::setCamera(p->checkCams[kSomeCloseUp], true);
+        p->_dklp->btn_AutoPlay_K();
+        ASSERT_EQ(eng->scheduler().count(*p->_dklp, "PlayNextClip"), 1u);
+    }
+    void expectClosedAsTheExitDoes() {
+        for (engine::GameObject* o : {p->btnExitCheck, p->safeboxUI, p->heaterUI, p->tempUI, p->objs[kRecitalPanel]})
+            EXPECT_FALSE(on(o)) << o->name();
+        for (const engine::Camera* c : p->checkCams) EXPECT_FALSE(c->isOn()) << c->object().name();
+        EXPECT_EQ(eng->scheduler().count(*p->_dklp, "PlayNextClip"), 0u) << "the recital stops";
+        EXPECT_FALSE(p->dontMove);
+    }
+    static constexpr size_t kRecitalPanel = 23;  ///< objs: the recital player's panel
+    static constexpr size_t kSomeCloseUp = 7;    ///< checkCams: a close-up of another inspection
 
     game::player* p = nullptr;
     game::dave* save = nullptr;

@@ -43,6 +43,14 @@ protected:
     const std::string& display() { return p->displayText->text; }
 };
 
+TEST_F(Safe, SolvedItClosesItsViewAsTheExitButtonDoes) {
+    openSafe();
+    showWhatTheExitCloses();
+    type(kCode);
+    check();
+    expectClosedAsTheExitDoes();
+}
+
 TEST_F(Safe, TheRightCodeOpensItAndTheStepsFollowAtTwoAndFourSeconds) {
     openSafe();
     type(kCode);

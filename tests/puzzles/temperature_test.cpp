@@ -68,6 +68,14 @@ protected:
     }
 };
 
+TEST_F(Temperature, SolvedItClosesItsViewAsTheExitButtonDoes) {
+    openPanel();
+    showWhatTheExitCloses();
+    type(kOrder);
+    confirm();
+    expectClosedAsTheExitDoes();
+}
+
 TEST_F(Temperature, TheRightOrderOpensTheRoomAndTheCutsceneCountsThePieceAtThirteenSeconds) {
     openPanel();
     type(kOrder);

@@ -15,12 +15,10 @@ using game::player;
 using story::GameScene;
 using story::Routine;
 
-/// What a probe sees: the controller, when the cutscene started, how often the inspection's
-/// exit button has been run.
+/// What a probe sees: the controller and when the cutscene started.
 struct Seen {
     const player& p;
     engine::Ticks start;
-    int exits;
 };
 /// One column of a timeline: a thing the cutscene switches, read as a small number.
 struct Probe {
@@ -134,29 +132,29 @@ const Timeline kTimelines[] = {
       {40.7, {1, 0, 0, 1, 0}}},
      40.7},
 
-    // The exit is the inspection's own (its effect is checked below where it is registered).
+    // The exit is the inspection's own (what else it closes is checked below).
     {"KnifeTaken", &player::teakKnifeAfterSee, heldAtTheKnife,
      {prop(6), prop(7),
       {"icoKnife", [](const Seen& s) { return int(shown(s.p.icoKnife)); }},
       {"ef[36]", [](const Seen& s) { return heard(s.p.ef[36], s); }},
-      {"exit pressed", [](const Seen& s) { return s.exits; }},
+      held(),  // let go by the inspection's exit
       {"btnCheck", [](const Seen& s) { return int(shown(s.p.btnCheck)); }},
       {"cinemaSecFind", [](const Seen& s) { return int(s.p.cinemaSecFind); }}},
-     {{0, {1, 1, 0, 0, 0, 1, 0}},
-      {3, {0, 1, 1, 1, 0, 1, 0}},
-      {5, {0, 0, 1, 1, 1, 0, 1}}},
+     {{0, {1, 1, 0, 0, 1, 1, 0}},
+      {3, {0, 1, 1, 1, 1, 1, 0}},
+      {5, {0, 0, 1, 1, 0, 0, 1}}},
      5},
     // A second look once the knife is in the bag closes the view alike and counts nothing.
     {"KnifeLookedAtAgain", &player::teakKnifeAfterSee, heldAtTheKnifeAlreadyTaken,
      {prop(6), prop(7),
       {"icoKnife", [](const Seen& s) { return int(shown(s.p.icoKnife)); }},
       {"ef[36]", [](const Seen& s) { return heard(s.p.ef[36], s); }},
-      {"exit pressed", [](const Seen& s) { return s.exits; }},
+      held(),  // let go by the inspection's exit
       {"btnCheck", [](const Seen& s) { return int(shown(s.p.btnCheck)); }},
       {"cinemaSecFind", [](const Seen& s) { return int(s.p.cinemaSecFind); }}},
-     {{0, {0, 0, 1, 0, 0, 1, 1}},
-      {3, {0, 0, 1, 0, 0, 1, 1}},
-      {5, {0, 0, 1, 0, 1, 0, 1}}},
+     {{0, {0, 0, 1, 0, 1, 1, 1}},
+      {3, {0, 0, 1, 0, 1, 1, 1}},
+      {5, {0, 0, 1, 0, 0, 0, 1}}},
      5},
 
     {"MachineCloses", &player::closeSabaMachine, machineComplete,
@@ -223,21 +221,12 @@ const Timeline kTimelines[] = {
 };
 // clang-format on
 
-/// The game scene past the menu, a second into play, with the inspection's exit button counted
-/// (and run, where the inspection views register it).
+/// The game scene past the menu, a second into play.
 class Cutscene : public GameScene {
 public:
     Cutscene() {
         play();
         run(1);
-        engine::ScriptType& type = *types.all().at("player");
-        engine::Operation exit;
-        if (auto it = type.operations.find("BTNexitCheckCam"); it != type.operations.end()) exit = it->second;
-        exitBuilt = bool(exit);
-        type.operations["BTNexitCheckCam"] = [this, exit](engine::Script& s, const std::string& arg) {
-            ++exits;
-            if (exit) exit(s, arg);
-        };
     }
 
     /// Runs every frame up to the last one not after `t` seconds from `from`.
@@ -249,7 +238,7 @@ public:
         while (next() <= until) eng->runFrame();
     }
     std::vector<int> read(const Timeline& t, engine::Ticks start) const {
-        Seen seen{*pl, start, exits};
+        Seen seen{*pl, start};
         std::vector<int> v;
         for (const Probe& probe : t.probes) v.push_back(probe.read(seen));
         return v;
@@ -261,9 +250,6 @@ public:
             out += std::string(i ? ", " : "") + t.probes[i].what + "=" + std::to_string(v[i]);
         return out;
     }
-
-    int exits = 0;
-    bool exitBuilt = false;  ///< the inspection views register the exit button's handler
 };
 
 class CutsceneTimelines : public ::testing::TestWithParam<Timeline> {};
@@ -308,12 +294,13 @@ INSTANTIATE_TEST_SUITE_P(EveryCutscene, CutsceneTimelines, ::testing::ValuesIn(k
 
 TEST(Cutscenes, TheKnifeViewClosesAsTheExitButtonDoes) {
     Cutscene g;
-    if (!g.exitBuilt) GTEST_SKIP() << "the inspection's exit button is not built";
     auto& p = *g.pl;
     heldAtTheKnife(p);
+    for (engine::GameObject* o : {p.btnExitCheck, p.safeboxUI, p.heaterUI, p.tempUI}) o->setActive(true);
     g.start(&player::teakKnifeAfterSee);
     g.run(5);
     EXPECT_EQ(camerasOn(p.checkCams), 0);
+    for (engine::GameObject* o : {p.btnExitCheck, p.safeboxUI, p.heaterUI, p.tempUI}) EXPECT_FALSE(shown(o));
     EXPECT_FALSE(p.dontMove);
 }
 
