@@ -26,6 +26,9 @@
 #ifndef STORE_WRITER_PATH
 #error "STORE_WRITER_PATH must name the store_writer program"
 #endif
+#ifndef STORY_WRITER_PATH
+#error "STORY_WRITER_PATH must name the story_writer program"
+#endif
 
 namespace {
 
@@ -114,7 +117,7 @@ TEST(StoreCrash, KilledWriterNeverLeavesAHalfSavedGroup) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The game's own saves: store_writer's story mode plays the eight save points and the credits'
+// The game's own saves: story_writer plays the eight save points and the credits'
 // erasure through the save controller, for ever, and is killed at random moments after its scene
 // has loaded. Every store it leaves holds the story of one save point whole, or none.
 
@@ -177,7 +180,7 @@ void killStoryWriter(int kills, unsigned seed, Share& share) {
             ::dup2(ready[1], STDOUT_FILENO);
             ::close(ready[0]);
             ::close(ready[1]);
-            ::execl(STORE_WRITER_PATH, STORE_WRITER_PATH, dir.path.c_str(), "story", static_cast<char*>(nullptr));
+            ::execl(STORY_WRITER_PATH, STORY_WRITER_PATH, dir.path.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(ready[1]);
