@@ -68,8 +68,8 @@ constexpr double kFewestWalkSeconds = 3, kMostWalkSeconds = 20;
 constexpr double kLongestUnheldHoldSeconds = 60;
 /// Memory is measured from the end of the warm-up: a tenth of the run, at least 10 game minutes
 /// (the first clip played, the first walk through the town take a few MB once) and at most one
-/// game hour. The growth is checked when at least a game hour follows it: over less, a feature first used late
-/// (the club's game, a clip) weighs more than a slow leak.
+/// game hour. The growth is checked when at least a game hour follows it: over less, a feature
+/// first used late (the club's game, a clip) weighs more than a slow leak.
 constexpr double kWarmUpShare = 0.1, kLeastWarmUpHours = 10.0 / 60, kMostWarmUpHours = 1;
 constexpr double kLeastMeasuredHours = 1;
 constexpr double kMostGrowthBytesPerHour = 1 << 20;
@@ -151,19 +151,12 @@ public:
             eng_.runFrame();
             if (eng_.platform().quitRequested()) throw Broken{"the game to play on, found it quitting"};
             check();
-            if (std::getenv("SP_MONKEY_TRACE") && eng_.clock().frame % 3600 == 0)
+            // SP_MONKEY_TRACE=1: a line every game minute, to see where a soak spends its time.
+            if (trace_ && eng_.clock().frame % (60 * eng_.clock().stepsPerSecond) == 0)
                 std::fprintf(stderr, "monkey: %.0f s: %ld KB resident, %zu objects, %zu sequences, scene %d, "
-                             "%d camera switches, %zu world cameras, lohCount %d\n",
+                             "%d camera switches\n",
                              eng_.clock().time(), residentBytes() / 1024, eng_.scene()->objects().size(),
-                             eng_.scheduler().count(), eng_.scene()->index(), switches_, player() ? player()->cameras.size() : 0, player() ? player()->lohCount : -1);
-            if (std::getenv("SP_MONKEY_TRACE") && eng_.clock().frame % 600 == 0 && player()) {
-                int on = 0;
-                for (auto* c : player()->cameras) on += c && c->isOn();
-                auto pos = player()->object().transform().position();
-                std::fprintf(stderr, "monkey:   %d on, dontMove %d, at %.1f %.1f %.1f, shown %s\n", on,
-                             int(player()->dontMove), pos.x, pos.y, pos.z,
-                             eng_.scene()->shownCamera() ? eng_.scene()->shownCamera()->object().name().c_str() : "-");
-            }
+                             eng_.scheduler().count(), eng_.scene()->index(), switches_);
         }
         if (warmUpBytes_ > 0) {
             double hours = (eng_.clock().time() - warmUpEnd_) / 3600;
@@ -186,6 +179,7 @@ public:
     double measuredHours() const { return measuredHours_; }
     double longestUnheldHold() const { return longestUnheld_; }
     long gameReloads() const { return gameLoads_ > 0 ? gameLoads_ - 1 : 0; }
+    int cameraSwitches() const { return switches_; }
 
 private:
     game::player* player() const { return engine::findScript<game::player>(eng_); }
@@ -421,6 +415,7 @@ private:
     std::vector<bool> lastCameras_;
     bool switched_ = false, planted_ = false;
     int switches_ = 0;
+    const bool trace_ = std::getenv("SP_MONKEY_TRACE") != nullptr;
     double unheldSince_ = -1, longestUnheld_ = 0;
     double warmUpEnd_ = 0;
     long warmUpBytes_ = 0;
@@ -487,9 +482,9 @@ int run(const Options& options, const engine::ScriptTypes& types, engine::Engine
         return fail(std::string("no error, found \"") + e.what() + "\"");
     }
     std::printf("seven-pieces: monkey: seed %llu: %.2f game hours, %lld frames, %ld moves, %ld reloads of the game "
-                "scene; every invariant held\n",
+                "scene, %d camera switches; every invariant held\n",
                 static_cast<unsigned long long>(options.seed), eng.clock().time() / 3600,
-                static_cast<long long>(eng.clock().frame), soak.moves(), soak.gameReloads());
+                static_cast<long long>(eng.clock().frame), soak.moves(), soak.gameReloads(), soak.cameraSwitches());
     std::printf("seven-pieces: monkey: longest hold with nothing holding it %.1f s; peak memory %.1f MB; growth "
                 "after the warm-up %.0f KB per game hour over %.2f game hours%s\n",
                 soak.longestUnheldHold(), double(peakResidentBytes()) / (1 << 20), soak.growthPerHour() / 1024,
