@@ -58,6 +58,10 @@ constexpr MoveWeight kMoves[] = {
     {Move::Escape, 4},           // the pause button, as the Escape key taps it
 };
 
+/// How many of the zones nearest the character a walk chooses among.
+constexpr size_t kNearZones = 10;
+/// The share of moves that take a door whose button is on screen.
+constexpr double kThroughDoorShare = 0.6;
 /// Game seconds between two moves: a player's pace, with room for cutscenes to play out.
 constexpr double kFewestSecondsBetween = 0.2, kMostSecondsBetween = 3.0;
 /// Game seconds a walk into a zone is left to run before the next move (most walks take 5 to 15).
@@ -66,11 +70,12 @@ constexpr double kFewestWalkSeconds = 3, kMostWalkSeconds = 20;
 /// the longest cutscene step the game runs with a world camera and no panel (the heater's
 /// 13 s, the safe's 4 s), with a wide margin.
 constexpr double kLongestUnheldHoldSeconds = 60;
-/// Memory is measured from the end of the warm-up: a tenth of the run, at least 10 game minutes
-/// (the first clip played, the first walk through the town take a few MB once) and at most one
-/// game hour. The growth is checked when at least a game hour follows it: over less, a feature
-/// first used late (the club's game, a clip) weighs more than a slow leak.
-constexpr double kWarmUpShare = 0.1, kLeastWarmUpHours = 10.0 / 60, kMostWarmUpHours = 1;
+/// Memory is measured from the end of the warm-up: a third of the run, at least 10 game minutes
+/// and at most 3 game hours. Features first used take a few MB once and keep them (the first
+/// clip played takes about 8 MB, some 15 game minutes into a soak), a leak goes on growing.
+/// The growth is checked when at least a game hour follows the warm-up: over less, a feature
+/// first used late weighs more than a slow leak.
+constexpr double kWarmUpShare = 1.0 / 3, kLeastWarmUpHours = 10.0 / 60, kMostWarmUpHours = 3;
 constexpr double kLeastMeasuredHours = 1;
 constexpr double kMostGrowthBytesPerHour = 1 << 20;
 /// The most pieces the story has.
@@ -193,6 +198,13 @@ private:
 
     void move() {
         ++moves_;
+        // A door's button shows while the character stands in its zone: a player exploring the
+        // town goes through most of the doors it finds (the town begins indoors).
+        if (game::player* p = player(); p && p->btnDor && p->btnDor->visible() &&
+                                         std::bernoulli_distribution(kThroughDoorShare)(random_)) {
+            eng_.tapControl(*p->btnDor);
+            return;
+        }
         int total = 0;
         for (const MoveWeight& m : kMoves) total += m.weight;
         int roll = std::uniform_int_distribution<int>(0, total - 1)(random_);
@@ -265,6 +277,15 @@ private:
                 zones.push_back(o.get());
         }
         if (zones.empty()) return tapScreen();
+        // A player walks to what is near: one of the closest zones, most of them in the same room.
+        const engine::Vec3 at = who->transform().position();
+        auto nearer = [&at](engine::GameObject* a, engine::GameObject* b) {
+            return engine::distance(a->transform().position(), at) < engine::distance(b->transform().position(), at);
+        };
+        if (zones.size() > kNearZones) {
+            std::partial_sort(zones.begin(), zones.begin() + kNearZones, zones.end(), nearer);
+            zones.resize(kNearZones);
+        }
         engine::GameObject* zone = pick(zones);
         auto onMesh = eng_.navigation().nearestPoint(zone->transform().position());
         if (!onMesh) return;
