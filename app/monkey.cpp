@@ -1,6 +1,7 @@
 #include "app/monkey.h"
 
 #include <sys/resource.h>
+#include <csignal>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,6 +35,7 @@ constexpr FaultName kFaults[] = {
     {"second-camera", Fault::SecondCamera},     {"double-piece", Fault::DoublePiece},
     {"stuck-hold", Fault::StuckHold},           {"leaked-sequence", Fault::LeakedSequence},
     {"leaked-object", Fault::LeakedObject},     {"leaked-memory", Fault::LeakedMemory},
+    {"crash", Fault::Crash},
 };
 
 /// Handlers the monkey never presses, each with why.
@@ -332,6 +334,9 @@ private:
                 if (!planted_ && eng_.clock().time() > 30 && !held(*p)) planted_ = true;
                 if (planted_) p->dontMove = true;
                 break;
+            case Fault::Crash:
+                if (eng_.clock().time() > 30) std::raise(SIGSEGV);
+                break;
             case Fault::LeakedMemory:
                 if (eng_.clock().time() >= nextLeak_) {
                     leaked_.emplace_back(64 << 10, 'x');  // 64 KB a game minute: 3.75 MB a game hour
@@ -462,6 +467,38 @@ std::string faultNames() {
     return all;
 }
 
+namespace {
+
+/// What a crash of the soak writes before the process goes: set while the soak runs.
+struct CrashRecord {
+    engine::Engine* engine = nullptr;
+    engine::Recording* recording = nullptr;
+    const char* file = nullptr;
+    uint64_t seed = 0;
+};
+CrashRecord crashRecord;
+/// The signals of a crash.
+constexpr int kFatal[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+/// A fatal signal: the seed, the frame and the recording so far, written as the others are
+/// (best effort: the process is already broken), then exit 1. A second fault on the way out
+/// ends it with the signal's own default.
+void onCrash(int sig) {
+    for (int s : kFatal) std::signal(s, SIG_DFL);
+    const CrashRecord& c = crashRecord;
+    std::fprintf(stderr, "seven-pieces: monkey: seed %llu, frame %lld (%.1f s): expected no crash, found signal %d\n",
+                 static_cast<unsigned long long>(c.seed), static_cast<long long>(c.engine->clock().frame),
+                 c.engine->clock().time(), sig);
+    engine::finishRecording(*c.engine, *c.recording);
+    std::string error;
+    if (engine::saveRecording(*c.recording, c.file, error))
+        std::fprintf(stderr, "seven-pieces: monkey: the run is recorded in %s; replay it with "
+                             "seven-pieces --headless --replay %s\n", c.file, c.file);
+    std::_Exit(1);
+}
+
+}  // namespace
+
 int run(const Options& options, const engine::ScriptTypes& types, engine::EngineConfig config,
         const std::string& dataDir) {
     engine::HeadlessBackend headless(1280, 720, 60);
@@ -490,6 +527,15 @@ int run(const Options& options, const engine::ScriptTypes& types, engine::Engine
             std::fprintf(stderr, "seven-pieces: monkey: %s\n", error.c_str());
         return 1;
     };
+    crashRecord = {&eng, &recording, file.c_str(), options.seed};
+    struct CrashGuard {  // the handler for as long as the engine and the recording live
+        CrashGuard() {
+            for (int sig : kFatal) std::signal(sig, onCrash);
+        }
+        ~CrashGuard() {
+            for (int sig : kFatal) std::signal(sig, SIG_DFL);
+        }
+    } guard;
     try {
         eng.validateScenes(game::kSceneCount);
         eng.loadSceneNow(0);

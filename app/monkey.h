@@ -21,6 +21,7 @@ enum class Fault {
     LeakedSequence,  ///< a timed sequence that outlives a reload of the game scene
     LeakedObject,    ///< an object made at each reload of the game scene and never destroyed
     LeakedMemory,    ///< memory taken every game minute and never given back
+    Crash,           ///< a segmentation fault in the town
 };
 
 /// The fault named `name` ("second-camera", ...); false for a name that is none of them.
