@@ -22,6 +22,7 @@
 #include "engine/internal/registry_dump.h"
 #include "engine/replay/replay.h"
 #include "engine/scenario/scenario.h"
+#include "app/monkey.h"
 #include "flow/game.h"
 #ifdef SP_HAVE_DESKTOP
 #include "engine/desktop/desktop_backend.h"
@@ -284,6 +285,18 @@ int main(int argc, char** argv) {
     bool describe = false;
     app.add_flag("--describe", describe,
                  "Print every script class's fields (name, type, least array length) as JSON, then exit");
+    bool monkeyFlag = false;
+    double gameHours = 0.1;
+    std::string faultName;
+    app.add_flag("--monkey", monkeyFlag,
+                 "Headless: play with seeded random input for --game-hours, checking the game's invariants "
+                 "every frame; a broken one writes a recording (--record FILE, else monkey-SEED.rec) and exits 1");
+    app.add_option("--game-hours", gameHours, "Monkey: game hours to play (default 0.1)")
+        ->check(CLI::Range(1e-4, 1000.0));
+    app.add_option("--monkey-fault", faultName,
+                   "Monkey: plant this fault to show its invariant is caught (" + monkey::faultNames() + ")")
+        ->type_name("FAULT");
+    monkey::Fault monkeyFault = monkey::Fault::None;
     uint64_t seed = 1;
     double seconds = 12;
     try {
@@ -299,6 +312,19 @@ int main(int argc, char** argv) {
             for (const char* other : {"--scenario", "--seed", "--fps", "--data-dir", "--seconds", "--frames"})
                 if (app.count(other) > 0)
                     throw CLI::ValidationError("--replay", std::string("a recording says how it runs; drop ") + other);
+        if (monkeyFlag) {
+            if (!headless) throw CLI::ValidationError("--monkey", "plays headless; add --headless");
+            for (const char* other : {"--scenario", "--replay", "--seconds", "--fps"})
+                if (app.count(other) > 0)
+                    throw CLI::ValidationError("--monkey", std::string("plays by itself; drop ") + other);
+        } else {
+            for (const char* other : {"--game-hours", "--monkey-fault"})
+                if (app.count(other) > 0)
+                    throw CLI::ValidationError(other, "is for the monkey soak; it needs --monkey");
+        }
+        if (!faultName.empty() && !monkey::parseFault(faultName, monkeyFault))
+            throw CLI::ValidationError("--monkey-fault", "expected one of " + monkey::faultNames() +
+                                                             ", found '" + faultName + "'");
         if (app.count("--speed") > 0 && replayOption->count() == 0)
             throw CLI::ValidationError("--speed", "paces a replay; it needs --replay FILE");
     } catch (const CLI::CallForHelp& e) {
@@ -359,6 +385,16 @@ int main(int argc, char** argv) {
         window.vsync = !noVsync;
         window.fps = fps;
         return runWindow(window, rr, types, std::move(config), dataDir, started);
+    }
+
+    if (monkeyFlag) {
+        monkey::Options m;
+        m.seed = seed;
+        m.gameHours = gameHours;
+        m.recordFile = rr.recordFile;
+        m.fault = monkeyFault;
+        m.version = kVersion;
+        return monkey::run(m, types, std::move(config), dataDir);
     }
 
     engine::HeadlessBackend backend(1280, 720, fps);

@@ -1,11 +1,13 @@
 // Kills store_writer with SIGKILL at random moments, over and over on one directory, and checks
 // after each kill that its group of eight keys was saved whole or not at all, and that the
-// saved value never went back.
+// saved value never went back. Then the same with the game's own save controller: kills during
+// every one of a story's eight save points and the credits' erasure.
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,14 +15,19 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/log.h"
 #include "engine/internal/stores.h"
+#include "tests/store/story_saves.h"
 
 #ifndef STORE_WRITER_PATH
 #error "STORE_WRITER_PATH must name the store_writer program"
+#endif
+#ifndef STORY_WRITER_PATH
+#error "STORY_WRITER_PATH must name the story_writer program"
 #endif
 
 namespace {
@@ -107,6 +114,125 @@ TEST(StoreCrash, KilledWriterNeverLeavesAHalfSavedGroup) {
     // Without these the test would pass while testing nothing.
     EXPECT_GT(last, 0) << "the writer never saved a group";
     EXPECT_GT(killedInsideGroup, 0) << "no kill landed inside a group";
+}
+
+// ---------------------------------------------------------------------------------------------
+// The game's own saves: story_writer plays the eight save points and the credits'
+// erasure through the save controller, for ever, and is killed at random moments after its scene
+// has loaded. Every store it leaves holds the story of one save point whole, or none.
+
+/// What one kill left: the save point whose story the store holds (0: none, as after the
+/// erasure), or -1 with the fault in `error`.
+int storyLeft(const std::string& dir, std::string& error) {
+    engine::Log log;
+    log.quiet = true;
+    auto store = engine::openStore(dir, log);
+    if (!log.lines().empty()) {
+        error = log.lines().front();
+        return -1;
+    }
+    if (!store->healthy()) {
+        error = "the store is not healthy";
+        return -1;
+    }
+    const auto keys = store->keys();
+    if (keys.empty()) return 0;
+    if (keys.size() != storysaves::kKeyCount) {
+        error = std::to_string(keys.size()) + " story keys: a save or the erasure was cut in part";
+        return -1;
+    }
+    std::array<int, storysaves::kKeyCount> held{};
+    for (size_t i = 0; i < storysaves::kKeyCount; ++i) held[i] = store->get(storysaves::kKeys[i]);
+    for (size_t n = 1; n <= storysaves::kSavePointCount; ++n)
+        if (held == storysaves::savedAt(n)) return int(n);
+    error = "the story keys hold no save point's story:";
+    for (size_t i = 0; i < storysaves::kKeyCount; ++i)
+        error += " " + std::string(storysaves::kKeys[i]) + "=" + std::to_string(held[i]);
+    return -1;
+}
+
+/// One directory's share of the kills; the save points seen after them, and kills inside a group.
+struct Share {
+    std::vector<int> seen = std::vector<int>(storysaves::kSavePointCount + 1, 0);
+    int insideGroup = 0;
+    std::string fault;  ///< the first fault found, with the kill it followed
+};
+
+void killStoryWriter(int kills, unsigned seed, Share& share) {
+    TempDir dir;
+    const std::string journal = dir.path + "/store.sqlite-journal";
+    std::mt19937 rng(seed);
+    // Kills spread over 0-60 ms after the scene has loaded: a story's round of saves, the
+    // erasure and the next load take about that long.
+    std::uniform_int_distribution<int> delayUs(0, 60000);
+    for (int kill = 0; kill < kills; ++kill) {
+        int ready[2];
+        if (::pipe(ready) != 0) {
+            share.fault = "pipe failed";
+            return;
+        }
+        pid_t pid = ::fork();
+        if (pid < 0) {
+            share.fault = "fork failed";
+            return;
+        }
+        if (pid == 0) {
+            ::dup2(ready[1], STDOUT_FILENO);
+            ::close(ready[0]);
+            ::close(ready[1]);
+            ::execl(STORY_WRITER_PATH, STORY_WRITER_PATH, dir.path.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(ready[1]);
+        char line[8] = {};
+        ssize_t got = ::read(ready[0], line, sizeof line - 1);  // "ready\n", or the end if it failed
+        ::close(ready[0]);
+        if (got > 0) std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        if (!(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) || got <= 0) {
+            share.fault = "kill " + std::to_string(kill) + ": the writer " + describe(status) + " before it was killed";
+            return;
+        }
+        struct stat st;
+        if (::stat(journal.c_str(), &st) == 0) ++share.insideGroup;
+        std::string error;
+        int left = storyLeft(dir.path, error);
+        if (left < 0) {
+            share.fault = "kill " + std::to_string(kill) + ": " + error;
+            return;
+        }
+        ++share.seen[size_t(left)];
+    }
+}
+
+TEST(StoreCrash, KillsDuringEverySavePointAndTheErasureNeverTearTheStory) {
+    // Six directories side by side, a fixed seed each: a failure comes back on the next run.
+    constexpr int kDirs = 6, kKillsEach = 170;
+    std::vector<Share> shares(kDirs);
+    std::vector<std::thread> workers;
+    const auto started = std::chrono::steady_clock::now();
+    for (int d = 0; d < kDirs; ++d)
+        workers.emplace_back(killStoryWriter, kKillsEach, 20240700u + unsigned(d), std::ref(shares[size_t(d)]));
+    for (auto& w : workers) w.join();
+    Share all;
+    for (const Share& s : shares) {
+        ASSERT_EQ(s.fault, "");
+        for (size_t n = 0; n < all.seen.size(); ++n) all.seen[n] += s.seen[n];
+        all.insideGroup += s.insideGroup;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::string seen;
+    for (size_t n = 0; n < all.seen.size(); ++n) seen += " " + std::to_string(all.seen[n]);
+    std::printf("%d kills in %.1f s; %d inside a group; stories left (none, save points 1-8):%s\n",
+                kDirs * kKillsEach, seconds, all.insideGroup, seen.c_str());
+    // Every save point's story and the erased one were each left by some kill, so that a kill
+    // landed right after (and, across the kills, during) each of their writes.
+    for (size_t n = 0; n < all.seen.size(); ++n)
+        EXPECT_GT(all.seen[n], 0) << (n == 0 ? std::string("no kill left the erased story")
+                                             : "no kill left save point " + std::to_string(n) + "'s story");
+    EXPECT_GT(all.insideGroup, 0) << "no kill landed inside a group";
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // kv table read straight from the file, and the names of the files set aside as damaged.
 #pragma once
 
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -83,5 +85,30 @@ inline std::vector<std::string> asideFiles(const std::string& dir) {
     std::sort(out.begin(), out.end());
     return out;
 }
+
+/// A full disk while it lives (until lift()): tests run as root, where file rights stop
+/// nothing, so a file-size limit of zero stands in for it and SQLite cannot write its journal.
+class NoRoomOnDisk {
+public:
+    NoRoomOnDisk() {
+        oldSignal_ = ::signal(SIGXFSZ, SIG_IGN);  // a failed write, not a dead process
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        struct rlimit none = old_;
+        none.rlim_cur = 0;
+        ::setrlimit(RLIMIT_FSIZE, &none);
+    }
+    ~NoRoomOnDisk() { lift(); }
+    void lift() {
+        if (lifted_) return;
+        lifted_ = true;
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        ::signal(SIGXFSZ, oldSignal_);
+    }
+
+private:
+    struct rlimit old_ {};
+    void (*oldSignal_)(int) = SIG_DFL;
+    bool lifted_ = false;
+};
 
 }  // namespace store_files

@@ -32,6 +32,7 @@ namespace {
 
 using engine::Log;
 using store_files::asideFiles;
+using store_files::NoRoomOnDisk;
 using store_files::onDisk;
 using store_files::readBytes;
 using store_files::runSql;
@@ -455,30 +456,7 @@ TEST_F(FileStore, UnusableDirectoryFallsBackToMemory) {
 
 // ---------------------------------------------------------------------------------------------
 // Writes that stop reaching the disk. Tests run as root, where file rights stop nothing, so a
-// file-size limit of zero stands in for a full disk: SQLite cannot write its journal.
-
-class NoRoomOnDisk {
-public:
-    NoRoomOnDisk() {
-        oldSignal_ = ::signal(SIGXFSZ, SIG_IGN);  // a failed write, not a dead process
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        struct rlimit none = old_;
-        none.rlim_cur = 0;
-        ::setrlimit(RLIMIT_FSIZE, &none);
-    }
-    ~NoRoomOnDisk() { lift(); }
-    void lift() {
-        if (lifted_) return;
-        lifted_ = true;
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        ::signal(SIGXFSZ, oldSignal_);
-    }
-
-private:
-    struct rlimit old_ {};
-    void (*oldSignal_)(int) = SIG_DFL;
-    bool lifted_ = false;
-};
+// file-size limit of zero stands in for a full disk (store_files::NoRoomOnDisk).
 
 /// How a failing stretch of writes goes on: writes inside a group or one by one, and whether
 /// the waiting save lands at the next save point or when the game quits.
