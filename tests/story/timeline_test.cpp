@@ -1,10 +1,11 @@
-// Every step of every conversation block against its timeline, read from the headless event
-// log: which lines play, which cameras go on and off, which faces start and stop talking,
-// which animator triggers fire, which objects and story keys change, and at what game time;
-// after each step, the flags and stages the block has set so far.
+// Every step of every conversation block, cutscene and timed sequence of the side activities
+// against its timeline, read from the headless event log: which lines play and stop, which
+// cameras go on and off, which faces start and stop talking, which animator triggers fire,
+// which objects and story keys change, and at what game time; after each step, the flags,
+// stages and conditions the block has set so far; and that the block runs on up to each step.
 //
-// The tables below are the conversations' timelines as the story is written, one row per step
-// with the wait that follows it; the routines in characters/talk_*.cpp must play them exactly.
+// The tables below are the timelines as the story is written, one row per step with the wait
+// that follows it; the routines in characters/ and activities/ must play them exactly.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -756,9 +757,13 @@ TEST_P(Timelines, EveryStepAtItsTime) {
     for (size_t k = 0; k < b.steps.size(); ++k) {
         const Step& step = b.steps[k];
         if (k > 0) {
-            ASSERT_TRUE(running()) << "the block ended before step " << k + 1;
+            // The block runs on through every frame up to its next step: a block that ends early
+            // is caught even where its next step logs nothing.
             at = frameAtOrAfter(at + engine::secondsToTicks(b.steps[k - 1].wait), fps);
-            while (g.eng->clock().now < at) g.eng->runFrame();
+            while (g.eng->clock().now < at) {
+                ASSERT_TRUE(running()) << "the block ended at " << g.now() << " s, before step " << k + 1;
+                g.eng->runFrame();
+            }
         }
         bool loads = false;
         for (const Act& a : step.acts) {
@@ -798,7 +803,7 @@ TEST_P(Timelines, EveryStepAtItsTime) {
     EXPECT_TRUE(sameTimeline(lines(actual), lines(expected)));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryConversationBlock, Timelines, ::testing::ValuesIn(kBlocks),
+INSTANTIATE_TEST_SUITE_P(EveryTimedBlock, Timelines, ::testing::ValuesIn(kBlocks),
                          [](const ::testing::TestParamInfo<Block>& info) { return std::string(info.param.label); });
 
 }  // namespace
