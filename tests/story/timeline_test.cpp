@@ -1,20 +1,26 @@
-// Every step of every conversation block against its timeline, read from the headless event
-// log: which lines play, which cameras go on and off, which faces start and stop talking,
-// which animator triggers fire, which objects and story keys change, and at what game time;
-// after each step, the flags and stages the block has set so far.
+// Every step of every conversation block, cutscene and timed sequence of the side activities
+// against its timeline, read from the headless event log: which lines play and stop, which
+// cameras go on and off, which faces start and stop talking, which animator triggers fire,
+// which objects and story keys change, and at what game time; after each step, the flags,
+// stages and conditions the block has set so far; and that the block runs on up to each step.
 //
-// The tables below are the conversations' timelines as the story is written, one row per step
-// with the wait that follows it; the routines in characters/talk_*.cpp must play them exactly.
+// The tables below are the timelines as the story is written, one row per step with the wait
+// that follows it; the routines in characters/ and activities/ must play them exactly.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <initializer_list>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/internal/event_log.h"
 #include "game_scene.h"
+#include "shared/dklp.h"
+#include "shared/tup.h"
 
 namespace {
 
@@ -71,6 +77,22 @@ enum class Do {
     BagOpen,  ///< Btn_BagOpen: bag on, the character held
     MapOpen,  ///< Btn_MapOpen: map on, map button off, ef[25]
     SmokeOff, ///< fre's smookOff inside the café: ef[45], the smoke stops
+    PlayOne,  ///< play a single sound of player
+    Stop,     ///< stop lines[index] while it can still be heard
+    CheckCamOn,   ///< checkCams[index] on
+    CheckCamOff,
+    AllOn,    ///< every object of an array on, first to last
+    AllOff,
+    ExitView,     ///< BTNexitCheckCam: every checkCams off, first to last; btnExitCheck, safeboxUI,
+                  ///< heaterUI, tempUI and objs[23] off; dontMove false; the kiosk's stop_K
+    KioskPiece,   ///< the kiosk's own source plays audioClips[index]
+    KioskNext,    ///< the kiosk's closing sound after a piece (nextk)
+    KioskClick,   ///< the kiosk's button click (auBtn)
+    GameOverOff,  ///< the club shooter's game-over notice hidden by StopUIGame
+    Destroyed,    ///< an object made from a template (a bullet, an enemy) destroyed, by name
+    DeleteStory,  ///< DelStoryRoad: the eight story keys removed in their order
+    LoadScene,    ///< the game scene loaded again at the end of the step's frame (checked, not logged)
+    Holds,    ///< a condition on player true from this step on (checked after the step)
 };
 
 struct Act {
@@ -84,6 +106,8 @@ struct Act {
     int32_t value = 0;
     bool player::*flag = nullptr;
     std::vector<std::pair<const char*, int32_t>> keys = {};  ///< Save: the keys written non-zero
+    engine::AudioSource* player::*sound = nullptr;
+    bool (*holds)(player&) = nullptr;  ///< Holds: the condition, `name` says what it is
 };
 
 Act play(player::Sounds player::*lines, size_t i) { return {.what = Do::Play, .lines = lines, .index = i}; }
@@ -118,6 +142,21 @@ const Act piece{.what = Do::Piece};      // lohCount := lohCount + 1
 const Act bagOpen{.what = Do::BagOpen};
 const Act mapOpen{.what = Do::MapOpen};
 const Act smookOff{.what = Do::SmokeOff};
+Act play(engine::AudioSource* player::*s) { return {.what = Do::PlayOne, .sound = s}; }
+Act stop(player::Sounds player::*lines, size_t i) { return {.what = Do::Stop, .lines = lines, .index = i}; }
+Act checkCamOn(size_t i) { return {.what = Do::CheckCamOn, .index = i}; }
+Act checkCamOff(size_t i) { return {.what = Do::CheckCamOff, .index = i}; }
+Act allOn(player::Objects player::*a) { return {.what = Do::AllOn, .array = a}; }
+Act allOff(player::Objects player::*a) { return {.what = Do::AllOff, .array = a}; }
+Act kioskPiece(size_t i) { return {.what = Do::KioskPiece, .index = i}; }
+Act holds(const char* what, bool (*condition)(player&)) { return {.what = Do::Holds, .name = what, .holds = condition}; }
+Act destroyed(const char* name) { return {.what = Do::Destroyed, .name = name}; }
+const Act exitView = {.what = Do::ExitView};
+const Act nextk{.what = Do::KioskNext};
+const Act auBtn{.what = Do::KioskClick};
+const Act gameOverOff{.what = Do::GameOverOff};
+const Act deleteStory{.what = Do::DeleteStory};
+const Act loadGameScene{.what = Do::LoadScene};
 
 constexpr double kEnd = -1;  // the block ends with this step
 
@@ -126,13 +165,110 @@ struct Step {
     double wait;  ///< seconds before the next step; kEnd for the closing step
 };
 
+/// Whether a block still runs; it may be asked after the scene has been loaded again.
+using Running = std::function<bool()>;
+
+/// How a block begins: a routine of player started directly, as an arrival or a door starts
+/// it, or a press on a handler (which then is the block's first step). `prepare` makes the
+/// state the block needs before the log records.
+struct Start {
+    Start(Routine r) : routine(r) {}  // NOLINT: a plain routine is the usual start
+    Start(void (*prepare)(GameScene&), Routine r) : routine(r), prepare(prepare) {}
+    Start(void (*prepare)(GameScene&), Running (*press)(GameScene&)) : prepare(prepare), press(press) {}
+    Routine routine = nullptr;
+    void (*prepare)(GameScene&) = nullptr;
+    Running (*press)(GameScene&) = nullptr;
+};
+
 struct Block {
     const char* label;
-    Routine routine;
+    Start start;
     Story story;  ///< what the visit finds
     std::vector<Step> steps;
 };
 void PrintTo(const Block& b, std::ostream* os) { *os << b.label; }
+
+/// The story keys in the order a save point writes them.
+constexpr const char* kStoryKeys[] = {"dv_lbig", "dv_dudi", "dv_vadi", "dv_pman",
+                                      "dv_lham", "dv_nazm", "dv_sim",  "dv_doc"};
+
+// --- Blocks that begin with a press, and the state they find ------------------------------------
+
+/// The kiosk with three short pieces of its own (3, 5 and 4 s), so that a whole auto play runs
+/// in a few seconds: the player's first voice line sources carry the clips (the kiosk takes a
+/// carrier's clip and never plays the carrier), each named after its place in the list.
+void kioskOfThreePieces(GameScene& g) {
+    const double lengths[] = {3, 5, 4};
+    game::dklp& k = *g.pl->_dklp;
+    k.audioClips.clear();
+    for (size_t i = 0; i < std::size(lengths); ++i) {
+        engine::AudioSource* carrier = g.pl->auT.at(i);
+        carrier->clip.name = "piece " + std::to_string(i);
+        carrier->clip.length = lengths[i];
+        k.audioClips.push_back(carrier);
+    }
+}
+Running pressAutoPlay(GameScene& g) {
+    g.pl->_dklp->btn_AutoPlay_K();
+    return [&g] { return g.eng->scheduler().count(*g.pl->_dklp, "PlayNextClip") > 0; };
+}
+
+/// The club screen as its check button leaves it: the character held, the screen and its camera
+/// on, the spawner started, the game's music playing.
+void clubScreenOpen(GameScene& g) {
+    player& p = *g.pl;
+    p.dontMove = true;
+    p.objs.at(24)->setActive(true);
+    p.checkCams.at(9)->object().setActive(true);
+    p._tup->StartUIGame();
+    p.ef.at(47)->play();
+}
+Running pressClubExit(GameScene& g) {
+    g.pl->ExitUIGame();
+    return [] { return false; };  // a handler: it is over when it returns
+}
+
+/// The end of the story: the final conversation held and saved, the character in door 1's zone,
+/// the world music playing.
+void atDoorOneAtTheEnd(GameScene& g) {
+    for (const char* key : kStoryKeys) g.store().set(key, 2);
+    g.pl->dorNum = 1;
+    g.pl->ef.at(26)->play();
+}
+Running pressDoorOne(GameScene& g) {
+    g.pl->BTN_Dor();
+    return [&g] { return g.eng->scheduler().count(*g.pl, "endStoryDialog") > 0; };
+}
+/// Five seconds into the closing narration.
+void closingNarrationPlays(GameScene& g) {
+    atDoorOneAtTheEnd(g);
+    g.pl->BTN_Dor();
+    g.run(5);
+}
+Running pressSkipEndDialog(GameScene& g) {
+    g.pl->BtnSkipEndDialog();
+    // Asked of whichever player the scene holds: the end of the credits loads a fresh one.
+    return [&g] { return g.eng->scheduler().count(g.script<player>(), "ToEndTirajGame") > 0; };
+}
+
+/// The knife's close-up as the check button leaves it on.
+void knifeCloseUpOn(GameScene& g) { g.pl->checkCams.at(4)->object().setActive(true); }
+/// The machine closed by an earlier start.
+void machineClosedAlready(GameScene& g) { g.pl->onceef35 = true; }
+/// The café as its door leaves it for the scene: the scene marked as started, dudi not to be tapped.
+void cafeDoorUsed(GameScene& g) {
+    g.pl->cafeDemoOnce = true;
+    g.pl->_dudi->capsuleCollider->enabled = false;
+}
+
+bool narrationStopped(player& p) { return p.engine().scheduler().count(p, "endStoryDialog") == 0; }
+bool spawnerStopped(player& p) { return p.engine().scheduler().count(*p._tup, "makeRutine") == 0; }
+bool oneCinemaFind(player& p) { return p.cinemaSecFind == 1; }
+bool atStandpoint10(player& p) {
+    return engine::distance(p.object().transform().position(), p.Standpoints.at(10)->transform().position()) < 1e-4f;
+}
+bool dudiTappable(player& p) { return p._dudi->capsuleCollider->enabled; }
+bool massageSceneBegun(player& p) { return p.massajDemo == 1; }
 
 // --- The timelines ----------------------------------------------------------------------------
 // "start logshowDelayToOff" has nothing to log at its step (it hides the notice 2 s later, after
@@ -322,14 +458,81 @@ const std::vector<Block> kBlocks = {
         {{dontMove(true), auT(69)}, 9},
         {{off(&player::lohObjTemp)}, 1},
         {{off(&player::demoTempCam), piece, ef(38), ef(41), on(&player::icoLog, 1), on(&player::tikmap, 1), dontMove(false)}, kEnd}}},
+    // The recital kiosk: its way in, and the auto play of a list of three pieces.
+    {"Kiosk_WayIn", &player::enterToDklpk, {}, {
+        {{dontMove(true), checkCamOn(7)}, 3},
+        {{on(&player::objs, 23), checkCamOff(7), checkCamOn(8), on(&player::btnExitCheck)}, kEnd}}},
+    {"Recital_AutoPlay", {kioskOfThreePieces, pressAutoPlay}, {}, {
+        {{auBtn, kioskPiece(0)}, 3},
+        {{nextk}, 2},
+        {{kioskPiece(1)}, 5},
+        {{nextk}, 2},
+        {{kioskPiece(2)}, 4},
+        {{nextk}, 2},
+        {{}, kEnd}}},
+
+    // The club screen's exit. Stopping the game also hides its game-over notice and removes the
+    // enemy the spawner made as the game opened, which the shooter does on purpose so that
+    // nothing of a closed game is left on its screen.
+    {"Club_Exit", {clubScreenOpen, pressClubExit}, {}, {
+        {{dontMove(false), off(&player::objs, 24), checkCamOff(9), gameOverOff, destroyed("enemy"),
+          holds("the spawner stopped", spawnerStopped), stop(&player::ef, 47)}, kEnd}}},
+
+    // The cutscenes at machines: the cell, the knife, the machine closing (and started again).
+    {"Cell_Demo", &player::cellDemo, {.dontMove = true}, {
+        {{flag(&player::onceCellDemo, true), checkCamOn(10)}, 1},
+        {{auT(91)}, 39.7},
+        {{checkCamOff(10), dontMove(false)}, kEnd}}},
+    {"Knife_Taken", {knifeCloseUpOn, &player::teakKnifeAfterSee}, {.nazm = 1, .dontMove = true}, {
+        {{}, 3},
+        {{off(&player::objs, 6), on(&player::icoKnife), ef(36)}, 2},
+        {{exitView, off(&player::objs, 7), off(&player::btnCheck), holds("one cinema find", oneCinemaFind)}, kEnd}}},
+    {"Machine_Closes", &player::closeSabaMachine, {.fixSaba = true}, {
+        {{flag(&player::onceef35, true)}, 2},
+        {{off(&player::objs, 4), on(&player::objs, 5), ef(35)}, kEnd}}},
+    {"Machine_ClosedAlready", {machineClosedAlready, &player::closeSabaMachine}, {.fixSaba = true}, {
+        {{flag(&player::onceef35, true)}, kEnd}}},
+
+    // The cutscenes of the rooms, as their doors start them.
+    {"Medical_Demo", &player::demoMedical, {}, {
+        {{allOff(&player::docObj), on(&player::blackUI)}, 1.5},
+        {{dontMove(true), off(&player::blackUI), on(&player::objs, 17), on(&player::objs, 19), play(&player::auBm0)}, 3},
+        {{off(&player::objs, 17), on(&player::objs, 18), auDc(0)}, 5},
+        {{off(&player::objs, 18), off(&player::objs, 19), on(&player::blackUI)}, 2},
+        {{off(&player::blackUI), allOn(&player::docObj), dontMove(false), flag(&player::demoMedicOnce, true)}, kEnd}}},
+    {"Cafe_Demo", {cafeDoorUsed, &player::demoCafeWait}, {.dudi = 1}, {
+        {{}, 0.5},
+        {{dontMove(true), on(&player::blackUI)}, 1.5},
+        {{off(&player::blackUI), on(&player::objs, 8), on(&player::objs, 9)}, 3},
+        {{on(&player::objs, 10), off(&player::objs, 9)}, 3},
+        {{on(&player::objs, 11), off(&player::objs, 10)}, 4},
+        {{off(&player::objs, 11), on(&player::objs, 10)}, 3},
+        {{off(&player::objs, 10), off(&player::objs, 8), allOn(&player::lDudiObj), holds("at Standpoints[10]", atStandpoint10),
+          on(&player::blackUI)}, 1.5},
+        {{off(&player::blackUI), dontMove(false), flag(&player::cafeDemoFinished, true), holds("dudi can be tapped", dudiTappable)}, kEnd}}},
+    {"Massage_Demo", &player::massajDemoStart, {}, {
+        {{dontMove(true), on(&player::blackUI)}, 1.5},
+        {{dontMove(true), off(&player::blackUI), on(&player::massajCam), on(&player::massajMans),
+          holds("massajDemo 1", massageSceneBegun), auLa(1)}, 1},
+        {{play(&player::auMg)}, 6},
+        {{auLa(2)}, 5},
+        {{on(&player::blackUI)}, 1.5},
+        {{off(&player::blackUI), off(&player::massajCam), off(&player::massajMans), on(&player::waterMan), dontMove(false)}, kEnd}}},
+
+    // The ending: door 1 after the final conversation, then the closing panel's button and the
+    // credits, whose end erases the saved story and loads the game scene again.
+    {"Ending_ClosingNarration", {atDoorOneAtTheEnd, pressDoorOne}, {.lbig = 3}, {
+        {{stop(&player::ef, 26), ef(50), on(&player::objs, 27)}, 1},
+        {{dontMove(true)}, 105},
+        {{}, kEnd}}},
+    {"Ending_Credits", {closingNarrationPlays, pressSkipEndDialog}, {.lbig = 3}, {
+        {{stop(&player::ef, 50), holds("the narration stopped", narrationStopped), dontMove(true), off(&player::objs, 27),
+          on(&player::objs, 28)}, 214},
+        {{deleteStory, loadGameScene}, kEnd}}},
 };
 // clang-format on
 
 // --- Playing a table against the game ---------------------------------------------------------
-
-/// The story keys in the order a save point writes them.
-constexpr const char* kStoryKeys[] = {"dv_lbig", "dv_dudi", "dv_vadi", "dv_pman",
-                                      "dv_lham", "dv_nazm", "dv_sim",  "dv_doc"};
 
 /// Game time of the first frame at or after `t`: where a wait that falls due at `t` resumes.
 Ticks frameAtOrAfter(Ticks t, int stepsPerSecond) {
@@ -348,6 +551,13 @@ Event event(Ticks at, EventKind kind, const engine::GameObject& o, std::string d
     return e;
 }
 
+/// An object switched on or off; one that carries a camera (a cutscene's) is logged as a camera.
+Event activation(Ticks at, const engine::GameObject& o, bool on) {
+    bool cam = o.get<engine::Camera>() != nullptr;
+    EventKind kind = on ? (cam ? EventKind::CameraOn : EventKind::ObjectOn) : (cam ? EventKind::CameraOff : EventKind::ObjectOff);
+    return event(at, kind, o);
+}
+
 void playEvent(std::vector<Event>& out, Ticks at, const engine::AudioSource& s) {
     out.push_back(event(at, EventKind::SoundStarted, s.object(), s.clip.name));
 }
@@ -359,15 +569,9 @@ void expectedEvents(const Act& a, Ticks at, player& p, std::vector<Event>& out) 
         case Do::CamOn: out.push_back(event(at, EventKind::CameraOn, p.talkCams.at(a.index)->object())); break;
         case Do::CamOff: out.push_back(event(at, EventKind::CameraOff, p.talkCams.at(a.index)->object())); break;
         case Do::On:
-        case Do::Off: {
-            engine::GameObject* o = a.single ? p.*a.single : (p.*a.array).at(a.index);
-            // An object that carries a camera (a cutscene's) is logged as a camera.
-            bool cam = o->get<engine::Camera>() != nullptr;
-            EventKind kind = a.what == Do::On ? (cam ? EventKind::CameraOn : EventKind::ObjectOn)
-                                              : (cam ? EventKind::CameraOff : EventKind::ObjectOff);
-            out.push_back(event(at, kind, *o));
+        case Do::Off:
+            out.push_back(activation(at, a.single ? *(p.*a.single) : *(p.*a.array).at(a.index), a.what == Do::On));
             break;
-        }
         case Do::Trigger: out.push_back(event(at, EventKind::Trigger, a.who->animator(p)->object(), a.name)); break;
         case Do::Face: {
             Event e;
@@ -396,9 +600,51 @@ void expectedEvents(const Act& a, Ticks at, player& p, std::vector<Event>& out) 
             playEvent(out, at, *p.ef.at(25));
             break;
         case Do::SmokeOff: playEvent(out, at, *p.ef.at(45)); break;
+        case Do::PlayOne: playEvent(out, at, *(p.*a.sound)); break;
+        case Do::Stop: {
+            const engine::AudioSource& s = *(p.*a.lines).at(a.index);
+            out.push_back(event(at, EventKind::SoundStopped, s.object(), s.clip.name));
+            break;
+        }
+        case Do::CheckCamOn: out.push_back(event(at, EventKind::CameraOn, p.checkCams.at(a.index)->object())); break;
+        case Do::CheckCamOff: out.push_back(event(at, EventKind::CameraOff, p.checkCams.at(a.index)->object())); break;
+        case Do::AllOn:
+        case Do::AllOff:
+            for (engine::GameObject* o : p.*a.array) out.push_back(activation(at, *o, a.what == Do::AllOn));
+            break;
+        case Do::ExitView:
+            for (engine::Camera* c : p.checkCams) out.push_back(event(at, EventKind::CameraOff, c->object()));
+            for (engine::GameObject* o : {p.btnExitCheck, p.safeboxUI, p.heaterUI, p.tempUI, p.objs.at(23)})
+                out.push_back(event(at, EventKind::ObjectOff, *o));
+            break;
+        case Do::KioskPiece:
+            out.push_back(event(at, EventKind::SoundStarted, p._dklp->object(), p._dklp->audioClips.at(a.index)->clip.name));
+            break;
+        case Do::KioskNext: playEvent(out, at, *p._dklp->nextk); break;
+        case Do::KioskClick: playEvent(out, at, *p._dklp->auBtn); break;
+        case Do::GameOverOff: out.push_back(event(at, EventKind::ObjectOff, *p._tup->gameover)); break;
+        case Do::Destroyed: {
+            Event e;
+            e.time = at;
+            e.kind = EventKind::ObjectDestroyed;
+            e.subject = a.name;
+            out.push_back(e);
+            break;
+        }
+        case Do::DeleteStory:
+            for (const char* key : kStoryKeys) {
+                Event e;
+                e.time = at;
+                e.kind = EventKind::StoreRemoved;
+                e.subject = key;
+                out.push_back(e);
+            }
+            break;
         case Do::Flag:
         case Do::Stage:
-        case Do::Piece: break;  // state, not logged
+        case Do::Piece:
+        case Do::Holds:
+        case Do::LoadScene: break;  // state, not logged
     }
 }
 
@@ -421,6 +667,7 @@ std::vector<std::string> lines(std::vector<Event> events) {
 struct Expected {
     std::vector<std::pair<bool player::*, bool>> flags;
     std::vector<std::pair<const Figure*, int32_t>> stages;
+    std::vector<const Act*> conditions;
     int32_t pieces = 0;
 
     void apply(const Act& a) {
@@ -432,6 +679,8 @@ struct Expected {
         if (a.what == Do::Flag) setFlag(a.flag, a.value != 0);
         if (a.what == Do::BagOpen) setFlag(&player::dontMove, true);
         if (a.what == Do::Piece) ++pieces;
+        if (a.what == Do::ExitView) setFlag(&player::dontMove, false);
+        if (a.what == Do::Holds) conditions.push_back(&a);
         if (a.what == Do::Stage) {
             for (auto& [who, value] : stages)
                 if (who == a.who) return void(value = a.value);
@@ -462,7 +711,10 @@ struct FlagName {
     const char* name;
 };
 const FlagName kFlagNames[] = {{&player::dontMove, "dontMove"}, {&player::nowTalking, "nowTalking"},
-                               {&player::wcTalk, "wcTalk"},     {&player::onceTalkmm, "onceTalkmm"}};
+                               {&player::wcTalk, "wcTalk"},     {&player::onceTalkmm, "onceTalkmm"},
+                               {&player::onceCellDemo, "onceCellDemo"}, {&player::onceef35, "onceef35"},
+                               {&player::demoMedicOnce, "demoMedicOnce"},
+                               {&player::cafeDemoFinished, "cafeDemoFinished"}};
 const char* flagName(bool player::*f) {
     for (const FlagName& n : kFlagNames)
         if (n.flag == f) return n.name;
@@ -476,50 +728,82 @@ TEST_P(Timelines, EveryStepAtItsTime) {
     GameScene g;
     g.play();
     b.story.applyTo(*g.pl);
-    player& p = *g.pl;
+    if (b.start.prepare) b.start.prepare(g);
+    player* p = g.pl;
     engine::EventLog& log = g.backend.events();
     g.watchFaces();
 
     // The entries a conversation does not make: the status tick shows the bag, help, pause and
     // show buttons as dontMove allows, every half second; the save notice hides itself after 3 s;
     // fre's smoking animation lights her smoke (ef[46]) on its own rhythm.
-    const std::vector<const engine::GameObject*> notOurs = {p.btnBag,  p.btnhlp,  p.btnPause,
-                                                            p.btnReveal, p.daveLog, &p.ef.at(46)->object()};
+    const std::vector<const engine::GameObject*> notOurs = {p->btnBag, p->btnhlp, p->btnPause, p->btnReveal,
+                                                            p->daveLog, &p->ef.at(46)->object()};
 
     // Alternates the steps with their checks, from the game time the visit starts at.
     const int fps = g.eng->clock().stepsPerSecond;
-    const int32_t piecesBefore = p.lohCount;
+    int32_t piecesBefore = p->lohCount;
     std::vector<Event> expected;
     Expected state;
     Ticks at = g.eng->clock().now;
+    std::optional<Ticks> loadedAt;  // when the block loaded the game scene again
     log.start();
-    engine::SequenceId id = g.start(b.routine);
+    Running running;
+    if (b.start.press) {
+        running = b.start.press(g);
+    } else {
+        engine::SequenceId id = g.start(b.start.routine);
+        running = [&g, id] { return g.eng->scheduler().isRunning(id); };
+    }
     for (size_t k = 0; k < b.steps.size(); ++k) {
         const Step& step = b.steps[k];
         if (k > 0) {
-            ASSERT_TRUE(g.eng->scheduler().isRunning(id)) << "the block ended before step " << k + 1;
+            // The block runs on through every frame up to its next step: a block that ends early
+            // is caught even where its next step logs nothing.
             at = frameAtOrAfter(at + engine::secondsToTicks(b.steps[k - 1].wait), fps);
-            while (g.eng->clock().now < at) g.eng->runFrame();
+            while (g.eng->clock().now < at) {
+                ASSERT_TRUE(running()) << "the block ended at " << g.now() << " s, before step " << k + 1;
+                g.eng->runFrame();
+            }
         }
+        bool loads = false;
         for (const Act& a : step.acts) {
-            expectedEvents(a, at, p, expected);
+            expectedEvents(a, at, *p, expected);
             state.apply(a);
+            loads = loads || a.what == Do::LoadScene;
         }
         SCOPED_TRACE("after step " + std::to_string(k + 1));
-        for (auto [f, v] : state.flags) EXPECT_EQ(p.*f, v) << flagName(f);
-        for (auto [who, v] : state.stages) EXPECT_EQ(*who->stage(p), v) << "the stage";
-        EXPECT_EQ(p.lohCount, piecesBefore + state.pieces) << "lohCount";
+        if (loads) {
+            // The load happens once the frame has finished; what is checked from here on is the
+            // fresh scene's.
+            player* fresh = &g.script<player>();
+            ASSERT_NE(fresh, p) << "the game scene has not been loaded again";
+            p = g.pl = fresh;
+            loadedAt = at;
+            state = {};
+            piecesBefore = p->lohCount;
+        }
+        for (auto [f, v] : state.flags) EXPECT_EQ(p->*f, v) << flagName(f);
+        for (auto [who, v] : state.stages) EXPECT_EQ(*who->stage(*p), v) << "the stage";
+        for (const Act* c : state.conditions) EXPECT_TRUE(c->holds(*p)) << c->name;
+        EXPECT_EQ(p->lohCount, piecesBefore + state.pieces) << "lohCount";
     }
-    EXPECT_FALSE(g.eng->scheduler().isRunning(id)) << "the block goes on after its closing step";
+    EXPECT_FALSE(running()) << "the block goes on after its closing step";
     log.stop();
 
+    // After a load, what the fresh scene does as it starts is not the block's.
+    std::vector<const engine::GameObject*> fresh;
+    if (loadedAt)
+        for (const auto& o : g.eng->scene()->objects()) fresh.push_back(o.get());
+    auto isFresh = [&](const Event& e) {
+        return loadedAt && e.time >= *loadedAt && std::find(fresh.begin(), fresh.end(), e.object) != fresh.end();
+    };
     std::vector<Event> actual;
     for (const Event& e : log.events())
-        if (std::find(notOurs.begin(), notOurs.end(), e.object) == notOurs.end()) actual.push_back(e);
+        if (std::find(notOurs.begin(), notOurs.end(), e.object) == notOurs.end() && !isFresh(e)) actual.push_back(e);
     EXPECT_TRUE(sameTimeline(lines(actual), lines(expected)));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryConversationBlock, Timelines, ::testing::ValuesIn(kBlocks),
+INSTANTIATE_TEST_SUITE_P(EveryTimedBlock, Timelines, ::testing::ValuesIn(kBlocks),
                          [](const ::testing::TestParamInfo<Block>& info) { return std::string(info.param.label); });
 
 }  // namespace
