@@ -117,7 +117,7 @@ private:
         int32_t lbig = p._lbig ? p._lbig->talk : 0;
         if (!firstMeeting && lbig >= kLbigMet) {
             firstMeeting = true;
-            say("the first meeting with lbig; the story is saved");
+            say("the first meeting with lbig");
         }
         if (!finalConversation && lbig >= kLbigEnded) {
             finalConversation = true;
