@@ -1,7 +1,7 @@
 // seven-pieces: the game's executable. Opens the logo scene and plays in a window; with
 // --headless it runs without one; with --scenario it runs a scenario file instead and reports
 // whether every line held; --record writes every input of the run to a file, --replay plays
-// such a file back.
+// such a file back; --playthrough plays the built-in walkthrough of the whole story.
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <chrono>
@@ -14,6 +14,7 @@
 #include <optional>
 #include <limits>
 
+#include "app/playthrough.h"
 #include "engine/internal/data_folder.h"
 #include "engine/internal/stores.h"
 #include "engine/internal/engine.h"
@@ -233,16 +234,19 @@ int main(int argc, char** argv) {
     WindowRun window;
     auto* headlessFlag =
         app.add_flag("--headless", headless, "Run without a window (fixed steps, as fast as the CPU allows)");
-    app.add_option("--scenario", scenario, "Run a scenario file and report whether every line held")
-        ->check(CLI::ExistingFile);
+    auto* scenarioOption =
+        app.add_option("--scenario", scenario, "Run a scenario file and report whether every line held")
+            ->check(CLI::ExistingFile);
     app.add_option("--seed", seedText, "Seed of the game's random draws (0 to 2^64 - 1)")->type_name("N");
-    app.add_option("--data-dir", dataDir,
-                   "Folder of the saved story (default: $XDG_DATA_HOME/seven-pieces; scenario and headless "
-                   "runs: a fresh temporary folder)");
+    auto* dataDirOption = app.add_option(
+        "--data-dir", dataDir,
+        "Folder of the saved story (default: $XDG_DATA_HOME/seven-pieces; scenario and headless "
+        "runs: a fresh temporary folder)");
     app.add_option("--scene-dir", sceneDir, "Folder of the scene files")->check(CLI::ExistingDirectory);
     app.add_option("--fps", fps, "Simulation steps per second")->check(CLI::Range(10, 1000));
-    app.add_option("--seconds", secondsText, "Headless play without a scenario: game seconds to run")
-        ->type_name("SECONDS");
+    auto* secondsOption =
+        app.add_option("--seconds", secondsText, "Headless play without a scenario: game seconds to run")
+            ->type_name("SECONDS");
     app.add_option("--screenshot", window.screenshot,
                    "Window: write a PNG picture of the window, then exit (after --frames steps, or once the "
                    "scenario has finished)")
@@ -282,6 +286,15 @@ int main(int argc, char** argv) {
                    "Window: play a replay at this many times real time (0: as fast as the machine runs it)")
         ->check(CLI::NonNegativeNumber)
         ->excludes(headlessFlag);
+    bool playthrough = false;
+    // The walkthrough plays a new story to its end, which deletes the saved story: it always runs
+    // in a fresh folder, never in one that --data-dir names.
+    app.add_flag("--playthrough", playthrough,
+                 "With --headless: play the built-in walkthrough of the whole story, from the logo to the "
+                 "credits, saying each piece and milestone as it comes; exit 0 when it reached the credits "
+                 "and the main menu")
+        ->needs(headlessFlag)
+        ->excludes(scenarioOption, replayOption, dataDirOption, secondsOption);
     bool describe = false;
     app.add_flag("--describe", describe,
                  "Print every script class's fields (name, type, least array length) as JSON, then exit");
@@ -398,7 +411,9 @@ int main(int argc, char** argv) {
     }
 
     engine::HeadlessBackend backend(1280, 720, fps);
-    engine::Engine eng(backend, types, std::move(config));
+    app::WatchedBackend watched(backend);  // the playthrough looks at the story after every step
+    engine::Engine eng(playthrough ? static_cast<engine::Backend&>(watched) : backend, types,
+                       std::move(config));
     eng.setStore(engine::openStore(dataDir, eng.log()));
     if (!beginRun(eng, rr, seed)) return 2;
 
@@ -408,6 +423,8 @@ int main(int argc, char** argv) {
         if (rr.replayed)
             return endRun(eng, rr,
                           engine::replay(eng, game::scenarioHooks(), *rr.replayed, rr.replayFile, std::cout, std::cerr));
+        if (playthrough)
+            return endRun(eng, rr, app::runPlaythrough(eng, watched, dataDir, std::cout, std::cerr));
         if (!scenario.empty()) {
             auto outcome = engine::runScenario(eng, game::scenarioHooks(), scenario, std::cout, std::cerr);
             return endRun(eng, rr, outcome.exitCode);
