@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/components.h"
 #include "engine/internal/engine.h"
 #include "engine/internal/scene.h"
 
@@ -42,7 +43,12 @@ void GameObject::setParent(GameObject* parent) {
 
 void GameObject::attach(std::unique_ptr<Component> c) {
     c->object_ = this;
+    // The scene keeps its cameras apart, so that finding the one shown needs no walk of every
+    // object; an object counts with its first camera only, as get<Camera>() finds it.
+    auto* cam = dynamic_cast<Camera*>(c.get());
+    if (cam && get<Camera>()) cam = nullptr;
     components_.push_back(std::move(c));
+    if (cam) scene_.addCamera(*cam);
 }
 
 // --- Transform ---------------------------------------------------------------------------------
