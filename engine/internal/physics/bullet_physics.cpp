@@ -303,11 +303,12 @@ private:
     }
 
     static btTransform poseOf(const Collider& c) {
-        const Transform& t = c.object().transform();
-        Quat q = t.rotation();
+        Vec3 p;
+        Quat q;
+        c.object().transform().worldPose(p, q);
         Vec3 s = worldScale(c.object());
         Vec3 offset{c.center.x * s.x, c.center.y * s.y, c.center.z * s.z};
-        return btTransform(btQuaternion(q.x, q.y, q.z, q.w), bt(t.position() + q.rotate(offset)));
+        return btTransform(btQuaternion(q.x, q.y, q.z, q.w), bt(p + q.rotate(offset)));
     }
 
     /// Brings the Bullet objects to their colliders' current poses and sizes (trigger volumes
