@@ -130,6 +130,8 @@ TEST_F(Physics, RayFollowsWhatMovedOrWasSwitchedAfterTheLoad) {
     EXPECT_NEAR(w.physics().raycast(ahead)->distance, 19.5f, 1e-2);
     c.size = {2, 2, 5};  // resized by a script
     EXPECT_NEAR(w.physics().raycast(ahead)->distance, 17.5f, 1e-2);
+    c.center = {0, 0, -3};  // the box moved on its object, the object where it was
+    EXPECT_NEAR(w.physics().raycast(ahead)->distance, 14.5f, 1e-2);
     c.enabled = false;
     EXPECT_FALSE(w.physics().raycast(ahead));
     c.enabled = true;

@@ -118,6 +118,9 @@ struct Entry {
     bool trigger = false;  ///< what the collider was when it joined its filter group
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> body;
+    /// What the body's pose was made from; while these stay the same, so does the pose.
+    Vec3 position, center;
+    Quat rotation;
     bool live() const { return collider->enabled && collider->object().visible(); }
 };
 
@@ -285,7 +288,9 @@ private:
         e.shape = makeShape(e.key);
         e.body = std::make_unique<btCollisionObject>();
         e.body->setCollisionShape(e.shape.get());
-        e.body->setWorldTransform(poseOf(c));
+        c.object().transform().worldPose(e.position, e.rotation);
+        e.center = c.center;
+        e.body->setWorldTransform(poseFrom(e.position, e.rotation, e.key.scale, e.center));
         e.body->setUserIndex(int(entries_.size()));
         e.trigger = c.isTrigger;
         join(e);
@@ -302,12 +307,8 @@ private:
         world_.addCollisionObject(e.body.get(), group, maskOf(group));
     }
 
-    static btTransform poseOf(const Collider& c) {
-        Vec3 p;
-        Quat q;
-        c.object().transform().worldPose(p, q);
-        Vec3 s = worldScale(c.object());
-        Vec3 offset{c.center.x * s.x, c.center.y * s.y, c.center.z * s.z};
+    static btTransform poseFrom(Vec3 p, Quat q, Vec3 scale, Vec3 center) {
+        Vec3 offset{center.x * scale.x, center.y * scale.y, center.z * scale.z};
         return btTransform(btQuaternion(q.x, q.y, q.z, q.w), bt(p + q.rotate(offset)));
     }
 
@@ -332,10 +333,20 @@ private:
                 e.body->setCollisionShape(e.shape.get());
                 changed = true;
             }
-            btTransform pose = poseOf(*e.collider);
-            if (!(pose == e.body->getWorldTransform())) {
-                e.body->setWorldTransform(pose);
-                changed = true;
+            // Nearly nothing moves in a frame: the Bullet pose is made again only when what it
+            // is made from changed.
+            Vec3 p;
+            Quat q;
+            e.collider->object().transform().worldPose(p, q);
+            if (changed || !(p == e.position) || !(q == e.rotation) || !(e.collider->center == e.center)) {
+                e.position = p;
+                e.rotation = q;
+                e.center = e.collider->center;
+                btTransform pose = poseFrom(p, q, k.scale, e.center);
+                if (!(pose == e.body->getWorldTransform())) {
+                    e.body->setWorldTransform(pose);
+                    changed = true;
+                }
             }
             if (changed) world_.updateSingleAabb(e.body.get());
         }
