@@ -141,6 +141,21 @@ TEST_F(Physics, RayFollowsWhatMovedOrWasSwitchedAfterTheLoad) {
     EXPECT_EQ(w.physics().raycast(ahead)->object->name(), "late");
 }
 
+TEST_F(Physics, RayFollowsAColliderWhoseParentAloneMoved) {
+    // Two crates on one cart: only the cart is moved, by a script, between rays.
+    GameObject& cart = w.object("cart", {0, 0, 10});
+    w.box(w.object("crate", {0, 0, 10}, &cart), {2, 2, 1});
+    w.box(w.object("crate2", {4, 0, 10}, &cart), {2, 2, 1});
+    w.build();
+    const Ray ahead{{0, 0, 0}, {0, 0, 1}}, beside{{4, 0, 0}, {0, 0, 1}};
+    EXPECT_NEAR(w.physics().raycast(ahead)->distance, 9.5f, 1e-2);
+    cart.transform().setPosition({0, 0, 20});
+    EXPECT_NEAR(w.physics().raycast(ahead)->distance, 19.5f, 1e-2);
+    EXPECT_NEAR(w.physics().raycast(beside)->distance, 19.5f, 1e-2);
+    cart.transform().setPosition({0, 0, 30});
+    EXPECT_NEAR(w.physics().raycast(beside)->distance, 29.5f, 1e-2);
+}
+
 // --- Trigger volumes -------------------------------------------------------------------------
 
 TEST_F(Physics, LeavingsComeBeforeEnteringsEachInSceneOrder) {

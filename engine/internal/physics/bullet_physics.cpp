@@ -317,6 +317,7 @@ private:
     /// their bounding boxes refreshed.
     void sync(bool triggers) {
         scan();
+        ++poseStamp_;
         for (Entry& e : entries_) {
             if (e.trigger && e.collider->isTrigger && !triggers) continue;
             if (e.trigger != e.collider->isTrigger) {  // a script made a trigger solid, or back
@@ -337,7 +338,7 @@ private:
             // is made from changed.
             Vec3 p;
             Quat q;
-            e.collider->object().transform().worldPose(p, q);
+            worldPose(e.collider->object(), p, q);
             if (changed || !(p == e.position) || !(q == e.rotation) || !(e.collider->center == e.center)) {
                 e.position = p;
                 e.rotation = q;
@@ -350,6 +351,32 @@ private:
             }
             if (changed) world_.updateSingleAabb(e.body.get());
         }
+    }
+
+    /// An object's world pose as Transform::worldPose gives it (the same arithmetic), with the
+    /// poses of parents kept for the rest of this sync: colliders often share their parents.
+    void worldPose(const GameObject& o, Vec3& position, Quat& rotation) {
+        const GameObject* parent = o.parent();
+        const Transform& t = o.transform();
+        if (!parent) {
+            position = t.localPosition;
+            rotation = t.localRotation;
+            return;
+        }
+        const size_t slot = parent->id().slot;
+        if (slot >= parentPoses_.size()) parentPoses_.resize(slot + 1);
+        if (parentPoses_[slot].stamp != poseStamp_) {
+            Vec3 pp;
+            Quat pq;
+            worldPose(*parent, pp, pq);
+            parentPoses_[slot] = {poseStamp_, pp, pq};  // looked up again: the walk may have grown the list
+        }
+        const ParentPose& pose = parentPoses_[slot];
+        const Transform& pt = parent->transform();
+        Vec3 scaled{t.localPosition.x * pt.localScale.x, t.localPosition.y * pt.localScale.y,
+                    t.localPosition.z * pt.localScale.z};
+        position = pose.position + pose.rotation.rotate(scaled);
+        rotation = pose.rotation * t.localRotation;
     }
 
     /// Which triggers touch which moving colliders now, sorted.
@@ -399,6 +426,14 @@ private:
     std::vector<RigidBody*> bodies_;
     std::vector<Contact> touching_;  ///< the pairs touching at the last step, sorted
     int nextIndex_ = 0;              ///< the first object number not seen yet
+    /// Parents' world poses, by their object's slot, valid while `stamp` is this sync's.
+    struct ParentPose {
+        uint64_t stamp = 0;
+        Vec3 position;
+        Quat rotation;
+    };
+    std::vector<ParentPose> parentPoses_;
+    uint64_t poseStamp_ = 0;
 };
 
 }  // namespace
