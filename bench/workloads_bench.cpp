@@ -18,8 +18,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <memory>
 #include <cmath>
+#include <memory>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -56,8 +56,8 @@ void BM_W0_EmptyFrames(benchmark::State& state) {
         for (int f = 0; f < kFrames; ++f) world.engine->runFrame();
     }
     state.counters["frames"] = kFrames;
-    state.counters["per_frame"] =
-        benchmark::Counter(double(kFrames), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_frame"] = benchmark::Counter(
+        double(kFrames), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_W0_EmptyFrames)->Unit(benchmark::kMillisecond);
 
@@ -117,13 +117,18 @@ void BM_W1_Sequences(benchmark::State& state) {
         state.ResumeTiming();
         for (int f = 0; f < kFrames; ++f) world->engine->runFrame();
     }
-    state.counters["per_frame"] =
-        benchmark::Counter(double(kFrames), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_frame"] = benchmark::Counter(
+        double(kFrames), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["per_step"] =
         benchmark::Counter(double(resumes), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["steps"] = double(resumes) / double(state.iterations());
 }
-BENCHMARK(BM_W1_Sequences)->ArgName("objects")->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_W1_Sequences)
+    ->ArgName("objects")
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // --- W2 -----------------------------------------------------------------------------------------
 
@@ -146,8 +151,10 @@ void BM_W2_Paths(benchmark::State& state) {
     std::vector<Query> queries;
     queries.reserve(kQueries);
     while (int(queries.size()) < kQueries) {
-        auto a = w.navigation().nearestPoint({float(draws.uniform(-100, 100)), 0, float(draws.uniform(-100, 100))});
-        auto b = w.navigation().nearestPoint({float(draws.uniform(-100, 100)), 0, float(draws.uniform(-100, 100))});
+        auto a = w.navigation().nearestPoint(
+            {float(draws.uniform(-100, 100)), 0, float(draws.uniform(-100, 100))});
+        auto b = w.navigation().nearestPoint(
+            {float(draws.uniform(-100, 100)), 0, float(draws.uniform(-100, 100))});
         if (a && b) queries.push_back({*a, *b});
     }
     size_t next = 0, found = 0, corners = 0;
@@ -181,7 +188,8 @@ void BM_W3_Rays(benchmark::State& state) {
     rays.reserve(kRays);
     for (int i = 0; i < kRays; ++i) {
         // From 5..20 above a point of the square, half straight down and half leaning up to 45°.
-        engine::Vec3 origin{float(draws.uniform(-100, 100)), float(draws.uniform(5, 20)), float(draws.uniform(-100, 100))};
+        engine::Vec3 origin{float(draws.uniform(-100, 100)), float(draws.uniform(5, 20)),
+                            float(draws.uniform(-100, 100))};
         double lean = (i % 2) ? draws.uniform(0, M_PI / 4) : 0.0, heading = draws.uniform(0, 2 * M_PI);
         engine::Vec3 dir{float(std::sin(lean) * std::cos(heading)), float(-std::cos(lean)),
                          float(std::sin(lean) * std::sin(heading))};
@@ -217,7 +225,8 @@ void BM_W4_TownFrame(benchmark::State& state) {
         if (pl->agent->remainingDistance() == 0) pl->agent->setDestination(ends[leg++ % 2]);
         auto t0 = std::chrono::steady_clock::now();
         eng.runFrame();
-        frames.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        frames.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
     }
     std::sort(frames.begin(), frames.end());
     state.counters["median_us"] = frames[frames.size() / 2];
