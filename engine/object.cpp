@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/components.h"
 #include "engine/internal/engine.h"
 #include "engine/internal/scene.h"
 
@@ -42,15 +43,22 @@ void GameObject::setParent(GameObject* parent) {
 
 void GameObject::attach(std::unique_ptr<Component> c) {
     c->object_ = this;
+    // The scene keeps its cameras apart, so that finding the one shown needs no walk of every
+    // object; an object counts with its first camera only, as get<Camera>() finds it.
+    auto* cam = dynamic_cast<Camera*>(c.get());
+    if (cam && get<Camera>()) cam = nullptr;
     components_.push_back(std::move(c));
+    if (cam) scene_.addCamera(*cam);
 }
 
 // --- Transform ---------------------------------------------------------------------------------
 
 Vec3 Transform::position() const {
-    const GameObject* p = owner_.parent();
-    if (!p) return localPosition;
-    return p->transform().toWorld(localPosition);
+    if (!owner_.parent()) return localPosition;
+    Vec3 p;
+    Quat q;
+    worldPose(p, q);
+    return p;
 }
 
 Quat Transform::rotation() const {
@@ -61,7 +69,28 @@ Quat Transform::rotation() const {
 
 Vec3 Transform::toWorld(Vec3 local) const {
     Vec3 scaled{local.x * localScale.x, local.y * localScale.y, local.z * localScale.z};
-    return position() + rotation().rotate(scaled);
+    Vec3 p;
+    Quat q;
+    worldPose(p, q);
+    return p + q.rotate(scaled);
+}
+
+void Transform::worldPose(Vec3& position, Quat& rotation) const {
+    const GameObject* parent = owner_.parent();
+    if (!parent) {
+        position = localPosition;
+        rotation = localRotation;
+        return;
+    }
+    // The parent's pose once, rather than again for every level below it.
+    const Transform& pt = parent->transform();
+    Vec3 pp;
+    Quat pq;
+    pt.worldPose(pp, pq);
+    Vec3 scaled{localPosition.x * pt.localScale.x, localPosition.y * pt.localScale.y,
+                localPosition.z * pt.localScale.z};
+    position = pp + pq.rotate(scaled);
+    rotation = pq * localRotation;
 }
 
 void Transform::setPosition(Vec3 world) {

@@ -75,6 +75,8 @@ public:
     void moveAlong(Vec3 localAxis, float distance);
     /// World-space point of a point given in this object's local space.
     Vec3 toWorld(Vec3 local) const;
+    /// World position and rotation together, in one walk up the parents.
+    void worldPose(Vec3& position, Quat& rotation) const;
 
 private:
     GameObject& owner_;

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/components.h"
 #include "engine/internal/error.h"
 #include "engine/internal/physics.h"
 #include "engine/registry.h"
@@ -223,6 +225,31 @@ TEST_F(Objects, DestroyingAParentTakesItsChildrenAndStopsTheirSequences) {
     w.engine->runFrame();
     EXPECT_EQ(scene->resolve(tipId), nullptr);
     EXPECT_EQ(scene->objects().size(), baseObjects);
+}
+
+TEST(SceneCameras, ACameraMadeGivenOrDestroyedWhileTheSceneRunsCountsAtOnceInSceneOrder) {
+    engine::ScriptTypes types;
+    test::World w(types);
+    w.scene(0, R"({"objects": [{"name": "plain"}, {"name": "fixed", "components": [{"type": "Camera", "depth": 1}]}],
+ "templates": [{"name": "eye", "components": [{"type": "Camera", "depth": 5}]}]})");
+    w.load(0);
+    engine::Scene& s = *w.engine->scene();
+    GameObject& fixed = *s.findAny("fixed");
+    EXPECT_EQ(s.mainCamera(), fixed.get<engine::Camera>());
+    GameObject& eye = w.engine->instantiate(*s.findTemplate("eye"), {});
+    EXPECT_EQ(s.mainCamera(), fixed.get<engine::Camera>());  // the first in scene order
+    EXPECT_EQ(s.shownCamera(), eye.get<engine::Camera>());    // the deepest
+    // A camera given later to an object made before the others takes that object's place.
+    auto& late = s.findAny("plain")->add(std::make_unique<engine::Camera>());
+    EXPECT_EQ(s.mainCamera(), &late);
+    late.main = false;
+    w.engine->destroy(fixed);
+    w.engine->runFrame();
+    EXPECT_EQ(s.mainCamera(), eye.get<engine::Camera>());
+    w.engine->destroy(eye);
+    w.engine->runFrame();
+    EXPECT_EQ(s.mainCamera(), nullptr);
+    EXPECT_EQ(s.shownCamera(), &late);
 }
 
 TEST(ObjectTemplates, EveryFaultNamesFileObjectFieldAndIndex) {

@@ -1,7 +1,9 @@
 #include "engine/internal/scene.h"
 
+#include <algorithm>
 #include <unordered_set>
 
+#include "engine/components.h"
 #include "engine/internal/engine.h"
 #include "engine/script.h"
 
@@ -81,6 +83,7 @@ void Scene::removeObjects(const std::vector<GameObject*>& gone) {
     std::erase_if(scripts_, goneScript);
     std::erase_if(pendingStarts_, goneScript);
     std::erase_if(cycles_, [&](const Animator* a) { return isGone(&a->object()); });
+    std::erase_if(cameras_, [&](const Camera* c) { return isGone(&c->object()); });
     for (GameObject* o : gone) {
         if (o->parent() && !isGone(o->parent())) o->setParent(nullptr);
         Slot& slot = slots_[o->id().slot];
@@ -122,16 +125,24 @@ Material* Scene::findMaterial(std::string_view name) const {
     return nullptr;
 }
 
+void Scene::addCamera(Camera& c) {
+    // Objects are kept in the order they were made; a camera added later to an older object
+    // still takes that object's place.
+    auto at = std::upper_bound(cameras_.begin(), cameras_.end(), c.object().index(),
+                               [](int index, const Camera* o) { return index < o->object().index(); });
+    cameras_.insert(at, &c);
+}
+
 Camera* Scene::mainCamera() const {
-    for (auto& o : objects_)
-        if (auto* c = o->get<Camera>(); c && c->main && o->visible()) return c;
+    for (Camera* c : cameras_)
+        if (c->main && c->object().visible()) return c;
     return nullptr;
 }
 
 Camera* Scene::shownCamera() const {
     Camera* best = nullptr;
-    for (auto& o : objects_)
-        if (auto* c = o->get<Camera>(); c && o->visible())
+    for (Camera* c : cameras_)
+        if (c->object().visible())
             if (!best || c->depth > best->depth) best = c;
     return best;
 }

@@ -63,6 +63,8 @@ public:
     const std::vector<Animator*>& cycles() const { return cycles_; }
     void addCycle(Animator& a) { cycles_.push_back(&a); }
 
+    /// Every object's first camera, in scene order (GameObject::attach adds them).
+    void addCamera(Camera& c);
     /// The first active camera marked main, in scene order; null when none is on.
     Camera* mainCamera() const;
     /// The active camera of highest depth (the first such in scene order on a tie).
@@ -92,6 +94,7 @@ private:
     std::vector<Script*> scripts_;
     std::vector<Script*> pendingStarts_;
     std::vector<Animator*> cycles_;
+    std::vector<Camera*> cameras_;
 };
 
 }  // namespace engine

@@ -130,6 +130,8 @@ TEST_F(Physics, RayFollowsWhatMovedOrWasSwitchedAfterTheLoad) {
     EXPECT_NEAR(w.physics().raycast(ahead)->distance, 19.5f, 1e-2);
     c.size = {2, 2, 5};  // resized by a script
     EXPECT_NEAR(w.physics().raycast(ahead)->distance, 17.5f, 1e-2);
+    c.center = {0, 0, -3};  // the box moved on its object, the object where it was
+    EXPECT_NEAR(w.physics().raycast(ahead)->distance, 14.5f, 1e-2);
     c.enabled = false;
     EXPECT_FALSE(w.physics().raycast(ahead));
     c.enabled = true;
@@ -137,6 +139,21 @@ TEST_F(Physics, RayFollowsWhatMovedOrWasSwitchedAfterTheLoad) {
     // An object added while the scene runs is hit from then on.
     w.box(w.object("late", {0, 0, 5}), {2, 2, 2});
     EXPECT_EQ(w.physics().raycast(ahead)->object->name(), "late");
+}
+
+TEST_F(Physics, RayFollowsAColliderWhoseParentAloneMoved) {
+    // Two crates on one cart: only the cart is moved, by a script, between rays.
+    GameObject& cart = w.object("cart", {0, 0, 10});
+    w.box(w.object("crate", {0, 0, 10}, &cart), {2, 2, 1});
+    w.box(w.object("crate2", {4, 0, 10}, &cart), {2, 2, 1});
+    w.build();
+    const Ray ahead{{0, 0, 0}, {0, 0, 1}}, beside{{4, 0, 0}, {0, 0, 1}};
+    EXPECT_NEAR(w.physics().raycast(ahead)->distance, 9.5f, 1e-2);
+    cart.transform().setPosition({0, 0, 20});
+    EXPECT_NEAR(w.physics().raycast(ahead)->distance, 19.5f, 1e-2);
+    EXPECT_NEAR(w.physics().raycast(beside)->distance, 19.5f, 1e-2);
+    cart.transform().setPosition({0, 0, 30});
+    EXPECT_NEAR(w.physics().raycast(beside)->distance, 29.5f, 1e-2);
 }
 
 // --- Trigger volumes -------------------------------------------------------------------------

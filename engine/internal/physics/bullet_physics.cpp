@@ -118,6 +118,9 @@ struct Entry {
     bool trigger = false;  ///< what the collider was when it joined its filter group
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> body;
+    /// What the body's pose was made from; while these stay the same, so does the pose.
+    Vec3 position, center;
+    Quat rotation;
     bool live() const { return collider->enabled && collider->object().visible(); }
 };
 
@@ -285,7 +288,9 @@ private:
         e.shape = makeShape(e.key);
         e.body = std::make_unique<btCollisionObject>();
         e.body->setCollisionShape(e.shape.get());
-        e.body->setWorldTransform(poseOf(c));
+        c.object().transform().worldPose(e.position, e.rotation);
+        e.center = c.center;
+        e.body->setWorldTransform(poseFrom(e.position, e.rotation, e.key.scale, e.center));
         e.body->setUserIndex(int(entries_.size()));
         e.trigger = c.isTrigger;
         join(e);
@@ -302,12 +307,9 @@ private:
         world_.addCollisionObject(e.body.get(), group, maskOf(group));
     }
 
-    static btTransform poseOf(const Collider& c) {
-        const Transform& t = c.object().transform();
-        Quat q = t.rotation();
-        Vec3 s = worldScale(c.object());
-        Vec3 offset{c.center.x * s.x, c.center.y * s.y, c.center.z * s.z};
-        return btTransform(btQuaternion(q.x, q.y, q.z, q.w), bt(t.position() + q.rotate(offset)));
+    static btTransform poseFrom(Vec3 p, Quat q, Vec3 scale, Vec3 center) {
+        Vec3 offset{center.x * scale.x, center.y * scale.y, center.z * scale.z};
+        return btTransform(btQuaternion(q.x, q.y, q.z, q.w), bt(p + q.rotate(offset)));
     }
 
     /// Brings the Bullet objects to their colliders' current poses and sizes (trigger volumes
@@ -315,6 +317,7 @@ private:
     /// their bounding boxes refreshed.
     void sync(bool triggers) {
         scan();
+        ++poseStamp_;
         for (Entry& e : entries_) {
             if (e.trigger && e.collider->isTrigger && !triggers) continue;
             if (e.trigger != e.collider->isTrigger) {  // a script made a trigger solid, or back
@@ -331,13 +334,49 @@ private:
                 e.body->setCollisionShape(e.shape.get());
                 changed = true;
             }
-            btTransform pose = poseOf(*e.collider);
-            if (!(pose == e.body->getWorldTransform())) {
-                e.body->setWorldTransform(pose);
-                changed = true;
+            // Nearly nothing moves in a frame: the Bullet pose is made again only when what it
+            // is made from changed.
+            Vec3 p;
+            Quat q;
+            worldPose(e.collider->object(), p, q);
+            if (changed || !(p == e.position) || !(q == e.rotation) || !(e.collider->center == e.center)) {
+                e.position = p;
+                e.rotation = q;
+                e.center = e.collider->center;
+                btTransform pose = poseFrom(p, q, k.scale, e.center);
+                if (!(pose == e.body->getWorldTransform())) {
+                    e.body->setWorldTransform(pose);
+                    changed = true;
+                }
             }
             if (changed) world_.updateSingleAabb(e.body.get());
         }
+    }
+
+    /// An object's world pose as Transform::worldPose gives it (the same arithmetic), with the
+    /// poses of parents kept for the rest of this sync: colliders often share their parents.
+    void worldPose(const GameObject& o, Vec3& position, Quat& rotation) {
+        const GameObject* parent = o.parent();
+        const Transform& t = o.transform();
+        if (!parent) {
+            position = t.localPosition;
+            rotation = t.localRotation;
+            return;
+        }
+        const size_t slot = parent->id().slot;
+        if (slot >= parentPoses_.size()) parentPoses_.resize(slot + 1);
+        if (parentPoses_[slot].stamp != poseStamp_) {
+            Vec3 pp;
+            Quat pq;
+            worldPose(*parent, pp, pq);
+            parentPoses_[slot] = {poseStamp_, pp, pq};  // looked up again: the walk may have grown the list
+        }
+        const ParentPose& pose = parentPoses_[slot];
+        const Transform& pt = parent->transform();
+        Vec3 scaled{t.localPosition.x * pt.localScale.x, t.localPosition.y * pt.localScale.y,
+                    t.localPosition.z * pt.localScale.z};
+        position = pose.position + pose.rotation.rotate(scaled);
+        rotation = pose.rotation * t.localRotation;
     }
 
     /// Which triggers touch which moving colliders now, sorted.
@@ -387,6 +426,14 @@ private:
     std::vector<RigidBody*> bodies_;
     std::vector<Contact> touching_;  ///< the pairs touching at the last step, sorted
     int nextIndex_ = 0;              ///< the first object number not seen yet
+    /// Parents' world poses, by their object's slot, valid while `stamp` is this sync's.
+    struct ParentPose {
+        uint64_t stamp = 0;
+        Vec3 position;
+        Quat rotation;
+    };
+    std::vector<ParentPose> parentPoses_;
+    uint64_t poseStamp_ = 0;
 };
 
 }  // namespace
