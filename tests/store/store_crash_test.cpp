@@ -34,6 +34,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kSlowdown = 10;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr int kSlowdown = 10;
+#else
+constexpr int kSlowdown = 1;
+#endif
+#else
+constexpr int kSlowdown = 1;
+#endif
+
 const char* const kKeys[] = {"dv_lbig", "dv_dudi", "dv_vadi", "dv_pman",
                              "dv_lham", "dv_nazm", "dv_sim",  "dv_doc"};
 
@@ -61,9 +73,10 @@ TEST(StoreCrash, KilledWriterNeverLeavesAHalfSavedGroup) {
     TempDir dir;
     const std::string journal = dir.path + "/store.sqlite-journal";
     // A fixed seed: a failure comes back on the next run. Kills spread over 0-30 ms land
-    // during start-up, inside groups and between them.
+    // during start-up, inside groups and between them; a sanitizer build starts the writer ten
+    // times slower, so there they spread over ten times as long.
     std::mt19937 rng(20240611);
-    std::uniform_int_distribution<int> delayUs(0, 30000);
+    std::uniform_int_distribution<int> delayUs(0, 30000 * kSlowdown);
 
     int last = 0;
     int killedInsideGroup = 0;
