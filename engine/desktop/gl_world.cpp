@@ -4,6 +4,8 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include "engine/desktop/gl_program.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -116,21 +118,6 @@ void main() {
 }
 )";
 
-unsigned compile(GLenum type, const char* source, std::string& error) {
-    GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &source, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        error = std::string("shader: ") + log;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
 
 }  // namespace
 
@@ -144,27 +131,8 @@ GlWorld::~GlWorld() {
 }
 
 bool GlWorld::init(std::string& error) {
-    GLuint vs = compile(GL_VERTEX_SHADER, kVertex, error);
-    if (!vs) return false;
-    GLuint fs = compile(GL_FRAGMENT_SHADER, kFragment, error);
-    if (!fs) {
-        glDeleteShader(vs);
-        return false;
-    }
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetProgramInfoLog(program_, sizeof log, nullptr, log);
-        error = std::string("shader link: ") + log;
-        return false;
-    }
+    program_ = buildProgram(kVertex, kFragment, "shader", error);
+    if (!program_) return false;
     uMvp_ = glGetUniformLocation(program_, "uMvp");
     uModel_ = glGetUniformLocation(program_, "uModel");
     uView_ = glGetUniformLocation(program_, "uView");

@@ -4,6 +4,8 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include "engine/desktop/gl_program.h"
+
 #include "engine/log.h"
 
 namespace engine::desktop {
@@ -29,21 +31,6 @@ out vec4 fragColor;
 void main() { fragColor = vec4(texture(uPicture, vUv).rgb, 1.0); }
 )";
 
-GLuint compile(GLenum type, const char* source, std::string& error) {
-    GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &source, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        error = std::string("video shader: ") + log;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
 
 }  // namespace
 
@@ -55,25 +42,8 @@ VideoScreens::~VideoScreens() {
 }
 
 bool VideoScreens::init(std::string& error) {
-    GLuint vs = compile(GL_VERTEX_SHADER, kVertex, error);
-    if (!vs) return false;
-    GLuint fs = compile(GL_FRAGMENT_SHADER, kFragment, error);
-    if (!fs) {
-        glDeleteShader(vs);
-        return false;
-    }
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        error = "video shader link failed";
-        return false;
-    }
+    program_ = buildProgram(kVertex, kFragment, "video shader", error);
+    if (!program_) return false;
     uMvp_ = glGetUniformLocation(program_, "uMvp");
     uPicture_ = glGetUniformLocation(program_, "uPicture");
     glGenVertexArrays(1, &vao_);
