@@ -3,6 +3,7 @@
 // per second. Run: build/release/bench/scheduler_bench
 #include <benchmark/benchmark.h>
 
+#include "bench/smoke.h"
 #include "engine/registry.h"
 #include "tests/support/fixture.h"
 
@@ -37,7 +38,7 @@ void BM_RepeatingSequences(benchmark::State& state) {
         auto& host = world.script<looper>("host");
         host.begin(sequences);
         state.ResumeTiming();
-        world.run(600.0);
+        world.run(bench::size(600.0, 1.0));
         resumes += host.passes;
     }
     state.counters["frames"] = 600.0 * 60;

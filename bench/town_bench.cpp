@@ -8,6 +8,7 @@
 #include <chrono>
 #include <vector>
 
+#include "bench/smoke.h"
 #include "shared/face.h"
 #include "engine/internal/event_log.h"
 #include "tests/support/game_engine.h"
@@ -43,7 +44,7 @@ void BM_TownFrame(benchmark::State& state) {
     state.counters["legs"] = leg;
     state.counters["logged"] = double(log.events().size());
 }
-BENCHMARK(BM_TownFrame)->ArgName("log")->Arg(0)->Arg(1)->Iterations(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TownFrame)->ArgName("log")->Arg(0)->Arg(1)->Iterations(bench::size(20000, 1))->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

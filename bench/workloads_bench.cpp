@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/smoke.h"
 #include "engine/internal/event_log.h"
 #include "engine/registry.h"
 #include "tests/support/fixture.h"
@@ -35,7 +36,7 @@
 namespace {
 
 constexpr double kStep = 1.0 / 60;
-constexpr int kFrames = 36000;  // 600 s of game time at 1/60 s
+const int kFrames = bench::size(36000, 60);  // 600 s of game time at 1/60 s
 
 /// The workloads' one source of numbers (see the header for the exact mapping).
 struct Draws {
@@ -126,7 +127,7 @@ void BM_W1_Sequences(benchmark::State& state) {
 BENCHMARK(BM_W1_Sequences)
     ->ArgName("objects")
     ->Arg(10000)
-    ->Arg(100000)
+    ->Arg(bench::size(100000, 1000))
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
@@ -144,7 +145,7 @@ void BM_W2_Paths(benchmark::State& state) {
     }
     engine::NavAgent& agent = w.walker("walker", {0, 0, 0});
     w.build();
-    constexpr int kQueries = 100000;
+    const int kQueries = bench::size(100000, 100);
     struct Query {
         engine::Vec3 from, to;
     };
@@ -169,7 +170,7 @@ void BM_W2_Paths(benchmark::State& state) {
     state.counters["found"] = double(found) / double(state.iterations());
     state.counters["corners"] = double(corners) / double(state.iterations());
 }
-BENCHMARK(BM_W2_Paths)->Iterations(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_W2_Paths)->Iterations(bench::size(100000, 1))->Unit(benchmark::kMicrosecond);
 
 // --- W3 -----------------------------------------------------------------------------------------
 
@@ -183,7 +184,7 @@ void BM_W3_Rays(benchmark::State& state) {
         w.box(w.object("box" + std::to_string(i), {x, h / 2, z}), {s, h, s});
     }
     w.physics().build(*w.scene);
-    constexpr int kRays = 100000;
+    const int kRays = bench::size(100000, 100);
     std::vector<engine::Ray> rays;
     rays.reserve(kRays);
     for (int i = 0; i < kRays; ++i) {
@@ -206,7 +207,7 @@ void BM_W3_Rays(benchmark::State& state) {
     }
     state.counters["hit"] = double(hits) / double(state.iterations());
 }
-BENCHMARK(BM_W3_Rays)->Iterations(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_W3_Rays)->Iterations(bench::size(100000, 1))->Unit(benchmark::kMicrosecond);
 
 // --- W4 -----------------------------------------------------------------------------------------
 
@@ -233,7 +234,7 @@ void BM_W4_TownFrame(benchmark::State& state) {
     state.counters["p99_us"] = frames[std::min(frames.size() - 1, frames.size() * 99 / 100)];
     state.counters["legs"] = leg;
 }
-BENCHMARK(BM_W4_TownFrame)->Iterations(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_W4_TownFrame)->Iterations(bench::size(20000, 1))->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
