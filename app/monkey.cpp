@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/components.h"
-#include "engine/headless/headless_backend.h"
+#include "engine/headless/relay_backend.h"
 #include "engine/internal/error.h"
 #include "engine/internal/stores.h"
 #include "engine/object.h"
@@ -85,26 +85,16 @@ constexpr int kPieces = 7;
 
 /// The headless backend, with a count of the scenes loaded: the soak notes each reload of the
 /// game scene to compare its live sequences and objects with the first load's.
-class CountingBackend final : public engine::Backend {
+class CountingBackend final : public engine::RelayBackend {
 public:
-    explicit CountingBackend(engine::HeadlessBackend& inner) : inner_(inner) {}
-    const char* name() const override { return inner_.name(); }
-    int screenWidth() const override { return inner_.screenWidth(); }
-    int screenHeight() const override { return inner_.screenHeight(); }
-    int stepsPerSecond() const override { return inner_.stepsPerSecond(); }
-    engine::AudioOut& audio() override { return inner_.audio(); }
-    engine::Platform& platform() override { return inner_.platform(); }
+    using RelayBackend::RelayBackend;
     void sceneLoaded(engine::Scene& s) override {
         ++loads_;
-        inner_.sceneLoaded(s);
+        RelayBackend::sceneLoaded(s);
     }
-    void sceneUnloading(engine::Scene& s) override { inner_.sceneUnloading(s); }
-    void frameDone() override { inner_.frameDone(); }
-    engine::EventLog* eventLog() override { return inner_.eventLog(); }
     long loads() const { return loads_; }
 
 private:
-    engine::HeadlessBackend& inner_;
     long loads_ = 0;
 };
 

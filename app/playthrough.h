@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/headless/headless_backend.h"
+#include "engine/headless/relay_backend.h"
 
 namespace engine {
 class Engine;
@@ -18,27 +18,15 @@ namespace app {
 
 /// The headless backend with a call after every fixed step: how the playthrough watches the
 /// story while the scenario runner drives the frames.
-class WatchedBackend final : public engine::Backend {
+class WatchedBackend final : public engine::RelayBackend {
 public:
-    explicit WatchedBackend(engine::HeadlessBackend& inner) : inner_(inner) {}
-    const char* name() const override { return inner_.name(); }
-    int screenWidth() const override { return inner_.screenWidth(); }
-    int screenHeight() const override { return inner_.screenHeight(); }
-    int stepsPerSecond() const override { return inner_.stepsPerSecond(); }
-    engine::AudioOut& audio() override { return inner_.audio(); }
-    engine::Platform& platform() override { return inner_.platform(); }
-    void sceneLoaded(engine::Scene& s) override { inner_.sceneLoaded(s); }
-    void sceneUnloading(engine::Scene& s) override { inner_.sceneUnloading(s); }
+    using RelayBackend::RelayBackend;
     void frameDone() override {
-        inner_.frameDone();
+        RelayBackend::frameDone();
         if (onFrame) onFrame();
     }
-    engine::EventLog* eventLog() override { return inner_.eventLog(); }
 
     std::function<void()> onFrame;  ///< empty: nothing watches
-
-private:
-    engine::HeadlessBackend& inner_;
 };
 
 /// The walkthrough's text, read from tests/scenarios/walkthrough.scn when the game was built.
