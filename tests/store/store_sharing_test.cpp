@@ -32,6 +32,7 @@ using store_files::asideFiles;
 using store_files::onDisk;
 using store_files::readBytes;
 using store_files::runSql;
+using store_files::SavedEnv;
 using store_files::TempDir;
 using Values = std::map<std::string, long long>;
 
@@ -110,22 +111,6 @@ protected:
 // ---------------------------------------------------------------------------------------------
 // Links on the way to the data folder are followed like any program follows them.
 
-class SavedEnv {
-public:
-    explicit SavedEnv(const char* name) : name_(name) {
-        if (const char* v = std::getenv(name)) value_ = v;
-    }
-    ~SavedEnv() {
-        if (value_)
-            ::setenv(name_, value_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> value_;
-};
 
 struct LinkCase {
     const char* name;

@@ -36,6 +36,7 @@ using store_files::NoRoomOnDisk;
 using store_files::onDisk;
 using store_files::readBytes;
 using store_files::runSql;
+using store_files::SavedEnv;
 using store_files::TempDir;
 using store_files::writeBytes;
 namespace fs = std::filesystem;
@@ -247,28 +248,6 @@ TEST_F(LooseUmask, LooseFileLeftByAnotherProgramIsTightened) {
 // ---------------------------------------------------------------------------------------------
 // Where the store lives by default.
 
-class SavedEnv {
-public:
-    explicit SavedEnv(const char* name) : name_(name) {
-        if (const char* v = std::getenv(name)) value_ = v;
-    }
-    ~SavedEnv() {
-        if (value_)
-            ::setenv(name_, value_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-    void set(const char* v) {
-        if (v)
-            ::setenv(name_, v, 1);
-        else
-            ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> value_;
-};
 
 TEST(DefaultDataDir, FollowsXdgDataHomeElseHome) {
     struct Case {
