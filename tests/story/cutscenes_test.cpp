@@ -81,6 +81,16 @@ Probe prop(size_t i) {
     return {"objs[" + std::to_string(i) + "]", [i](const Seen& s) { return int(shown(s.p.objs[i])); }};
 }
 
+/// What the knife's cutscene shows, whether the knife is taken or was taken before.
+std::vector<Probe> knifeProbes() {
+    return {prop(6), prop(7),
+            {"icoKnife", [](const Seen& s) { return int(shown(s.p.icoKnife)); }},
+            {"ef[36]", [](const Seen& s) { return heard(s.p.ef[36], s); }},
+            held(),  // let go by the inspection's exit
+            {"btnCheck", [](const Seen& s) { return int(shown(s.p.btnCheck)); }},
+            {"cinemaSecFind", [](const Seen& s) { return int(s.p.cinemaSecFind); }}};
+}
+
 // The state the check button leaves each inspection in before it starts its cutscene.
 void heldAtTheCell(player& p) {
     p.dontMove = true;
@@ -134,24 +144,14 @@ const Timeline kTimelines[] = {
 
     // The exit is the inspection's own (what else it closes is checked below).
     {"KnifeTaken", &player::teakKnifeAfterSee, heldAtTheKnife,
-     {prop(6), prop(7),
-      {"icoKnife", [](const Seen& s) { return int(shown(s.p.icoKnife)); }},
-      {"ef[36]", [](const Seen& s) { return heard(s.p.ef[36], s); }},
-      held(),  // let go by the inspection's exit
-      {"btnCheck", [](const Seen& s) { return int(shown(s.p.btnCheck)); }},
-      {"cinemaSecFind", [](const Seen& s) { return int(s.p.cinemaSecFind); }}},
+     knifeProbes(),
      {{0, {1, 1, 0, 0, 1, 1, 0}},
       {3, {0, 1, 1, 1, 1, 1, 0}},
       {5, {0, 0, 1, 1, 0, 0, 1}}},
      5},
     // A second look once the knife is in the bag closes the view alike and counts nothing.
     {"KnifeLookedAtAgain", &player::teakKnifeAfterSee, heldAtTheKnifeAlreadyTaken,
-     {prop(6), prop(7),
-      {"icoKnife", [](const Seen& s) { return int(shown(s.p.icoKnife)); }},
-      {"ef[36]", [](const Seen& s) { return heard(s.p.ef[36], s); }},
-      held(),  // let go by the inspection's exit
-      {"btnCheck", [](const Seen& s) { return int(shown(s.p.btnCheck)); }},
-      {"cinemaSecFind", [](const Seen& s) { return int(s.p.cinemaSecFind); }}},
+     knifeProbes(),
      {{0, {0, 0, 1, 0, 1, 1, 1}},
       {3, {0, 0, 1, 0, 1, 1, 1}},
       {5, {0, 0, 1, 0, 0, 0, 1}}},
