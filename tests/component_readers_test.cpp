@@ -42,18 +42,7 @@ std::string nameOf(const engine::Material* m) { return m ? m->name : "no materia
 class ComponentReaders : public ::testing::Test {
 protected:
     ComponentReaders() { types.add<panel>(); }
-    std::string errorOf(const std::string& objects) {
-        test::World w(types);
-        w.scene(0, sceneOf(objects));
-        try {
-            w.load(0);
-        } catch (const engine::SceneError& e) {
-            std::string m = e.what();
-            auto at = m.find("scene0.json");
-            return at == std::string::npos ? m : m.substr(at);
-        }
-        return "no error";
-    }
+    std::string errorOf(const std::string& objects) { return test::loadError(types, sceneOf(objects)); }
     engine::ScriptTypes types;
 };
 

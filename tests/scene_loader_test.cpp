@@ -57,19 +57,7 @@ const std::string kGoodFields = R"("count": 7, "ratio": 0.5, "flag": true, "labe
 class SceneFiles : public ::testing::Test {
 protected:
     SceneFiles() { types.add<wired>(); }
-    std::string errorOf(const std::string& json) {
-        test::World w(types);
-        w.scene(0, json);
-        try {
-            w.load(0);
-        } catch (const engine::SceneError& e) {
-            std::string m = e.what();
-            // Paths differ per run: keep what follows the file name.
-            auto at = m.find("scene0.json");
-            return at == std::string::npos ? m : m.substr(at);
-        }
-        return "no error";
-    }
+    std::string errorOf(const std::string& json) { return test::loadError(types, json); }
     engine::ScriptTypes types;
 };
 

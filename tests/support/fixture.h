@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/internal/engine.h"
+#include "engine/internal/error.h"
 #include "engine/headless/headless_backend.h"
 
 namespace test {
@@ -68,5 +69,20 @@ struct World {
     engine::HeadlessBackend backend;
     std::unique_ptr<engine::Engine> engine;
 };
+
+/// The scene error that loading `json` as scene 0 gives, from the file's name on (the folder
+/// differs per run), or "no error".
+inline std::string loadError(const engine::ScriptTypes& types, const std::string& json) {
+    World w(types);
+    w.scene(0, json);
+    try {
+        w.load(0);
+    } catch (const engine::SceneError& e) {
+        std::string m = e.what();
+        auto at = m.find("scene0.json");
+        return at == std::string::npos ? m : m.substr(at);
+    }
+    return "no error";
+}
 
 }  // namespace test
