@@ -63,23 +63,23 @@ TEST(PhysicsRays, StopAtTheNearestSolidColliderOnly) {
     };
     const Case cases[] = {
         {"box", [](auto& w, auto& o) { w.box(o, {2, 2, 2}); }, "thing", 3},
-        {"scaled box", [](auto& w, auto& o) { w.box(o, {1, 1, 1}); o.transform().localScale = {2, 2, 2}; }, "thing", 3},
+        {"scaled box", [](auto& w, auto& o) { w.box(o, {1, 1, 1}); o.transform().setLocalScale({2, 2, 2}); }, "thing", 3},
         {"sphere", [](auto& w, auto& o) { w.sphere(o, 1.5f); }, "thing", 2.5f},
         {"box off its center",
-         [](auto& w, auto& o) { w.box(o, {2, 2, 2}).center = {0, 0, -1}; }, "thing", 2},
+         [](auto& w, auto& o) { w.box(o, {2, 2, 2}).setCenter({0, 0, -1}); }, "thing", 2},
         {"capsule lying along z",
          [](auto& w, auto& o) {
              auto& c = w.sphere(o, 0.5f);
-             c.shape = engine::ColliderShape::Capsule;
-             c.height = 4;
-             o.transform().localRotation = engine::Quat::euler(90, 0, 0);
+             c.setShape(engine::ColliderShape::Capsule);
+             c.setHeight(4);
+             o.transform().setLocalRotation(engine::Quat::euler(90, 0, 0));
          },
          "thing", 2},
         {"child of a moved parent",
          [](auto& w, auto& o) {
              GameObject& parent = w.object("parent", {0, 0, -2});
              o.setParent(&parent);
-             o.transform().localPosition = {0, 0, 4};
+             o.transform().setLocalPosition({0, 0, 4});
              w.box(o, {2, 2, 2});
          },
          "thing", 1},
@@ -128,9 +128,9 @@ TEST_F(Physics, RayFollowsWhatMovedOrWasSwitchedAfterTheLoad) {
     wall.transform().setPosition({0, 0, 20});
     ASSERT_TRUE(w.physics().raycast(ahead));
     EXPECT_NEAR(w.physics().raycast(ahead)->distance, 19.5f, 1e-2);
-    c.size = {2, 2, 5};  // resized by a script
+    c.setSize({2, 2, 5});  // resized by a script
     EXPECT_NEAR(w.physics().raycast(ahead)->distance, 17.5f, 1e-2);
-    c.center = {0, 0, -3};  // the box moved on its object, the object where it was
+    c.setCenter({0, 0, -3});  // the box moved on its object, the object where it was
     EXPECT_NEAR(w.physics().raycast(ahead)->distance, 14.5f, 1e-2);
     c.enabled = false;
     EXPECT_FALSE(w.physics().raycast(ahead));
@@ -157,6 +157,79 @@ TEST_F(Physics, RayFollowsAColliderWhoseParentAloneMoved) {
 }
 
 // --- Trigger volumes -------------------------------------------------------------------------
+
+TEST(PhysicsChanges, EveryWayOfMovingOrReshapingAColliderIsSeenByTheNextQuery) {
+    // Only what the scene noted as moved is read again: each setter, a parent's, a new parent
+    // and each collider field must note it. A ball (radius 0.5) on a cart at the origin; a zone
+    // of 2 x 2 x 2 at the origin; a ray straight down onto the origin; one step and one ray
+    // before the change, so that everything has been read once.
+    using engine::Quat;
+    struct Case {
+        const char* what;
+        Vec3 start;  ///< the ball, on the cart
+        std::function<void(GameObject& ball, GameObject& cart, GameObject& zone)> change;
+        const char* events;
+        const char* rayHits;  ///< "" for nothing
+        Vec3 cartAt{};
+    };
+    const Case cases[] = {
+        {"local position", {5, 0, 0}, [](auto& b, auto&, auto&) { b.transform().setLocalPosition({0.5f, 0, 0}); },
+         "+zone:ball", "ball"},
+        {"world position", {5, 0, 0}, [](auto& b, auto&, auto&) { b.transform().setPosition({0.5f, 0, 0}); },
+         "+zone:ball", "ball"},
+        {"moved along its own axis", {5, 0, 0},
+         [](auto& b, auto&, auto&) { b.transform().moveAlong({-1, 0, 0}, 4.5f); }, "+zone:ball", "ball"},
+        {"own scale", {2.2f, 0, 0}, [](auto& b, auto&, auto&) { b.transform().setLocalScale({3, 3, 3}); },
+         "+zone:ball", ""},
+        {"parent moved", {5, 0, 0}, [](auto&, auto& c, auto&) { c.transform().setLocalPosition({-4.5f, 0, 0}); },
+         "+zone:ball", "ball"},
+        {"parent scaled", {5, 0, 0}, [](auto&, auto& c, auto&) { c.transform().setLocalScale({0.1f, 0.1f, 0.1f}); },
+         "+zone:ball", ""},
+        {"parent turned (local rotation)", {0, 0, 5},
+         [](auto&, auto& c, auto&) { c.transform().setLocalRotation(Quat::euler(0, -90, 0)); }, "+zone:ball", "ball",
+         {5, 0, 0}},
+        {"parent turned (world rotation)", {0, 0, 5},
+         [](auto&, auto& c, auto&) { c.transform().setRotation(Quat::euler(0, -90, 0)); }, "+zone:ball", "ball",
+         {5, 0, 0}},
+        {"a new parent (the zone), its local place kept", {0.3f, 0, 0},
+         [](auto& b, auto&, auto& z) { b.setParent(&z); }, "+zone:ball", "ball", {5, 0, 0}},
+        {"collider moved on its object", {5, 0, 0},
+         [](auto& b, auto&, auto&) { b.template get<Collider>()->setCenter({-4.5f, 0, 0}); }, "+zone:ball", "ball"},
+        {"collider grown", {5, 0, 0}, [](auto& b, auto&, auto&) { b.template get<Collider>()->setRadius(5); },
+         "+zone:ball", "ball"},
+        {"collider made a box", {1.3f, 0, 0},
+         [](auto& b, auto&, auto&) {
+             b.template get<Collider>()->setSize({1, 1, 1});
+             b.template get<Collider>()->setShape(engine::ColliderShape::Box);
+         },
+         "", ""},
+        {"zone made solid", {0.5f, 0, 0}, [](auto&, auto&, auto& z) { z.template get<Collider>()->setTrigger(false); },
+         "-zone:ball", "zone"},
+        {"zone resized", {2.5f, 0, 0}, [](auto&, auto&, auto& z) { z.template get<Collider>()->setSize({6, 2, 2}); },
+         "+zone:ball", ""},
+        {"zone moved (after a ray that leaves triggers for the step)", {5, 0, 0},
+         [](auto&, auto&, auto& z) { z.transform().setPosition({4, 0, 0}); }, "+zone:ball", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::WorldScene w;
+        GameObject& z = zone(w, "zone", {0, 0, 0});
+        GameObject& cart = w.object("cart", c.cartAt);
+        GameObject& ball = mover(w, "ball", {});
+        ball.setParent(&cart);
+        ball.transform().setLocalPosition(c.start);
+        w.build();
+        const Ray down{{0, 10, 0}, {0, -1, 0}};
+        const bool inside = length(ball.transform().position()) < 1.5f;
+        EXPECT_EQ(step(w), inside ? "+zone:ball" : "");
+        auto hit = w.physics().raycast(down);
+        c.change(ball, cart, z);
+        hit = w.physics().raycast(down);
+        EXPECT_EQ(hit ? hit->object->name() : "", c.rayHits);
+        EXPECT_EQ(step(w), c.events);
+    }
+}
+
 
 TEST_F(Physics, LeavingsComeBeforeEnteringsEachInSceneOrder) {
     GameObject& a = zone(w, "zoneA", {0, 0, 0});
