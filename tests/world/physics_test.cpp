@@ -203,6 +203,14 @@ TEST(PhysicsChanges, EveryWayOfMovingOrReshapingAColliderIsSeenByTheNextQuery) {
              b.template get<Collider>()->setShape(engine::ColliderShape::Box);
          },
          "", ""},
+        // Near the zone's corner, their bounds already overlapping but not touching yet: the
+        // pair was tested before the change, and that result must not be kept.
+        {"nudged while the bounds overlap", {1.4f, 1.4f, 0},
+         [](auto& b, auto&, auto&) { b.transform().setLocalPosition({1.3f, 1.3f, 0}); }, "+zone:ball", ""},
+        {"zone nudged while the bounds overlap", {1.4f, 1.4f, 0},
+         [](auto&, auto&, auto& z) { z.transform().setPosition({0.1f, 0.1f, 0}); }, "+zone:ball", ""},
+        {"grown a little while the bounds overlap", {1.4f, 1.4f, 0},
+         [](auto& b, auto&, auto&) { b.template get<Collider>()->setRadius(0.6f); }, "+zone:ball", ""},
         {"zone made solid", {0.5f, 0, 0}, [](auto&, auto&, auto& z) { z.template get<Collider>()->setTrigger(false); },
          "-zone:ball", "zone"},
         {"zone resized", {2.5f, 0, 0}, [](auto&, auto&, auto& z) { z.template get<Collider>()->setSize({6, 2, 2}); },

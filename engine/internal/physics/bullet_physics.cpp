@@ -10,6 +10,7 @@
 // skipped by every query.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -123,6 +124,9 @@ struct Entry {
     Vec3 position, center;
     Quat rotation;
     bool dirty = false;  ///< in the list of entries to bring up to date (its object moved)
+    /// The change count when the Bullet object's pose or shape last changed (a contact test
+    /// reads nothing else: a new filter group changes which pairs there are, not their result).
+    uint64_t changedAt = 0;
     bool live() const { return collider->enabled && collider->object().visible(); }
 };
 
@@ -186,6 +190,7 @@ public:
         dirty_.clear();
         bodies_.clear();
         touching_.clear();
+        tested_.clear();
         nextIndex_ = 0;
         scene_ = nullptr;
     }
@@ -194,6 +199,11 @@ public:
         std::erase_if(bodies_, [&](const RigidBody* b) { return &b->object() == &object; });
         std::erase_if(touching_, [&](const Contact& c) {
             return &c.trigger->object() == &object || &c.other->object() == &object;
+        });
+        // A later body may be given the same address: no test result of these may outlive them.
+        std::erase_if(tested_, [&](const Tested& t) {
+            return &entries_[size_t(t.a->getUserIndex())].collider->object() == &object ||
+                   &entries_[size_t(t.b->getUserIndex())].collider->object() == &object;
         });
         const size_t slot = object.id().slot;
         if (slot >= bySlot_.size()) return;
@@ -255,17 +265,17 @@ public:
             t.setPosition(t.position() + b->velocity * float(dt));
         }
         sync(true);
-        std::vector<Contact> now = contacts();
+        contacts(now_);
         // Leavings first, then enterings, each in scene order of the trigger, then the other.
-        std::vector<Contact> changed;
-        std::set_difference(touching_.begin(), touching_.end(), now.begin(), now.end(),
-                            std::back_inserter(changed));
-        for (const Contact& c : changed) out.push_back({c.trigger, c.other, false});
-        changed.clear();
-        std::set_difference(now.begin(), now.end(), touching_.begin(), touching_.end(),
-                            std::back_inserter(changed));
-        for (const Contact& c : changed) out.push_back({c.trigger, c.other, true});
-        touching_ = std::move(now);
+        changedContacts_.clear();
+        std::set_difference(touching_.begin(), touching_.end(), now_.begin(), now_.end(),
+                            std::back_inserter(changedContacts_));
+        for (const Contact& c : changedContacts_) out.push_back({c.trigger, c.other, false});
+        changedContacts_.clear();
+        std::set_difference(now_.begin(), now_.end(), touching_.begin(), touching_.end(),
+                            std::back_inserter(changedContacts_));
+        for (const Contact& c : changedContacts_) out.push_back({c.trigger, c.other, true});
+        touching_.swap(now_);
     }
 
 private:
@@ -304,6 +314,7 @@ private:
         e.body->setWorldTransform(poseFrom(e.position, e.rotation, e.key.scale, e.center));
         e.body->setUserIndex(int(entries_.size()));
         e.trigger = c.isTrigger();
+        e.changedAt = ++changes_;
         join(e);
         const size_t slot = c.object().id().slot;
         if (slot >= bySlot_.size()) bySlot_.resize(slot + 1);
@@ -400,7 +411,10 @@ private:
                 changed = true;
             }
         }
-        if (changed) world_.updateSingleAabb(e.body.get());
+        if (changed) {
+            world_.updateSingleAabb(e.body.get());
+            e.changedAt = ++changes_;
+        }
     }
 
     /// An object's world pose as Transform::worldPose gives it (the same arithmetic), with the
@@ -430,8 +444,10 @@ private:
         rotation = pose.rotation * t.localRotation();
     }
 
-    /// Which triggers touch which moving colliders now, sorted.
-    std::vector<Contact> contacts() {
+    /// Which triggers touch which moving colliders now, sorted, into `now`. A pair whose two
+    /// Bullet objects have not changed since it was last tested keeps that test's result: the
+    /// test reads nothing else, and Bullet makes a fresh algorithm for every call.
+    void contacts(std::vector<Contact>& now) {
         struct Touch : btCollisionWorld::ContactResultCallback {
             bool touching = false;
             btScalar addSingleResult(btManifoldPoint& p, const btCollisionObjectWrapper*, int, int,
@@ -442,7 +458,8 @@ private:
         };
         broadphase_.calculateOverlappingPairs(&dispatcher_);
         btBroadphasePairArray& pairs = broadphase_.getOverlappingPairCache()->getOverlappingPairArray();
-        std::vector<Contact> now;
+        now.clear();
+        testedNext_.clear();
         for (int i = 0; i < pairs.size(); ++i) {
             auto* a = static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
             auto* b = static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
@@ -456,15 +473,27 @@ private:
                 std::swap(ea, eb);
             // A pair counts only while both colliders are enabled and both objects are active.
             if (!ea->collider->isTrigger() || !ea->live() || !eb->live()) continue;
-            Touch t;
-            world_.contactPairTest(ea->body.get(), eb->body.get(), t);
-            if (!t.touching) continue;
+            const Tested key{ea->body.get(), eb->body.get()};
+            auto last = std::lower_bound(tested_.begin(), tested_.end(), key);
+            bool touching;
+            if (last != tested_.end() && last->same(key) && ea->changedAt <= last->at && eb->changedAt <= last->at) {
+                touching = last->touching;
+                testedNext_.push_back(*last);
+            } else {
+                Touch t;
+                world_.contactPairTest(ea->body.get(), eb->body.get(), t);
+                touching = t.touching;
+                testedNext_.push_back({key.a, key.b, changes_, touching});
+            }
+            if (!touching) continue;
             now.push_back({ea->objectIndex, ea->componentIndex, eb->objectIndex, eb->componentIndex,
                            ea->collider, eb->collider});
         }
         std::sort(now.begin(), now.end());
         now.erase(std::unique(now.begin(), now.end()), now.end());
-        return now;
+        // Only the pairs of this step are kept: the list never outgrows the overlapping pairs.
+        std::sort(testedNext_.begin(), testedNext_.end());
+        tested_.swap(testedNext_);
     }
 
     btDefaultCollisionConfiguration config_;
@@ -480,6 +509,21 @@ private:
     std::vector<GameObject*> stack_;            ///< markBelow's walk, kept to spare allocations
     std::vector<RigidBody*> bodies_;
     std::vector<Contact> touching_;  ///< the pairs touching at the last step, sorted
+    std::vector<Contact> now_, changedContacts_;  ///< step's lists, kept to spare allocations
+    /// A pair's last contact test: the trigger's Bullet object, the other's, the change count
+    /// then, and whether they touched. Sorted by the two objects.
+    struct Tested {
+        const btCollisionObject* a = nullptr;
+        const btCollisionObject* b = nullptr;
+        uint64_t at = 0;
+        bool touching = false;
+        bool same(const Tested& o) const { return a == o.a && b == o.b; }
+        bool operator<(const Tested& o) const {
+            return std::less<>()(a, o.a) || (a == o.a && std::less<>()(b, o.b));
+        }
+    };
+    std::vector<Tested> tested_, testedNext_;
+    uint64_t changes_ = 0;  ///< counts every change of a Bullet object (see Entry::changedAt)
     int nextIndex_ = 0;              ///< the first object number not seen yet
     /// Parents' world poses, by their object's slot, valid while `stamp` is this sync's.
     struct ParentPose {
