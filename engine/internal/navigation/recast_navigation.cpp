@@ -276,7 +276,10 @@ public:
 
     void step(double dt) override {
         if (!mesh_) return;
-        for (State& s : agents_) walk(s, float(dt));
+        // An agent with no path left is standing: its velocity is already zero and where it
+        // stands is read again when a new path starts (setDestination), so it costs nothing.
+        for (State& s : agents_)
+            if (!s.agent->corners_.empty()) walk(s, float(dt));
     }
 
     std::optional<Vec3> nearestPoint(Vec3 p) const override {
