@@ -156,6 +156,45 @@ TEST_F(Physics, RayFollowsAColliderWhoseParentAloneMoved) {
     EXPECT_NEAR(w.physics().raycast(beside)->distance, 29.5f, 1e-2);
 }
 
+TEST_F(Physics, CollidersKeepFollowingTheirObjectAfterAnotherObjectIsRemoved) {
+    // Removing an object's colliders hands their places in the physics to the last ones: those
+    // must still follow their object, whether it moved just before the removal or after it.
+    GameObject& first = w.object("first", {30, 0, 10});
+    w.box(first, {2, 2, 1});
+    w.box(first, {2, 2, 1});
+    GameObject& last = w.object("last", {20, 0, 10});
+    Collider& back = w.box(last, {2, 2, 1});
+    Collider& front = w.box(last, {2, 2, 1});
+    front.setCenter({0, 0, -3});
+    w.build();
+    const Ray ahead{{0, 0, 0}, {0, 0, 1}};
+    auto distance = [&](const Collider& c) {
+        auto hit = w.physics().raycast(ahead);
+        return hit && hit->collider == &c ? hit->distance : -1.0f;
+    };
+    last.transform().setPosition({0, 0, 10});  // not read yet when the removal comes
+    w.physics().remove(first);
+    EXPECT_NEAR(distance(front), 6.5f, 1e-2);
+    last.transform().setPosition({0, 0, 20});
+    EXPECT_NEAR(distance(front), 16.5f, 1e-2);
+    front.enabled = false;
+    EXPECT_NEAR(distance(back), 19.5f, 1e-2);
+}
+
+TEST_F(Physics, AZoneMovedBeforeAnotherObjectIsRemovedIsStillReadAtTheStep) {
+    // A ray reads the solid colliders that moved and leaves the moved trigger volumes for the
+    // step; the removal in between hands the waiting zone's place to another.
+    GameObject& first = zone(w, "first", {30, 0, 0});
+    mover(w, "ball", {0, 0, 0});
+    GameObject& last = zone(w, "last", {20, 0, 0});
+    w.build();
+    EXPECT_EQ(step(w), "");
+    last.transform().setPosition({0.5f, 0, 0});
+    w.physics().raycast(Ray{{0, 10, 0}, {0, -1, 0}});
+    w.physics().remove(first);
+    EXPECT_EQ(step(w), "+last:ball");
+}
+
 // --- Trigger volumes -------------------------------------------------------------------------
 
 TEST(PhysicsChanges, EveryWayOfMovingOrReshapingAColliderIsSeenByTheNextQuery) {
