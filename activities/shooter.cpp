@@ -112,7 +112,7 @@ void tup::triggerEnter(engine::Collider& other) {
         horizontalInput = horizontalInput == 1 ? -1 : 1;
         limitTurn_ = engine::secondsToTicks(time());
         limit_ = o.id();
-        limitAt_ = o.transform().toWorld(other.center);
+        limitAt_ = o.transform().toWorld(other.center());
     }
     if (isEnemy(other)) {
         health -= kHitDamage;

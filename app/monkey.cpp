@@ -264,7 +264,7 @@ private:
         for (auto& o : eng_.scene()->objects()) {
             auto* c = o->get<engine::Collider>();
             // Only a name the replay finds again as this very object, in one word.
-            if (c && c->isTrigger && o->visible() && o->name().find_first_of(" \"#") == std::string::npos &&
+            if (c && c->isTrigger() && o->visible() && o->name().find_first_of(" \"#") == std::string::npos &&
                 eng_.scene()->findAny(o->name()) == o.get())
                 zones.push_back(o.get());
         }

@@ -74,7 +74,7 @@ void dudi::started() {
     // As every townsperson, and the capsule collider on its own object right after the animator.
     Anim = object().get<engine::Animator>();
     for (auto& c : object().components())
-        if (auto* col = dynamic_cast<engine::Collider*>(c.get()); col && col->shape == engine::ColliderShape::Capsule) {
+        if (auto* col = dynamic_cast<engine::Collider*>(c.get()); col && col->shape() == engine::ColliderShape::Capsule) {
             capsuleCollider = col;
             break;
         }

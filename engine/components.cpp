@@ -85,8 +85,18 @@ int Renderer::materialIndex() const {
     return -1;
 }
 
+void Collider::changed() {
+    if (GameObject* o = owner()) o->noteMoved();
+}
+void Collider::setShape(ColliderShape s) { shape_ = s; changed(); }
+void Collider::setCenter(Vec3 c) { center_ = c; changed(); }
+void Collider::setSize(Vec3 s) { size_ = s; changed(); }
+void Collider::setRadius(float r) { radius_ = r; changed(); }
+void Collider::setHeight(float h) { height_ = h; changed(); }
+void Collider::setTrigger(bool trigger) { isTrigger_ = trigger; changed(); }
+
 const char* Collider::typeName() const {
-    switch (shape) {
+    switch (shape_) {
         case ColliderShape::Sphere: return "SphereCollider";
         case ColliderShape::Capsule: return "CapsuleCollider";
         case ColliderShape::Box: break;

@@ -217,16 +217,34 @@ enum class ColliderShape { Box, Sphere, Capsule };
 class Collider : public Component {
 public:
     const char* typeName() const override;
-    ColliderShape shape = ColliderShape::Box;
-    Vec3 center;            ///< local offset
-    Vec3 size{1, 1, 1};     ///< box: full extents
-    float radius = 0.5f;    ///< sphere and capsule
-    float height = 2.0f;    ///< capsule: full height along local y
-    bool isTrigger = false;
+    // What makes the collider's shape and whether it is a trigger: changed only through the
+    // setters, which note the object as moved so that the physics world makes it again.
+    ColliderShape shape() const { return shape_; }
+    const Vec3& center() const { return center_; }  ///< local offset
+    const Vec3& size() const { return size_; }      ///< box: full extents
+    float radius() const { return radius_; }        ///< sphere and capsule
+    float height() const { return height_; }        ///< capsule: full height along local y
+    bool isTrigger() const { return isTrigger_; }
+    void setShape(ColliderShape s);
+    void setCenter(Vec3 c);
+    void setSize(Vec3 s);
+    void setRadius(float r);
+    void setHeight(float h);
+    void setTrigger(bool trigger);
+
     bool enabled = true;    ///< a disabled collider is neither hit nor triggered
     /// False: tap rays pass through it (the player's own character, so that a tap reaches
     /// whatever is seen behind it); it still touches trigger volumes.
     bool raycastTarget = true;
+
+private:
+    void changed();
+    ColliderShape shape_ = ColliderShape::Box;
+    Vec3 center_;
+    Vec3 size_{1, 1, 1};
+    float radius_ = 0.5f;
+    float height_ = 2.0f;
+    bool isTrigger_ = false;
 };
 
 class RigidBody : public Component {

@@ -32,7 +32,15 @@ void GameObject::setActive(bool active) {
     scene_.activeChanged(*this, active);
 }
 
+void GameObject::noteMoved() {
+    if (movedNoted_) return;
+    movedNoted_ = true;
+    scene_.noteMoved(*this);
+}
+
 void GameObject::setParent(GameObject* parent) {
+    // Its world pose follows the new parent (or none).
+    if (parent != parent_) noteMoved();
     if (parent_) {
         auto& siblings = parent_->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
@@ -53,8 +61,23 @@ void GameObject::attach(std::unique_ptr<Component> c) {
 
 // --- Transform ---------------------------------------------------------------------------------
 
+void Transform::setLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    owner_.noteMoved();
+}
+
+void Transform::setLocalRotation(Quat q) {
+    localRotation_ = q;
+    owner_.noteMoved();
+}
+
+void Transform::setLocalScale(Vec3 s) {
+    localScale_ = s;
+    owner_.noteMoved();
+}
+
 Vec3 Transform::position() const {
-    if (!owner_.parent()) return localPosition;
+    if (!owner_.parent()) return localPosition_;
     Vec3 p;
     Quat q;
     worldPose(p, q);
@@ -63,12 +86,12 @@ Vec3 Transform::position() const {
 
 Quat Transform::rotation() const {
     const GameObject* p = owner_.parent();
-    if (!p) return localRotation;
-    return p->transform().rotation() * localRotation;
+    if (!p) return localRotation_;
+    return p->transform().rotation() * localRotation_;
 }
 
 Vec3 Transform::toWorld(Vec3 local) const {
-    Vec3 scaled{local.x * localScale.x, local.y * localScale.y, local.z * localScale.z};
+    Vec3 scaled{local.x * localScale_.x, local.y * localScale_.y, local.z * localScale_.z};
     Vec3 p;
     Quat q;
     worldPose(p, q);
@@ -78,8 +101,8 @@ Vec3 Transform::toWorld(Vec3 local) const {
 void Transform::worldPose(Vec3& position, Quat& rotation) const {
     const GameObject* parent = owner_.parent();
     if (!parent) {
-        position = localPosition;
-        rotation = localRotation;
+        position = localPosition_;
+        rotation = localRotation_;
         return;
     }
     // The parent's pose once, rather than again for every level below it.
@@ -87,28 +110,28 @@ void Transform::worldPose(Vec3& position, Quat& rotation) const {
     Vec3 pp;
     Quat pq;
     pt.worldPose(pp, pq);
-    Vec3 scaled{localPosition.x * pt.localScale.x, localPosition.y * pt.localScale.y,
-                localPosition.z * pt.localScale.z};
+    Vec3 scaled{localPosition_.x * pt.localScale_.x, localPosition_.y * pt.localScale_.y,
+                localPosition_.z * pt.localScale_.z};
     position = pp + pq.rotate(scaled);
-    rotation = pq * localRotation;
+    rotation = pq * localRotation_;
 }
 
 void Transform::setPosition(Vec3 world) {
     const GameObject* p = owner_.parent();
     if (!p) {
-        localPosition = world;
+        setLocalPosition(world);
         return;
     }
     const Transform& pt = p->transform();
     Vec3 local = pt.rotation().conjugate().rotate(world - pt.position());
     auto inv = [](float s) { return s != 0 ? 1.0f / s : 0.0f; };
-    localPosition = {local.x * inv(pt.localScale.x), local.y * inv(pt.localScale.y),
-                     local.z * inv(pt.localScale.z)};
+    setLocalPosition({local.x * inv(pt.localScale_.x), local.y * inv(pt.localScale_.y),
+                      local.z * inv(pt.localScale_.z)});
 }
 
 void Transform::setRotation(Quat world) {
     const GameObject* p = owner_.parent();
-    localRotation = p ? p->transform().rotation().conjugate() * world : world;
+    setLocalRotation(p ? p->transform().rotation().conjugate() * world : world);
 }
 
 void Transform::lookAt(Vec3 target) {

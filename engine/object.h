@@ -48,19 +48,28 @@ public:
     /// The type's name as scene files write it ("Camera", "AudioSource", or a script's class).
     virtual const char* typeName() const = 0;
 
+protected:
+    /// The object it sits on; null until it is added to one.
+    GameObject* owner() const { return object_; }
+
 private:
     friend class GameObject;
     GameObject* object_ = nullptr;
 };
 
 /// Position, rotation and scale relative to the parent object (world, for a root object).
+/// Every change goes through a setter, which tells the scene the object moved: the physics
+/// world then brings up to date only the colliders under objects that moved.
 class Transform {
 public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
 
-    Vec3 localPosition;
-    Quat localRotation;
-    Vec3 localScale{1, 1, 1};
+    const Vec3& localPosition() const { return localPosition_; }
+    const Quat& localRotation() const { return localRotation_; }
+    const Vec3& localScale() const { return localScale_; }
+    void setLocalPosition(Vec3 p);
+    void setLocalRotation(Quat q);
+    void setLocalScale(Vec3 s);
 
     Vec3 position() const;              ///< world position
     Quat rotation() const;              ///< world rotation
@@ -80,6 +89,9 @@ public:
 
 private:
     GameObject& owner_;
+    Vec3 localPosition_;
+    Quat localRotation_;
+    Vec3 localScale_{1, 1, 1};
 };
 
 class GameObject {
@@ -132,6 +144,10 @@ public:
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
+    /// Tells the scene that this object's pose (or a collider's shape on it) changed, so that
+    /// what depends on it, the colliders on it and below it, is brought up to date.
+    void noteMoved();
+
 private:
     friend class Scene;
     void attach(std::unique_ptr<Component> c);
@@ -143,6 +159,7 @@ private:
     ObjectId id_;
     bool active_ = true;
     bool destroying_ = false;  // Scene::destroyLater marked it
+    bool movedNoted_ = false;  // in the scene's list of moved objects (Scene::takeMoved clears it)
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     Transform transform_{*this};

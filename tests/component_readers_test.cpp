@@ -120,22 +120,22 @@ TEST_F(ComponentReaders, EveryKeyLandsInItsOwnMember) {
     EXPECT_EQ(nameOf(part<engine::Renderer>(s, "skin").sharedMaterial()), "blue");  // the list's first
 
     auto& box = part<engine::Collider>(s, "box");
-    EXPECT_EQ(box.shape, engine::ColliderShape::Box);
-    EXPECT_FLOAT_EQ(box.center.y, 2);
-    EXPECT_TRUE(box.isTrigger);
+    EXPECT_EQ(box.shape(), engine::ColliderShape::Box);
+    EXPECT_FLOAT_EQ(box.center().y, 2);
+    EXPECT_TRUE(box.isTrigger());
     EXPECT_FALSE(box.enabled);
     EXPECT_FALSE(box.raycastTarget);
-    EXPECT_FLOAT_EQ(box.size.x, 4);
+    EXPECT_FLOAT_EQ(box.size().x, 4);
     auto& body = part<engine::RigidBody>(s, "box");
     EXPECT_FLOAT_EQ(body.velocity.z, 9);
     EXPECT_FALSE(body.kinematic);
     auto& ball = part<engine::Collider>(s, "ball");
-    EXPECT_EQ(ball.shape, engine::ColliderShape::Sphere);
-    EXPECT_FLOAT_EQ(ball.radius, 1.5f);
+    EXPECT_EQ(ball.shape(), engine::ColliderShape::Sphere);
+    EXPECT_FLOAT_EQ(ball.radius(), 1.5f);
     auto& pill = part<engine::Collider>(s, "pill");
-    EXPECT_EQ(pill.shape, engine::ColliderShape::Capsule);
-    EXPECT_FLOAT_EQ(pill.radius, 0.3f);
-    EXPECT_FLOAT_EQ(pill.height, 1.1f);
+    EXPECT_EQ(pill.shape(), engine::ColliderShape::Capsule);
+    EXPECT_FLOAT_EQ(pill.radius(), 0.3f);
+    EXPECT_FLOAT_EQ(pill.height(), 1.1f);
     part<engine::Walkable>(s, "pill");  // throws when the ground mark is missing
 
     auto& agent = part<engine::NavAgent>(s, "agent");

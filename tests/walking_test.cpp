@@ -37,7 +37,7 @@ protected:
     }
     void tapObject(const std::string& name) {
         engine::GameObject& o = object(name);
-        tap(o.transform().toWorld(o.get<engine::Collider>()->center));
+        tap(o.transform().toWorld(o.get<engine::Collider>()->center()));
     }
     /// Runs frames until `done` holds or `seconds` pass; true if it held.
     template <class F>
@@ -151,7 +151,7 @@ TEST_F(TapThrough, TappingAtownspersonBehindTheCharacterReachesThem) {
     engine::Camera* cam = eng->scene()->mainCamera();
     ASSERT_NE(cam, nullptr);
     engine::GameObject& vadi = object("vadi");
-    engine::Vec3 aim = vadi.transform().toWorld(vadi.get<engine::Collider>()->center);
+    engine::Vec3 aim = vadi.transform().toWorld(vadi.get<engine::Collider>()->center());
     engine::Vec3 from = cam->object().transform().position();
     engine::Vec3 between = from + (aim - from) * 0.95f;  // at the height of the body
     p.moveDirect(&object("point15"));

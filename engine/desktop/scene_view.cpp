@@ -32,7 +32,7 @@ void addShapes(const Renderer& r, const GameObject& o, Color color, std::vector<
     const Transform& t = o.transform();
     Vec3 p = t.position();
     Quat q = t.rotation();
-    Vec3 s = t.localScale;
+    Vec3 s = t.localScale();
     auto at = [&](Vec3 local) { return p + q.rotate(mul(s, local)); };
     switch (r.shape) {
         case Shape::Box: out.push_back(meshAt(Mesh::Box, p, q, mul(s, r.size), color, o.index())); break;
@@ -74,7 +74,7 @@ VideoScreen worldScreen(const VideoPlayer& vp, const Renderer& r, const Camera& 
     const Transform& t = vp.object().transform();
     Vec3 p = t.position();
     Quat q = t.rotation();
-    Vec3 size = mul(t.localScale, r.size);
+    Vec3 size = mul(t.localScale(), r.size);
     float hw = size.x * 0.5f, hh = size.y * 0.5f;
     bool front = q.conjugate().rotate(cam.object().transform().position() - p).z < 0;  // seen from -z
     float z = (front ? -1.0f : 1.0f) * (size.z * 0.5f + 0.005f);
@@ -291,7 +291,7 @@ SceneView buildView(const Scene& scene, int width, int height) {
                 FaceFrame f = faceFrameOf(m->name);
                 auto centre = project(*cam, t.position(), width, height);
                 if (f != FaceFrame::None && centre) {
-                    float radius = 0.5f * std::max(r->size.x * t.localScale.x, r->size.y * t.localScale.y);
+                    float radius = 0.5f * std::max(r->size.x * t.localScale().x, r->size.y * t.localScale().y);
                     Vec3 up = cam->object().transform().up();
                     auto rim = worldToScreen(*cam, t.position() + up * radius, width, height);
                     float px = rim ? std::hypot(rim->x - centre->x, rim->y - centre->y) : 0;

@@ -174,8 +174,8 @@ Touch Engine::tapControl(GameObject& control, std::optional<float> value) {
 GameObject& Engine::instantiate(const ObjectTemplate& t, Vec3 position, Quat rotation) {
     const size_t firstScript = scene_->scripts().size();
     GameObject& root = SceneLoader::instantiate(*this, types_, *scene_, t);
-    root.transform().localPosition = position;
-    root.transform().localRotation = rotation;
+    root.transform().setLocalPosition(position);
+    root.transform().setLocalRotation(rotation);
     // Logged before its scripts start, so that what they do at once follows the entry.
     if (EventLog* log = events()) log->made(root, t.name());
     // As a scene load starts its scripts: all created, sounds on start begin, then the active

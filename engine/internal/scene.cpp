@@ -91,11 +91,19 @@ void Scene::removeObjects(const std::vector<GameObject*>& gone) {
         if (++slot.generation == 0) slot.generation = 1;
         freeSlots_.push_back(o->id().slot);
     }
+    // Taken off their parents above, which noted them as moved: they leave that list too.
+    std::erase_if(moved_, isGone);
     // The objects are deleted together, after every list has let go of them.
     std::vector<std::unique_ptr<GameObject>> deleted;
     for (auto& o : objects_)
         if (isGone(o.get())) deleted.push_back(std::move(o));
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return !o; });
+}
+
+void Scene::takeMoved(std::vector<GameObject*>& out) {
+    out.clear();
+    out.swap(moved_);
+    for (GameObject* o : out) o->movedNoted_ = false;
 }
 
 Material& Scene::createMaterial(std::string name, Color color) {

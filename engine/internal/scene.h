@@ -70,6 +70,12 @@ public:
     /// The active camera of highest depth (the first such in scene order on a tie).
     Camera* shownCamera() const;
 
+    /// Notes an object whose pose or colliders changed (GameObject::noteMoved, once until taken).
+    void noteMoved(GameObject& o) { moved_.push_back(&o); }
+    /// Puts into `out` (emptied first) the objects noted as moved since the last call, each
+    /// once; what is below them moved too. The two lists swap storage: no allocation per call.
+    void takeMoved(std::vector<GameObject*>& out);
+
     /// Activation bookkeeping, called by GameObject::setActive.
     void activeChanged(GameObject& root, bool nowActive);
     /// Scripts that became active since the last frame and have never started.
@@ -95,6 +101,7 @@ private:
     std::vector<Script*> pendingStarts_;
     std::vector<Animator*> cycles_;
     std::vector<Camera*> cameras_;
+    std::vector<GameObject*> moved_;
 };
 
 }  // namespace engine

@@ -393,12 +393,15 @@ private:
         f.opt("tag", [&](const json& v, const Where& ww) { o.setTag(text(v, ww)); });
         bool active = true;
         f.opt("active", active);
-        f.opt("position", o.transform().localPosition);
+        Vec3 position = o.transform().localPosition(), scale = o.transform().localScale();
+        f.opt("position", position);
+        o.transform().setLocalPosition(position);
         f.opt("rotation", [&](const json& v, const Where& ww) {
             Vec3 e = vec3(v, ww);
-            o.transform().localRotation = Quat::euler(e.x, e.y, e.z);
+            o.transform().setLocalRotation(Quat::euler(e.x, e.y, e.z));
         });
-        f.opt("scale", o.transform().localScale);
+        f.opt("scale", scale);
+        o.transform().setLocalScale(scale);
         // Set the flag without the activation bookkeeping: nothing has started yet.
         if (!active) o.setActive(false);
         if (const json* comps = f.get("components")) {
@@ -655,17 +658,25 @@ void readRenderer(ComponentRead& r) {
 void readCollider(ComponentRead& r, ColliderShape shape) {
     auto& c = r.object.add(std::make_unique<Collider>());
     Fields& f = r.fields;
-    c.shape = shape;
-    f.opt("center", c.center);
-    f.opt("trigger", c.isTrigger);
+    c.setShape(shape);
+    Vec3 center = c.center(), size = c.size();
+    float radius = c.radius(), height = c.height();
+    bool trigger = c.isTrigger();
+    f.opt("center", center);
+    f.opt("trigger", trigger);
     f.opt("enabled", c.enabled);
     f.opt("tappable", c.raycastTarget);
     if (shape == ColliderShape::Box) {
-        f.opt("size", c.size);
+        f.opt("size", size);
     } else {
-        f.opt("radius", c.radius);
-        if (shape == ColliderShape::Capsule) f.opt("height", c.height);
+        f.opt("radius", radius);
+        if (shape == ColliderShape::Capsule) f.opt("height", height);
     }
+    c.setCenter(center);
+    c.setTrigger(trigger);
+    c.setSize(size);
+    c.setRadius(radius);
+    c.setHeight(height);
 }
 
 void readRigidBody(ComponentRead& r) {

@@ -500,7 +500,7 @@ private:
 
     /// Where a tap on an object aims: the centre of its collider, else its position.
     static Vec3 aimPoint(GameObject& o) {
-        if (auto* col = o.get<Collider>()) return o.transform().toWorld(col->center);
+        if (auto* col = o.get<Collider>()) return o.transform().toWorld(col->center());
         return o.transform().position();
     }
 

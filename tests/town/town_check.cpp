@@ -40,9 +40,9 @@ struct Volume {
     engine::Quat rotation;
     Vec3 half;
     explicit Volume(const engine::Collider& c)
-        : centre(c.object().transform().toWorld(c.center)),
+        : centre(c.object().transform().toWorld(c.center())),
           rotation(c.object().transform().rotation()),
-          half(c.size * 0.5f) {}
+          half(c.size() * 0.5f) {}
     Vec3 local(Vec3 p) const { return rotation.conjugate().rotate(p - centre); }
     bool contains(Vec3 p) const {
         Vec3 l = local(p);
@@ -131,7 +131,7 @@ private:
                 if (found.empty()) continue;
             }
             const engine::Collider* c = found[0]->get<engine::Collider>();
-            if (!c || !c->isTrigger || !c->enabled || c->shape != engine::ColliderShape::Box) {
+            if (!c || !c->isTrigger() || !c->enabled || c->shape() != engine::ColliderShape::Box) {
                 fail(rule.name + ": not an enabled box trigger volume");
                 continue;
             }
@@ -370,7 +370,7 @@ private:
             const engine::Collider* c = o->get<engine::Collider>();
             // A collider may be off when play begins: the story switches some on (dudi's, after the
             // café scene).
-            if (!c || !c->raycastTarget || c->isTrigger) fail(row.name + ": has no collider a tap can hit");
+            if (!c || !c->raycastTarget || c->isTrigger()) fail(row.name + ": has no collider a tap can hit");
             engine::GameObject* s = stand(row.standpoint);
             if (!s) {
                 fail(row.name + ": Standpoints[" + std::to_string(row.standpoint) + "] not wired");

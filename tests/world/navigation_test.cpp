@@ -58,8 +58,8 @@ TEST(NavigationMesh, WhichBoxesAreObstacles) {
         {"rotated and scaled box",
          [](auto& w, auto& o) {
              w.box(o, {1, 2, 1});
-             o.transform().localScale = {2, 1, 2};
-             o.transform().localRotation = engine::Quat::euler(0, 45, 0);
+             o.transform().setLocalScale({2, 1, 2});
+             o.transform().setLocalRotation(engine::Quat::euler(0, 45, 0));
          },
          true},
         {"trigger", [](auto& w, auto& o) { w.box(o, {2, 2, 2}, true); }, false},
@@ -103,7 +103,7 @@ TEST(NavigationMesh, WalkableSurfacesThatGiveNoMeshAreASceneError) {
         {"inactive", [](auto& w) { w.ground("ledge", 0, 0, 10, 10).setActive(false); }},
         {"without a box", [](auto& w) { w.object("ledge").add(std::make_unique<engine::Walkable>()); }},
         {"too steep", [](auto& w) {
-             w.ground("ledge", 0, 0, 10, 10).transform().localRotation = engine::Quat::euler(60, 0, 0);
+             w.ground("ledge", 0, 0, 10, 10).transform().setLocalRotation(engine::Quat::euler(60, 0, 0));
          }},
         // Past these the height field would take gigabytes and its cell numbers overflow.
         {"wider than one mesh covers", [](auto& w) { w.ground("ledge", 0, 0, 410, 10); }},

@@ -63,23 +63,23 @@ TEST(PhysicsRays, StopAtTheNearestSolidColliderOnly) {
     };
     const Case cases[] = {
         {"box", [](auto& w, auto& o) { w.box(o, {2, 2, 2}); }, "thing", 3},
-        {"scaled box", [](auto& w, auto& o) { w.box(o, {1, 1, 1}); o.transform().localScale = {2, 2, 2}; }, "thing", 3},
+        {"scaled box", [](auto& w, auto& o) { w.box(o, {1, 1, 1}); o.transform().setLocalScale({2, 2, 2}); }, "thing", 3},
         {"sphere", [](auto& w, auto& o) { w.sphere(o, 1.5f); }, "thing", 2.5f},
         {"box off its center",
-         [](auto& w, auto& o) { w.box(o, {2, 2, 2}).center = {0, 0, -1}; }, "thing", 2},
+         [](auto& w, auto& o) { w.box(o, {2, 2, 2}).setCenter({0, 0, -1}); }, "thing", 2},
         {"capsule lying along z",
          [](auto& w, auto& o) {
              auto& c = w.sphere(o, 0.5f);
-             c.shape = engine::ColliderShape::Capsule;
-             c.height = 4;
-             o.transform().localRotation = engine::Quat::euler(90, 0, 0);
+             c.setShape(engine::ColliderShape::Capsule);
+             c.setHeight(4);
+             o.transform().setLocalRotation(engine::Quat::euler(90, 0, 0));
          },
          "thing", 2},
         {"child of a moved parent",
          [](auto& w, auto& o) {
              GameObject& parent = w.object("parent", {0, 0, -2});
              o.setParent(&parent);
-             o.transform().localPosition = {0, 0, 4};
+             o.transform().setLocalPosition({0, 0, 4});
              w.box(o, {2, 2, 2});
          },
          "thing", 1},
@@ -128,9 +128,9 @@ TEST_F(Physics, RayFollowsWhatMovedOrWasSwitchedAfterTheLoad) {
     wall.transform().setPosition({0, 0, 20});
     ASSERT_TRUE(w.physics().raycast(ahead));
     EXPECT_NEAR(w.physics().raycast(ahead)->distance, 19.5f, 1e-2);
-    c.size = {2, 2, 5};  // resized by a script
+    c.setSize({2, 2, 5});  // resized by a script
     EXPECT_NEAR(w.physics().raycast(ahead)->distance, 17.5f, 1e-2);
-    c.center = {0, 0, -3};  // the box moved on its object, the object where it was
+    c.setCenter({0, 0, -3});  // the box moved on its object, the object where it was
     EXPECT_NEAR(w.physics().raycast(ahead)->distance, 14.5f, 1e-2);
     c.enabled = false;
     EXPECT_FALSE(w.physics().raycast(ahead));
@@ -156,7 +156,127 @@ TEST_F(Physics, RayFollowsAColliderWhoseParentAloneMoved) {
     EXPECT_NEAR(w.physics().raycast(beside)->distance, 29.5f, 1e-2);
 }
 
+TEST_F(Physics, CollidersKeepFollowingTheirObjectAfterAnotherObjectIsRemoved) {
+    // Removing an object's colliders hands their places in the physics to the last ones: those
+    // must still follow their object, whether it moved just before the removal or after it.
+    GameObject& first = w.object("first", {30, 0, 10});
+    w.box(first, {2, 2, 1});
+    w.box(first, {2, 2, 1});
+    GameObject& last = w.object("last", {20, 0, 10});
+    Collider& back = w.box(last, {2, 2, 1});
+    Collider& front = w.box(last, {2, 2, 1});
+    front.setCenter({0, 0, -3});
+    w.build();
+    const Ray ahead{{0, 0, 0}, {0, 0, 1}};
+    auto distance = [&](const Collider& c) {
+        auto hit = w.physics().raycast(ahead);
+        return hit && hit->collider == &c ? hit->distance : -1.0f;
+    };
+    last.transform().setPosition({0, 0, 10});  // not read yet when the removal comes
+    w.physics().remove(first);
+    EXPECT_NEAR(distance(front), 6.5f, 1e-2);
+    last.transform().setPosition({0, 0, 20});
+    EXPECT_NEAR(distance(front), 16.5f, 1e-2);
+    front.enabled = false;
+    EXPECT_NEAR(distance(back), 19.5f, 1e-2);
+}
+
+TEST_F(Physics, AZoneMovedBeforeAnotherObjectIsRemovedIsStillReadAtTheStep) {
+    // A ray reads the solid colliders that moved and leaves the moved trigger volumes for the
+    // step; the removal in between hands the waiting zone's place to another.
+    GameObject& first = zone(w, "first", {30, 0, 0});
+    mover(w, "ball", {0, 0, 0});
+    GameObject& last = zone(w, "last", {20, 0, 0});
+    w.build();
+    EXPECT_EQ(step(w), "");
+    last.transform().setPosition({0.5f, 0, 0});
+    w.physics().raycast(Ray{{0, 10, 0}, {0, -1, 0}});
+    w.physics().remove(first);
+    EXPECT_EQ(step(w), "+last:ball");
+}
+
 // --- Trigger volumes -------------------------------------------------------------------------
+
+TEST(PhysicsChanges, EveryWayOfMovingOrReshapingAColliderIsSeenByTheNextQuery) {
+    // Only what the scene noted as moved is read again: each setter, a parent's, a new parent
+    // and each collider field must note it. A ball (radius 0.5) on a cart at the origin; a zone
+    // of 2 x 2 x 2 at the origin; a ray straight down onto the origin; one step and one ray
+    // before the change, so that everything has been read once.
+    using engine::Quat;
+    struct Case {
+        const char* what;
+        Vec3 start;  ///< the ball, on the cart
+        std::function<void(GameObject& ball, GameObject& cart, GameObject& zone)> change;
+        const char* events;
+        const char* rayHits;  ///< "" for nothing
+        Vec3 cartAt{};
+    };
+    const Case cases[] = {
+        {"local position", {5, 0, 0}, [](auto& b, auto&, auto&) { b.transform().setLocalPosition({0.5f, 0, 0}); },
+         "+zone:ball", "ball"},
+        {"world position", {5, 0, 0}, [](auto& b, auto&, auto&) { b.transform().setPosition({0.5f, 0, 0}); },
+         "+zone:ball", "ball"},
+        {"moved along its own axis", {5, 0, 0},
+         [](auto& b, auto&, auto&) { b.transform().moveAlong({-1, 0, 0}, 4.5f); }, "+zone:ball", "ball"},
+        {"own scale", {2.2f, 0, 0}, [](auto& b, auto&, auto&) { b.transform().setLocalScale({3, 3, 3}); },
+         "+zone:ball", ""},
+        {"parent moved", {5, 0, 0}, [](auto&, auto& c, auto&) { c.transform().setLocalPosition({-4.5f, 0, 0}); },
+         "+zone:ball", "ball"},
+        {"parent scaled", {5, 0, 0}, [](auto&, auto& c, auto&) { c.transform().setLocalScale({0.1f, 0.1f, 0.1f}); },
+         "+zone:ball", ""},
+        {"parent turned (local rotation)", {0, 0, 5},
+         [](auto&, auto& c, auto&) { c.transform().setLocalRotation(Quat::euler(0, -90, 0)); }, "+zone:ball", "ball",
+         {5, 0, 0}},
+        {"parent turned (world rotation)", {0, 0, 5},
+         [](auto&, auto& c, auto&) { c.transform().setRotation(Quat::euler(0, -90, 0)); }, "+zone:ball", "ball",
+         {5, 0, 0}},
+        {"a new parent (the zone), its local place kept", {0.3f, 0, 0},
+         [](auto& b, auto&, auto& z) { b.setParent(&z); }, "+zone:ball", "ball", {5, 0, 0}},
+        {"collider moved on its object", {5, 0, 0},
+         [](auto& b, auto&, auto&) { b.template get<Collider>()->setCenter({-4.5f, 0, 0}); }, "+zone:ball", "ball"},
+        {"collider grown", {5, 0, 0}, [](auto& b, auto&, auto&) { b.template get<Collider>()->setRadius(5); },
+         "+zone:ball", "ball"},
+        {"collider made a box", {1.3f, 0, 0},
+         [](auto& b, auto&, auto&) {
+             b.template get<Collider>()->setSize({1, 1, 1});
+             b.template get<Collider>()->setShape(engine::ColliderShape::Box);
+         },
+         "", ""},
+        // Near the zone's corner, their bounds already overlapping but not touching yet: the
+        // pair was tested before the change, and that result must not be kept.
+        {"nudged while the bounds overlap", {1.4f, 1.4f, 0},
+         [](auto& b, auto&, auto&) { b.transform().setLocalPosition({1.3f, 1.3f, 0}); }, "+zone:ball", ""},
+        {"zone nudged while the bounds overlap", {1.4f, 1.4f, 0},
+         [](auto&, auto&, auto& z) { z.transform().setPosition({0.1f, 0.1f, 0}); }, "+zone:ball", ""},
+        {"grown a little while the bounds overlap", {1.4f, 1.4f, 0},
+         [](auto& b, auto&, auto&) { b.template get<Collider>()->setRadius(0.6f); }, "+zone:ball", ""},
+        {"zone made solid", {0.5f, 0, 0}, [](auto&, auto&, auto& z) { z.template get<Collider>()->setTrigger(false); },
+         "-zone:ball", "zone"},
+        {"zone resized", {2.5f, 0, 0}, [](auto&, auto&, auto& z) { z.template get<Collider>()->setSize({6, 2, 2}); },
+         "+zone:ball", ""},
+        {"zone moved (after a ray that leaves triggers for the step)", {5, 0, 0},
+         [](auto&, auto&, auto& z) { z.transform().setPosition({4, 0, 0}); }, "+zone:ball", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::WorldScene w;
+        GameObject& z = zone(w, "zone", {0, 0, 0});
+        GameObject& cart = w.object("cart", c.cartAt);
+        GameObject& ball = mover(w, "ball", {});
+        ball.setParent(&cart);
+        ball.transform().setLocalPosition(c.start);
+        w.build();
+        const Ray down{{0, 10, 0}, {0, -1, 0}};
+        const bool inside = length(ball.transform().position()) < 1.5f;
+        EXPECT_EQ(step(w), inside ? "+zone:ball" : "");
+        auto hit = w.physics().raycast(down);
+        c.change(ball, cart, z);
+        hit = w.physics().raycast(down);
+        EXPECT_EQ(hit ? hit->object->name() : "", c.rayHits);
+        EXPECT_EQ(step(w), c.events);
+    }
+}
+
 
 TEST_F(Physics, LeavingsComeBeforeEnteringsEachInSceneOrder) {
     GameObject& a = zone(w, "zoneA", {0, 0, 0});

@@ -47,15 +47,15 @@ struct WorldScene {
     }
     engine::Collider& box(engine::GameObject& o, engine::Vec3 size, bool trigger = false) {
         auto& c = o.add(std::make_unique<engine::Collider>());
-        c.shape = engine::ColliderShape::Box;
-        c.size = size;
-        c.isTrigger = trigger;
+        c.setShape(engine::ColliderShape::Box);
+        c.setSize(size);
+        c.setTrigger(trigger);
         return c;
     }
     engine::Collider& sphere(engine::GameObject& o, float radius) {
         auto& c = o.add(std::make_unique<engine::Collider>());
-        c.shape = engine::ColliderShape::Sphere;
-        c.radius = radius;
+        c.setShape(engine::ColliderShape::Sphere);
+        c.setRadius(radius);
         return c;
     }
     /// A walkable slab whose top is at `top`, centred on (x, z).
@@ -69,10 +69,10 @@ struct WorldScene {
     engine::NavAgent& walker(const std::string& name, engine::Vec3 position) {
         engine::GameObject& o = object(name, position);
         auto& c = o.add(std::make_unique<engine::Collider>());
-        c.shape = engine::ColliderShape::Capsule;
-        c.radius = 0.4f;
-        c.height = 1.8f;
-        c.center = {0, 0.9f, 0};
+        c.setShape(engine::ColliderShape::Capsule);
+        c.setRadius(0.4f);
+        c.setHeight(1.8f);
+        c.setCenter({0, 0.9f, 0});
         return o.add(std::make_unique<engine::NavAgent>());
     }
     /// Steps navigation at 60 per second until the agent stops or `seconds` have passed.

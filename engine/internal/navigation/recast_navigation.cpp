@@ -57,7 +57,7 @@ struct QueryDeleter { void operator()(dtNavMeshQuery* p) const { dtFreeNavMeshQu
 Vec3 worldScale(const GameObject& o) {
     Vec3 s{1, 1, 1};
     for (const GameObject* p = &o; p; p = p->parent()) {
-        const Vec3& l = p->transform().localScale;
+        const Vec3& l = p->transform().localScale();
         s = {s.x * l.x, s.y * l.y, s.z * l.z};
     }
     return s;
@@ -81,8 +81,8 @@ std::array<Vec3, 8> corners(const GameObject& o, Vec3 center, Vec3 size) {
 /// The box a Walkable object stands for: its box collider, else its renderer.
 bool walkableBox(const GameObject& o, std::array<Vec3, 8>& out) {
     for (auto& c : o.components())
-        if (auto* col = dynamic_cast<const Collider*>(c.get()); col && col->shape == ColliderShape::Box) {
-            out = corners(o, col->center, col->size);
+        if (auto* col = dynamic_cast<const Collider*>(c.get()); col && col->shape() == ColliderShape::Box) {
+            out = corners(o, col->center(), col->size());
             return true;
         }
     if (auto* r = o.get<Renderer>()) {
@@ -195,8 +195,8 @@ public:
             if (!o.visible() || o.get<NavAgent>() || o.get<RigidBody>() || hasScript(o)) continue;
             for (auto& c : o.components()) {
                 auto* col = dynamic_cast<const Collider*>(c.get());
-                if (!col || col->shape != ColliderShape::Box || col->isTrigger || !col->enabled) continue;
-                auto box = corners(o, col->center, col->size);
+                if (!col || col->shape() != ColliderShape::Box || col->isTrigger() || !col->enabled) continue;
+                auto box = corners(o, col->center(), col->size());
                 Obstacle ob{outline(box), box[0].y, box[0].y, o.name()};
                 for (Vec3 v : box) {
                     ob.bottom = std::min(ob.bottom, v.y);
@@ -276,7 +276,10 @@ public:
 
     void step(double dt) override {
         if (!mesh_) return;
-        for (State& s : agents_) walk(s, float(dt));
+        // An agent with no path left is standing: its velocity is already zero and where it
+        // stands is read again when a new path starts (setDestination), so it costs nothing.
+        for (State& s : agents_)
+            if (!s.agent->corners_.empty()) walk(s, float(dt));
     }
 
     std::optional<Vec3> nearestPoint(Vec3 p) const override {

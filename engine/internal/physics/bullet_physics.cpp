@@ -1,14 +1,16 @@
 // The physics of a game scene over a Bullet collision world: tap rays against solid colliders,
 // kinematic bodies moved by their velocity, and trigger volumes reporting what touches them.
 //
-// Every Collider of the scene gets one Bullet collision object. Its pose and size are read from
-// the object's transform before every query, so colliders follow the character, the walkers and
-// whatever scripts move. Objects added to the scene after it loaded (copies of templates) are
+// Every Collider of the scene gets one Bullet collision object. Before every query the colliders
+// on and below the objects the scene noted as moved (a transform or collider setter, a new
+// parent) have their pose and size read again, so colliders follow the character, the walkers
+// and whatever scripts move, and a query with nothing moved does no work for them. Objects added to the scene after it loaded (copies of templates) are
 // picked up at the next query; a destroyed object is removed before it is deleted. Disabled
 // colliders and colliders of objects inactive in the scene stay in the Bullet world but are
 // skipped by every query.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -60,7 +62,7 @@ Vec3 fromBt(const btVector3& v) { return {float(v.x()), float(v.y()), float(v.z(
 Vec3 worldScale(const GameObject& o) {
     Vec3 s{1, 1, 1};
     for (const GameObject* p = &o; p; p = p->parent()) {
-        const Vec3& l = p->transform().localScale;
+        const Vec3& l = p->transform().localScale();
         s = {s.x * l.x, s.y * l.y, s.z * l.z};
     }
     return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};
@@ -83,7 +85,7 @@ struct ShapeKey {
 };
 
 ShapeKey keyOf(const Collider& c) {
-    return {c.shape, c.size, c.radius, c.height, worldScale(c.object())};
+    return {c.shape(), c.size(), c.radius(), c.height(), worldScale(c.object())};
 }
 
 std::unique_ptr<btCollisionShape> makeShape(const ShapeKey& k) {
@@ -121,6 +123,10 @@ struct Entry {
     /// What the body's pose was made from; while these stay the same, so does the pose.
     Vec3 position, center;
     Quat rotation;
+    bool dirty = false;  ///< in the list of entries to bring up to date (its object moved)
+    /// The change count when the Bullet object's pose or shape last changed (a contact test
+    /// reads nothing else: a new filter group changes which pairs there are, not their result).
+    uint64_t changedAt = 0;
     bool live() const { return collider->enabled && collider->object().visible(); }
 };
 
@@ -140,18 +146,18 @@ void checkCollider(const Scene& scene, const Collider& c) {
                          "', field '" + field + "': " + what);
     };
     auto bad = [](float v) { return !(v >= 0) || !std::isfinite(v); };
-    switch (c.shape) {
+    switch (c.shape()) {
         case ColliderShape::Box:
-            if (bad(c.size.x) || bad(c.size.y) || bad(c.size.z)) fail("size", "sizes must not be negative");
+            if (bad(c.size().x) || bad(c.size().y) || bad(c.size().z)) fail("size", "sizes must not be negative");
             break;
         case ColliderShape::Capsule:
-            if (bad(c.height)) fail("height", "the height must not be negative");
+            if (bad(c.height())) fail("height", "the height must not be negative");
             [[fallthrough]];
         case ColliderShape::Sphere:
-            if (bad(c.radius)) fail("radius", "the radius must not be negative");
+            if (bad(c.radius())) fail("radius", "the radius must not be negative");
             break;
     }
-    for (float v : {c.center.x, c.center.y, c.center.z})
+    for (float v : {c.center().x, c.center().y, c.center().z})
         if (!std::isfinite(v)) fail("center", "the center must be a finite point");
 }
 
@@ -169,6 +175,8 @@ public:
         scene_ = &scene;
         try {
             scan();
+            // Every collider was just read as it is: what was noted while loading is done with.
+            scene.takeMoved(moved_);
         } catch (...) {
             clear();
             throw;
@@ -178,8 +186,11 @@ public:
     void clear() override {
         for (Entry& e : entries_) world_.removeCollisionObject(e.body.get());
         entries_.clear();
+        bySlot_.clear();
+        dirty_.clear();
         bodies_.clear();
         touching_.clear();
+        tested_.clear();
         nextIndex_ = 0;
         scene_ = nullptr;
     }
@@ -189,16 +200,26 @@ public:
         std::erase_if(touching_, [&](const Contact& c) {
             return &c.trigger->object() == &object || &c.other->object() == &object;
         });
-        for (size_t i = 0; i < entries_.size();) {
-            if (&entries_[i].collider->object() != &object) {
-                ++i;
-                continue;
-            }
+        // A later body may be given the same address: no test result of these may outlive them.
+        std::erase_if(tested_, [&](const Tested& t) {
+            return &entries_[size_t(t.a->getUserIndex())].collider->object() == &object ||
+                   &entries_[size_t(t.b->getUserIndex())].collider->object() == &object;
+        });
+        const size_t slot = object.id().slot;
+        if (slot >= bySlot_.size()) return;
+        while (!bySlot_[slot].empty()) {
+            const uint32_t i = bySlot_[slot].back();
+            bySlot_[slot].pop_back();
+            if (entries_[i].dirty) std::erase(dirty_, i);
             world_.removeCollisionObject(entries_[i].body.get());
-            // The last entry takes the freed place; its Bullet object learns its new index.
-            if (i + 1 != entries_.size()) {
+            // The last entry takes the freed place; its Bullet object and lists learn its new index.
+            const uint32_t last = uint32_t(entries_.size() - 1);
+            if (i != last) {
                 entries_[i] = std::move(entries_.back());
                 entries_[i].body->setUserIndex(int(i));
+                std::replace(bySlot_[entries_[i].collider->object().id().slot].begin(),
+                             bySlot_[entries_[i].collider->object().id().slot].end(), last, i);
+                if (entries_[i].dirty) std::replace(dirty_.begin(), dirty_.end(), last, i);
             }
             entries_.pop_back();
         }
@@ -217,7 +238,7 @@ public:
                 const Entry& e = (*entries)[size_t(co->getUserIndex())];
                 // Tap rays pass through trigger volumes and colliders that ask to be passed
                 // through, and never hit what is switched off.
-                return !e.collider->isTrigger && e.collider->raycastTarget && e.live();
+                return !e.collider->isTrigger() && e.collider->raycastTarget && e.live();
             }
         };
         btVector3 from = bt(ray.origin), to = bt(ray.origin + dir * kRayLength);
@@ -244,17 +265,17 @@ public:
             t.setPosition(t.position() + b->velocity * float(dt));
         }
         sync(true);
-        std::vector<Contact> now = contacts();
+        contacts(now_);
         // Leavings first, then enterings, each in scene order of the trigger, then the other.
-        std::vector<Contact> changed;
-        std::set_difference(touching_.begin(), touching_.end(), now.begin(), now.end(),
-                            std::back_inserter(changed));
-        for (const Contact& c : changed) out.push_back({c.trigger, c.other, false});
-        changed.clear();
-        std::set_difference(now.begin(), now.end(), touching_.begin(), touching_.end(),
-                            std::back_inserter(changed));
-        for (const Contact& c : changed) out.push_back({c.trigger, c.other, true});
-        touching_ = std::move(now);
+        changedContacts_.clear();
+        std::set_difference(touching_.begin(), touching_.end(), now_.begin(), now_.end(),
+                            std::back_inserter(changedContacts_));
+        for (const Contact& c : changedContacts_) out.push_back({c.trigger, c.other, false});
+        changedContacts_.clear();
+        std::set_difference(now_.begin(), now_.end(), touching_.begin(), touching_.end(),
+                            std::back_inserter(changedContacts_));
+        for (const Contact& c : changedContacts_) out.push_back({c.trigger, c.other, true});
+        touching_.swap(now_);
     }
 
 private:
@@ -289,11 +310,15 @@ private:
         e.body = std::make_unique<btCollisionObject>();
         e.body->setCollisionShape(e.shape.get());
         c.object().transform().worldPose(e.position, e.rotation);
-        e.center = c.center;
+        e.center = c.center();
         e.body->setWorldTransform(poseFrom(e.position, e.rotation, e.key.scale, e.center));
         e.body->setUserIndex(int(entries_.size()));
-        e.trigger = c.isTrigger;
+        e.trigger = c.isTrigger();
+        e.changedAt = ++changes_;
         join(e);
+        const size_t slot = c.object().id().slot;
+        if (slot >= bySlot_.size()) bySlot_.resize(slot + 1);
+        bySlot_[slot].push_back(uint32_t(entries_.size()));
         entries_.push_back(std::move(e));
     }
 
@@ -301,7 +326,7 @@ private:
     void join(Entry& e) {
         const Collider& c = *e.collider;
         bool moves = movesItself(c.object());
-        int group = c.isTrigger ? (moves ? kMovingTrigger : kTrigger) : (moves ? kMoving : kStatic);
+        int group = c.isTrigger() ? (moves ? kMovingTrigger : kTrigger) : (moves ? kMoving : kStatic);
         e.body->setCollisionFlags(moves ? btCollisionObject::CF_KINEMATIC_OBJECT
                                         : btCollisionObject::CF_STATIC_OBJECT);
         world_.addCollisionObject(e.body.get(), group, maskOf(group));
@@ -312,44 +337,83 @@ private:
         return btTransform(btQuaternion(q.x, q.y, q.z, q.w), bt(p + q.rotate(offset)));
     }
 
-    /// Brings the Bullet objects to their colliders' current poses and sizes (trigger volumes
-    /// too, or only the solid colliders that rays can hit). Only the objects that changed get
-    /// their bounding boxes refreshed.
-    void sync(bool triggers) {
-        scan();
-        ++poseStamp_;
-        for (Entry& e : entries_) {
-            if (e.trigger && e.collider->isTrigger && !triggers) continue;
-            if (e.trigger != e.collider->isTrigger) {  // a script made a trigger solid, or back
-                world_.removeCollisionObject(e.body.get());
-                e.trigger = e.collider->isTrigger;
-                join(e);
-            }
-            bool changed = false;
-            ShapeKey k = keyOf(*e.collider);
-            if (!(k == e.key)) {
-                checkCollider(*scene_, *e.collider);
-                e.key = k;
-                e.shape = makeShape(k);
-                e.body->setCollisionShape(e.shape.get());
-                changed = true;
-            }
-            // Nearly nothing moves in a frame: the Bullet pose is made again only when what it
-            // is made from changed.
-            Vec3 p;
-            Quat q;
-            worldPose(e.collider->object(), p, q);
-            if (changed || !(p == e.position) || !(q == e.rotation) || !(e.collider->center == e.center)) {
-                e.position = p;
-                e.rotation = q;
-                e.center = e.collider->center;
-                btTransform pose = poseFrom(p, q, k.scale, e.center);
-                if (!(pose == e.body->getWorldTransform())) {
-                    e.body->setWorldTransform(pose);
-                    changed = true;
+    /// Puts the entries of the colliders on `moved` and below it into the list to bring up to date.
+    void markBelow(GameObject& moved) {
+        stack_.assign(1, &moved);
+        while (!stack_.empty()) {
+            GameObject* o = stack_.back();
+            stack_.pop_back();
+            if (const size_t slot = o->id().slot; slot < bySlot_.size()) {
+                for (uint32_t i : bySlot_[slot]) {
+                    if (entries_[i].dirty) continue;
+                    entries_[i].dirty = true;
+                    dirty_.push_back(i);
                 }
             }
-            if (changed) world_.updateSingleAabb(e.body.get());
+            stack_.insert(stack_.end(), o->children().begin(), o->children().end());
+        }
+    }
+
+    /// Brings the Bullet objects of moved colliders to their current poses and sizes (trigger
+    /// volumes too, or only the solid colliders that rays can hit; moved triggers then wait for
+    /// the next call that wants them). Only the objects that changed get their bounding boxes
+    /// refreshed.
+    void sync(bool triggers) {
+        scan();
+        scene_->takeMoved(moved_);
+        for (GameObject* o : moved_) markBelow(*o);
+        if (dirty_.empty()) return;
+        // In list order, as when every collider was looked at: Bullet's tree of bounding boxes
+        // takes the same updates in the same order.
+        std::sort(dirty_.begin(), dirty_.end());
+        ++poseStamp_;
+        size_t waiting = 0;
+        for (uint32_t i : dirty_) {
+            Entry& e = entries_[i];
+            if (e.trigger && e.collider->isTrigger() && !triggers) {
+                dirty_[waiting++] = i;
+                continue;
+            }
+            e.dirty = false;
+            update(e);
+        }
+        dirty_.resize(waiting);
+    }
+
+    /// Brings one Bullet object to its collider's filter group, shape and pose.
+    void update(Entry& e) {
+        if (e.trigger != e.collider->isTrigger()) {  // a script made a trigger solid, or back
+            world_.removeCollisionObject(e.body.get());
+            e.trigger = e.collider->isTrigger();
+            join(e);
+        }
+        bool changed = false;
+        ShapeKey k = keyOf(*e.collider);
+        if (!(k == e.key)) {
+            checkCollider(*scene_, *e.collider);
+            e.key = k;
+            e.shape = makeShape(k);
+            e.body->setCollisionShape(e.shape.get());
+            changed = true;
+        }
+        // Nearly nothing moves in a frame: the Bullet pose is made again only when what it
+        // is made from changed.
+        Vec3 p;
+        Quat q;
+        worldPose(e.collider->object(), p, q);
+        if (changed || !(p == e.position) || !(q == e.rotation) || !(e.collider->center() == e.center)) {
+            e.position = p;
+            e.rotation = q;
+            e.center = e.collider->center();
+            btTransform pose = poseFrom(p, q, k.scale, e.center);
+            if (!(pose == e.body->getWorldTransform())) {
+                e.body->setWorldTransform(pose);
+                changed = true;
+            }
+        }
+        if (changed) {
+            world_.updateSingleAabb(e.body.get());
+            e.changedAt = ++changes_;
         }
     }
 
@@ -359,8 +423,8 @@ private:
         const GameObject* parent = o.parent();
         const Transform& t = o.transform();
         if (!parent) {
-            position = t.localPosition;
-            rotation = t.localRotation;
+            position = t.localPosition();
+            rotation = t.localRotation();
             return;
         }
         const size_t slot = parent->id().slot;
@@ -373,14 +437,17 @@ private:
         }
         const ParentPose& pose = parentPoses_[slot];
         const Transform& pt = parent->transform();
-        Vec3 scaled{t.localPosition.x * pt.localScale.x, t.localPosition.y * pt.localScale.y,
-                    t.localPosition.z * pt.localScale.z};
+        const Vec3& lp = t.localPosition();
+        const Vec3& ps = pt.localScale();
+        Vec3 scaled{lp.x * ps.x, lp.y * ps.y, lp.z * ps.z};
         position = pose.position + pose.rotation.rotate(scaled);
-        rotation = pose.rotation * t.localRotation;
+        rotation = pose.rotation * t.localRotation();
     }
 
-    /// Which triggers touch which moving colliders now, sorted.
-    std::vector<Contact> contacts() {
+    /// Which triggers touch which moving colliders now, sorted, into `now`. A pair whose two
+    /// Bullet objects have not changed since it was last tested keeps that test's result: the
+    /// test reads nothing else, and Bullet makes a fresh algorithm for every call.
+    void contacts(std::vector<Contact>& now) {
         struct Touch : btCollisionWorld::ContactResultCallback {
             bool touching = false;
             btScalar addSingleResult(btManifoldPoint& p, const btCollisionObjectWrapper*, int, int,
@@ -391,7 +458,8 @@ private:
         };
         broadphase_.calculateOverlappingPairs(&dispatcher_);
         btBroadphasePairArray& pairs = broadphase_.getOverlappingPairCache()->getOverlappingPairArray();
-        std::vector<Contact> now;
+        now.clear();
+        testedNext_.clear();
         for (int i = 0; i < pairs.size(); ++i) {
             auto* a = static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
             auto* b = static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
@@ -399,21 +467,33 @@ private:
             const Entry* eb = &entries_[size_t(b->getUserIndex())];
             // The trigger is the first of the pair; of two triggers, the one earlier in scene
             // order (each side hears of the other either way).
-            if (!ea->collider->isTrigger ||
-                (eb->collider->isTrigger && std::tie(eb->objectIndex, eb->componentIndex) <
+            if (!ea->collider->isTrigger() ||
+                (eb->collider->isTrigger() && std::tie(eb->objectIndex, eb->componentIndex) <
                                                 std::tie(ea->objectIndex, ea->componentIndex)))
                 std::swap(ea, eb);
             // A pair counts only while both colliders are enabled and both objects are active.
-            if (!ea->collider->isTrigger || !ea->live() || !eb->live()) continue;
-            Touch t;
-            world_.contactPairTest(ea->body.get(), eb->body.get(), t);
-            if (!t.touching) continue;
+            if (!ea->collider->isTrigger() || !ea->live() || !eb->live()) continue;
+            const Tested key{ea->body.get(), eb->body.get()};
+            auto last = std::lower_bound(tested_.begin(), tested_.end(), key);
+            bool touching;
+            if (last != tested_.end() && last->same(key) && ea->changedAt <= last->at && eb->changedAt <= last->at) {
+                touching = last->touching;
+                testedNext_.push_back(*last);
+            } else {
+                Touch t;
+                world_.contactPairTest(ea->body.get(), eb->body.get(), t);
+                touching = t.touching;
+                testedNext_.push_back({key.a, key.b, changes_, touching});
+            }
+            if (!touching) continue;
             now.push_back({ea->objectIndex, ea->componentIndex, eb->objectIndex, eb->componentIndex,
                            ea->collider, eb->collider});
         }
         std::sort(now.begin(), now.end());
         now.erase(std::unique(now.begin(), now.end()), now.end());
-        return now;
+        // Only the pairs of this step are kept: the list never outgrows the overlapping pairs.
+        std::sort(testedNext_.begin(), testedNext_.end());
+        tested_.swap(testedNext_);
     }
 
     btDefaultCollisionConfiguration config_;
@@ -423,8 +503,27 @@ private:
 
     Scene* scene_ = nullptr;
     std::vector<Entry> entries_;
+    std::vector<std::vector<uint32_t>> bySlot_;  ///< the entries of each object, by its object's slot
+    std::vector<uint32_t> dirty_;               ///< entries whose object (or a parent) moved
+    std::vector<GameObject*> moved_;            ///< what the scene noted as moved, taken each sync
+    std::vector<GameObject*> stack_;            ///< markBelow's walk, kept to spare allocations
     std::vector<RigidBody*> bodies_;
     std::vector<Contact> touching_;  ///< the pairs touching at the last step, sorted
+    std::vector<Contact> now_, changedContacts_;  ///< step's lists, kept to spare allocations
+    /// A pair's last contact test: the trigger's Bullet object, the other's, the change count
+    /// then, and whether they touched. Sorted by the two objects.
+    struct Tested {
+        const btCollisionObject* a = nullptr;
+        const btCollisionObject* b = nullptr;
+        uint64_t at = 0;
+        bool touching = false;
+        bool same(const Tested& o) const { return a == o.a && b == o.b; }
+        bool operator<(const Tested& o) const {
+            return std::less<>()(a, o.a) || (a == o.a && std::less<>()(b, o.b));
+        }
+    };
+    std::vector<Tested> tested_, testedNext_;
+    uint64_t changes_ = 0;  ///< counts every change of a Bullet object (see Entry::changedAt)
     int nextIndex_ = 0;              ///< the first object number not seen yet
     /// Parents' world poses, by their object's slot, valid while `stamp` is this sync's.
     struct ParentPose {
