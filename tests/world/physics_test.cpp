@@ -409,6 +409,48 @@ TEST_F(Physics, ADirectMoveLeavesTheOldZoneAndEntersTheNewOne) {
     EXPECT_EQ(step(w), "-zoneA:player +zoneB:player");
 }
 
+TEST(PhysicsTriggers, AZoneHearsWhatStandsInItHoweverItLies) {
+    // A walker whose centre is in a zone surely touches it, and the physics says so without
+    // Bullet's contact test; these cases tell that short way from the test where they differ.
+    using engine::Quat;
+    struct Case {
+        const char* what;
+        Vec3 zoneSize;
+        Quat zoneTurn;
+        Vec3 zoneScale;  // of the zone's parent
+        Vec3 at;         // where the walker stands (its centre is 0.9 above)
+        bool touches;
+    };
+    const Case cases[] = {
+        {"deep inside", {10, 4, 10}, {}, {1, 1, 1}, {0, 0, 0}, true},
+        {"centre inside, feet below the zone's floor", {10, 1, 10}, {}, {1, 1, 1}, {0, 0, 0}, true},
+        {"centre just inside a wall of the zone", {10, 4, 10}, {}, {1, 1, 1}, {4.9999f, 0, 0}, true},
+        {"centre outside, the capsule reaching in", {10, 4, 10}, {}, {1, 1, 1}, {5.3f, 0, 0}, true},
+        {"beside the zone", {10, 4, 10}, {}, {1, 1, 1}, {5.5f, 0, 0}, false},
+        // A long zone turned by 45 degrees: its bounds still cover where it lay unturned, but
+        // nothing stands in it there.
+        {"inside the zone's unturned place only", {10, 4, 1}, Quat::euler(0, 45, 0), {1, 1, 1}, {4, 0, 0}, false},
+        {"inside the turned zone", {10, 4, 1}, Quat::euler(0, 45, 0), {1, 1, 1},
+         Quat::euler(0, 45, 0).rotate({4, 0, 0}), true},
+        {"just beyond the turned zone's end", {10, 4, 1}, Quat::euler(0, 45, 0), {1, 1, 1},
+         Quat::euler(0, 45, 0).rotate({5.5f, 0, 0}), false},
+        {"inside the zone's place before its parent grew it", {2, 4, 2}, {}, {4, 1, 4}, {3, 0, 3}, true},
+        {"beyond the zone its parent shrank", {2, 4, 2}, {}, {0.25f, 1, 0.25f}, {0.9f, 0, 0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::WorldScene w;
+        GameObject& holder = w.object("holder", {0, 0, 0});
+        holder.transform().setLocalScale(c.zoneScale);
+        GameObject& z = w.object("zone", {0, 1, 0}, &holder);
+        z.transform().setRotation(c.zoneTurn);
+        w.box(z, c.zoneSize, true);
+        w.walker("walker", c.at);
+        w.build();
+        EXPECT_EQ(step(w), c.touches ? "+zone:walker" : "");
+    }
+}
+
 // --- Bad colliders ---------------------------------------------------------------------------
 
 TEST(PhysicsSceneFile, NegativeSizesNameTheFileObjectAndField) {

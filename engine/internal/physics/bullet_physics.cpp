@@ -444,6 +444,19 @@ private:
         rotation = pose.rotation * t.localRotation();
     }
 
+    /// Whether `inner` surely overlaps the box `outer`: its centre, which is a point of it (every
+    /// shape here, box, sphere or capsule, is centred on its pose), lies inside the box with room
+    /// to spare. The character walking in a zone is such a pair nearly every frame; Bullet's
+    /// contact test would work out how deep it is (its costliest part) only to say that they touch.
+    static bool centreInside(const btCollisionObject& inner, const btCollisionObject& outer) {
+        const auto* box = dynamic_cast<const btBoxShape*>(outer.getCollisionShape());
+        if (!box) return false;
+        constexpr btScalar kRoom = 1e-3f;
+        const btVector3 half = box->getHalfExtentsWithMargin() - btVector3(kRoom, kRoom, kRoom);
+        const btVector3 l = outer.getWorldTransform().invXform(inner.getWorldTransform().getOrigin());
+        return btFabs(l.x()) < half.x() && btFabs(l.y()) < half.y() && btFabs(l.z()) < half.z();
+    }
+
     /// Which triggers touch which moving colliders now, sorted, into `now`. A pair whose two
     /// Bullet objects have not changed since it was last tested keeps that test's result: the
     /// test reads nothing else, and Bullet makes a fresh algorithm for every call.
@@ -479,6 +492,9 @@ private:
             if (last != tested_.end() && last->same(key) && ea->changedAt <= last->at && eb->changedAt <= last->at) {
                 touching = last->touching;
                 testedNext_.push_back(*last);
+            } else if (centreInside(*eb->body, *ea->body) || centreInside(*ea->body, *eb->body)) {
+                touching = true;  // a point of one inside the other: they touch
+                testedNext_.push_back({key.a, key.b, changes_, touching});
             } else {
                 Touch t;
                 world_.contactPairTest(ea->body.get(), eb->body.get(), t);
