@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <vector>
 #include <optional>
 #include <string>
 #include <utility>
@@ -39,7 +40,7 @@ class Input {
 public:
     /// Queued by the backend; the engine takes every queued key at the next frame's input step.
     void pushKey(KeyEvent e) { keys_.push_back(std::move(e)); }
-    std::deque<KeyEvent> takeKeys() { return std::exchange(keys_, {}); }
+    std::vector<KeyEvent> takeKeys() { return std::exchange(keys_, {}); }
 
     /// Queued by the backend or the scenario runner; the engine takes at most one press per
     /// frame, so that no tap is lost when several arrive between two frames.
@@ -75,7 +76,7 @@ public:
 
 private:
     std::deque<PointerEvent> queue_;
-    std::deque<KeyEvent> keys_;
+    std::vector<KeyEvent> keys_;  // a vector: taking it each frame allocates nothing while no key came
     std::optional<PointerEvent> down_;
     bool controlTouched_ = false;
 };
