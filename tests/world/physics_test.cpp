@@ -1,4 +1,5 @@
 // The Bullet physics of a scene: tap rays, trigger volumes and kinematic bodies.
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -83,6 +84,34 @@ TEST(PhysicsRays, StopAtTheNearestSolidColliderOnly) {
              w.box(o, {2, 2, 2});
          },
          "thing", 1},
+        {"box turned 45 degrees, met on its edge",
+         [](auto& w, auto& o) {
+             w.box(o, {2, 2, 2});
+             o.transform().setRotation(engine::Quat::euler(0, 45, 0));
+         },
+         "thing", 4 - std::sqrt(2.0f)},
+        {"capsule standing, met on its side",
+         [](auto& w, auto& o) {
+             auto& c = w.sphere(o, 0.5f);
+             c.setShape(engine::ColliderShape::Capsule);
+             c.setHeight(4);
+         },
+         "thing", 3.5f},
+        {"capsule standing, met on its top cap off its centre",
+         [](auto& w, auto& o) {
+             auto& c = w.sphere(o, 0.5f);
+             c.setShape(engine::ColliderShape::Capsule);
+             c.setHeight(4);
+             c.setCenter({0, -1.8f, 0});  // the cap's centre 0.3 below the ray
+         },
+         "thing", 3.6f},
+        {"box the ray starts in: it goes on out of it", [](auto& w, auto& o) { w.box(o, {10, 10, 10}); }, "wall",
+         9.5f},
+        {"box a centimetre beside the ray", [](auto& w, auto& o) {
+             o.transform().setPosition({1.01f, 0, 4});
+             w.box(o, {2, 2, 2});
+         },
+         "wall", 9.5f},
         {"trigger", [](auto& w, auto& o) { w.box(o, {2, 2, 2}, true); }, "wall", 9.5f},
         {"disabled collider", [](auto& w, auto& o) { w.box(o, {2, 2, 2}).enabled = false; }, "wall", 9.5f},
         {"collider taps pass through", [](auto& w, auto& o) { w.box(o, {2, 2, 2}).raycastTarget = false; }, "wall", 9.5f},

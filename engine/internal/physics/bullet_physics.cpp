@@ -161,6 +161,79 @@ void checkCollider(const Scene& scene, const Collider& c) {
         if (!std::isfinite(v)) fail("center", "the center must be a finite point");
 }
 
+/// Where the segment from `from` to `to` first meets a box, sphere or capsule collision object
+/// from outside, as a share `f` of the segment. A segment that starts inside meets nothing.
+bool rayMeets(const btCollisionObject& co, const btVector3& from, const btVector3& to, btScalar& f) {
+    const btTransform& pose = co.getWorldTransform();
+    const btVector3 a = pose.invXform(from), b = pose.invXform(to), d = b - a;
+    const btCollisionShape* shape = co.getCollisionShape();
+    if (const auto* box = dynamic_cast<const btBoxShape*>(shape)) {
+        const btVector3 half = box->getHalfExtentsWithMargin();
+        btScalar enter = 0, leave = 1;
+        bool inside = true;
+        for (int axis = 0; axis < 3; ++axis) {
+            if (btFabs(a[axis]) >= half[axis]) inside = false;
+            if (d[axis] == 0) {
+                if (btFabs(a[axis]) > half[axis]) return false;
+                continue;
+            }
+            btScalar t0 = (-half[axis] - a[axis]) / d[axis], t1 = (half[axis] - a[axis]) / d[axis];
+            if (t0 > t1) std::swap(t0, t1);
+            enter = std::max(enter, t0);
+            leave = std::min(leave, t1);
+            if (enter > leave) return false;
+        }
+        if (inside) return false;
+        f = enter;
+        return true;
+    }
+    // A sphere, or a capsule: the nearest meeting with a sphere of radius r around the segment's
+    // core from p to q (a point for a sphere).
+    btScalar r;
+    btVector3 p(0, 0, 0), q(0, 0, 0);
+    if (const auto* sphere = dynamic_cast<const btSphereShape*>(shape)) {
+        r = sphere->getRadius();
+    } else if (const auto* capsule = dynamic_cast<const btCapsuleShape*>(shape)) {
+        r = capsule->getRadius();
+        p[capsule->getUpAxis()] = -capsule->getHalfHeight();
+        q[capsule->getUpAxis()] = capsule->getHalfHeight();
+    } else {
+        return false;
+    }
+    auto sphereHit = [&](const btVector3& c, btScalar& t) {
+        btVector3 m = a - c;
+        btScalar A = d.dot(d), B = m.dot(d), C = m.dot(m) - r * r;
+        if (C <= 0) return false;  // starts inside
+        btScalar disc = B * B - A * C;
+        if (disc < 0 || A == 0) return false;
+        t = (-B - btSqrt(disc)) / A;
+        return t >= 0 && t <= 1;
+    };
+    bool any = false;
+    btScalar best = 1;
+    btScalar t;
+    if (sphereHit(p, t) && t <= best) best = t, any = true;
+    if (sphereHit(q, t) && t <= best) best = t, any = true;
+    if (!(p == q)) {
+        // The capsule's side: a cylinder of radius r along its up axis between p and q.
+        const int up = dynamic_cast<const btCapsuleShape*>(shape)->getUpAxis();
+        const int i = (up + 1) % 3, j = (up + 2) % 3;
+        btScalar A = d[i] * d[i] + d[j] * d[j], B = a[i] * d[i] + a[j] * d[j],
+                 C = a[i] * a[i] + a[j] * a[j] - r * r;
+        if (C <= 0 && btFabs(a[up]) <= q[up]) return false;  // starts inside
+        if (A > 0 && C > 0) {
+            btScalar disc = B * B - A * C;
+            if (disc >= 0) {
+                t = (-B - btSqrt(disc)) / A;
+                btScalar h = a[up] + d[up] * t;
+                if (t >= 0 && t <= best && btFabs(h) <= q[up]) best = t, any = true;
+            }
+        }
+    }
+    if (any) f = best;
+    return any;
+}
+
 class BulletPhysics final : public Physics {
 public:
     BulletPhysics()
@@ -230,28 +303,46 @@ public:
         Vec3 dir = normalized(ray.direction);
         if (length(dir) == 0) return std::nullopt;
         sync(false);
-        struct TapRay : btCollisionWorld::ClosestRayResultCallback {
-            using ClosestRayResultCallback::ClosestRayResultCallback;
+        // Bullet's tree of bounding boxes gives the colliders the ray passes near; each is met
+        // with the ray exactly, in its own frame (boxes, spheres and capsules are all there is).
+        struct TapRay : btBroadphaseRayCallback {
             const std::vector<Entry>* entries = nullptr;
-            bool needsCollision(btBroadphaseProxy* proxy) const override {
+            btVector3 from, to;
+            btScalar nearest = 1;  ///< share of the ray to the nearest hit so far
+            const Entry* hit = nullptr;
+            bool process(const btBroadphaseProxy* proxy) override {
                 auto* co = static_cast<const btCollisionObject*>(proxy->m_clientObject);
                 const Entry& e = (*entries)[size_t(co->getUserIndex())];
                 // Tap rays pass through trigger volumes and colliders that ask to be passed
                 // through, and never hit what is switched off.
-                return !e.collider->isTrigger() && e.collider->raycastTarget && e.live();
+                if (e.collider->isTrigger() || !e.collider->raycastTarget || !e.live()) return true;
+                btScalar f;
+                if (rayMeets(*co, from, to, f) && f < nearest) {
+                    nearest = f;
+                    hit = &e;
+                }
+                return true;
             }
         };
         btVector3 from = bt(ray.origin), to = bt(ray.origin + dir * kRayLength);
-        TapRay cb(from, to);
+        TapRay cb;
         cb.entries = &entries_;
-        world_.rayTest(from, to, cb);
-        if (!cb.hasHit()) return std::nullopt;
-        const Entry& e = entries_[size_t(cb.m_collisionObject->getUserIndex())];
+        cb.from = from;
+        cb.to = to;
+        // What the tree walk reads, set as Bullet's own ray test sets it.
+        btVector3 d = (to - from).normalized();
+        cb.m_rayDirectionInverse = {d.x() == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / d.x(),
+                                    d.y() == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / d.y(),
+                                    d.z() == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / d.z()};
+        for (int axis = 0; axis < 3; ++axis) cb.m_signs[axis] = cb.m_rayDirectionInverse[axis] < 0;
+        cb.m_lambda_max = d.dot(to - from);  // the ray's length
+        broadphase_.rayTest(from, to, cb);
+        if (!cb.hit) return std::nullopt;
         RaycastHit hit;
-        hit.collider = e.collider;
-        hit.object = &e.collider->object();
-        hit.point = fromBt(cb.m_hitPointWorld);
-        hit.distance = float(cb.m_closestHitFraction) * kRayLength;
+        hit.collider = cb.hit->collider;
+        hit.object = &cb.hit->collider->object();
+        hit.point = fromBt(from.lerp(to, cb.nearest));
+        hit.distance = float(cb.nearest) * kRayLength;
         return hit;
     }
 
