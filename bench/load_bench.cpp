@@ -22,7 +22,8 @@
 //                     the physics world and navigation mesh built as a load builds them, and
 //                     the state hash. N = 0, 2,000, 20,000, 200,000.
 //   BM_TownFrame/N    one headless frame of that loaded town (from the file), the character
-//                     standing. N = 0, 2,000, 20,000.
+//                     standing, once its first 300 frames have run (settle_ms: their time).
+//                     N = 0, 2,000, 20,000.
 //
 // Each reports per_collider_us: (time at N - time at 0) / N, which stays flat when the cost
 // grows linearly with the scene.
@@ -249,10 +250,17 @@ BENCHMARK(BM_BuildTown)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+constexpr int kSettleFrames = 300;  // 5 s of game time, before the frames timed
+
 void BM_TownFrame(benchmark::State& state) {
     TownFolder folder(int(state.range(0)), arrangementOf(state));
     Game game(folder.path());
     game.eng->loadSceneNow(1);
+    // The first frames after a load cost more: Bullet's broadphase moves the colliders that
+    // stayed still into a tree of their own, then tidies that tree a little each frame.
+    auto w0 = std::chrono::steady_clock::now();
+    for (int f = 0; f < kSettleFrames; ++f) game.eng->runFrame();
+    state.counters["settle_ms"] = secondsOf(std::chrono::steady_clock::now() - w0) * 1e3;
     auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) game.eng->runFrame();
     perCollider(state, "frame", secondsOf(std::chrono::steady_clock::now() - t0) / double(state.iterations()));
