@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -95,6 +97,9 @@ private:
     std::vector<Script*> pendingStarts_;
     std::vector<Animator*> cycles_;
     std::vector<Camera*> cameras_;
+    /// The objects of each name in scene order (copies of one template share their name), so
+    /// that finding one by name does not walk the whole scene.
+    std::map<std::string, std::vector<GameObject*>, std::less<>> byName_;
 };
 
 }  // namespace engine
