@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -250,6 +251,40 @@ TEST(SceneCameras, ACameraMadeGivenOrDestroyedWhileTheSceneRunsCountsAtOnceInSce
     w.engine->runFrame();
     EXPECT_EQ(s.mainCamera(), nullptr);
     EXPECT_EQ(s.shownCamera(), &late);
+}
+
+TEST(SceneNames, FindingByNameTakesTheFirstOfThatNameInSceneOrderThatIsStillThere) {
+    engine::ScriptTypes types;
+    test::World w(types);
+    w.scene(0, R"({"objects": [{"name": "plain"}], "templates": [{"name": "echo"}]})");
+    w.load(0);
+    engine::Scene& s = *w.engine->scene();
+    const engine::ObjectTemplate& echo = *s.findTemplate("echo");
+    // Copies of one template share its name.
+    GameObject* e[] = {&w.engine->instantiate(echo, {}), &w.engine->instantiate(echo, {}),
+                       &w.engine->instantiate(echo, {})};
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        int found, foundAny;  // which copy find and findAny give after the change; -1: none
+    };
+    const Step steps[] = {
+        {"three copies", [] {}, 0, 0},
+        {"the first switched off", [&] { e[0]->setActive(false); }, 1, 0},
+        {"the second destroyed, there until the frame ends", [&] { w.engine->destroy(*e[1]); }, 2, 0},
+        {"the frame ends", [&] { w.engine->runFrame(); }, 2, 0},
+        {"the first goes too", [&] { w.engine->destroy(*e[0]); w.engine->runFrame(); }, 2, 2},
+        {"the last goes", [&] { w.engine->destroy(*e[2]); w.engine->runFrame(); }, -1, -1},
+        {"a fresh copy", [&] { e[0] = &w.engine->instantiate(echo, {}); }, 0, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        EXPECT_EQ(s.find("echo"), step.found < 0 ? nullptr : e[step.found]);
+        EXPECT_EQ(s.findAny("echo"), step.foundAny < 0 ? nullptr : e[step.foundAny]);
+    }
+    EXPECT_EQ(s.find("plain"), s.objects().front().get());
+    EXPECT_EQ(s.findAny("nothing"), nullptr);
 }
 
 TEST(ObjectTemplates, EveryFaultNamesFileObjectFieldAndIndex) {

@@ -27,6 +27,7 @@ GameObject& Scene::createObject(std::string name, GameObject* parent) {
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name), nextIndex_++, id));
     GameObject& o = *objects_.back();
     slots_[slot].object = &o;
+    byName_[o.name()].push_back(&o);  // made last, so last of its name in scene order
     if (parent) o.setParent(parent);
     return o;
 }
@@ -85,6 +86,10 @@ void Scene::removeObjects(const std::vector<GameObject*>& gone) {
     std::erase_if(cycles_, [&](const Animator* a) { return isGone(&a->object()); });
     std::erase_if(cameras_, [&](const Camera* c) { return isGone(&c->object()); });
     for (GameObject* o : gone) {
+        if (auto named = byName_.find(o->name()); named != byName_.end()) {
+            std::erase_if(named->second, isGone);  // every one of this name that goes, at once
+            if (named->second.empty()) byName_.erase(named);
+        }
         if (o->parent() && !isGone(o->parent())) o->setParent(nullptr);
         Slot& slot = slots_[o->id().slot];
         slot.object = nullptr;
@@ -116,14 +121,16 @@ Material& Scene::createMaterial(std::string name, Color color) {
 }
 
 GameObject* Scene::find(std::string_view name) const {
-    for (auto& o : objects_)
-        if (o->name() == name && o->visible()) return o.get();
+    if (auto named = byName_.find(name); named != byName_.end())
+        for (GameObject* o : named->second)
+            if (o->visible()) return o;
     return nullptr;
 }
 
 GameObject* Scene::findAny(std::string_view name) const {
-    for (auto& o : objects_)
-        if (o->name() == name && !o->destroyed()) return o.get();
+    if (auto named = byName_.find(name); named != byName_.end())
+        for (GameObject* o : named->second)
+            if (!o->destroyed()) return o;
     return nullptr;
 }
 

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -102,6 +104,9 @@ private:
     std::vector<Animator*> cycles_;
     std::vector<Camera*> cameras_;
     std::vector<GameObject*> moved_;
+    /// The objects of each name in scene order (copies of one template share their name), so
+    /// that finding one by name does not walk the whole scene.
+    std::map<std::string, std::vector<GameObject*>, std::less<>> byName_;
 };
 
 }  // namespace engine

@@ -45,6 +45,44 @@ TEST_F(Navigation, GroundGivesAMeshAtItsExactHeight) {
     EXPECT_NEAR(edge->x, -9.6f, 0.05f);
 }
 
+TEST_F(Navigation, TheNearestPointOverASurfaceOrBesideIt) {
+    // A point over the mesh within a step's height (0.4) is answered by a first, small search;
+    // every other point by the 2 x 4 x 2 search around it, then the whole mesh.
+    w.ground("ground", 0, 0, 20, 20);
+    w.ground("step", 15, 0, 10, 10, 0.25f);  // one step up from the ground, joined to it
+    w.ground("terrace", 30, 0, 10, 10, 1.5f);
+    w.build();
+    struct Case {
+        const char* what;
+        Vec3 asked, nearest;
+    };
+    const Case cases[] = {
+        {"on the ground", {3, 0, -2}, {3, 0, -2}},
+        {"a step's height above it", {3, 0.35f, -2}, {3, 0, -2}},
+        {"a little more than a step above it", {3, 0.45f, -2}, {3, 0, -2}},
+        {"well above it", {3, 3.9f, -2}, {3, 0, -2}},
+        {"below the ground", {3, -0.3f, -2}, {3, 0, -2}},
+        {"on the step", {15, 0.25f, 2}, {15, 0.25f, 2}},
+        {"a little under the step's top", {15, 0.1f, 2}, {15, 0.25f, 2}},
+        {"over the terrace, below its top", {31, 1.2f, 1}, {31, 1.5f, 1}},
+        {"above the terrace", {31, 2, 1}, {31, 1.5f, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(w.navigation().nearestPoint(c.asked), c.nearest);
+        EXPECT_EQ(w.navigation().nearestPoint(c.asked), c.nearest);  // asked again at once
+    }
+}
+
+TEST_F(Navigation, ANewMeshAnswersForItselfAboutAPointAskedBefore) {
+    GameObject& ground = w.ground("ground", 0, 0, 20, 20);
+    w.build();
+    EXPECT_EQ(w.navigation().nearestPoint({3, 0.2f, -2}), (Vec3{3, 0, -2}));
+    ground.transform().setPosition({0, 0.9f, 0});  // its top now at 1
+    w.navigation().build(*w.scene);
+    EXPECT_EQ(w.navigation().nearestPoint({3, 0.2f, -2}), (Vec3{3, 1, -2}));
+}
+
 TEST(NavigationMesh, WhichBoxesAreObstacles) {
     // A 2 x 2 x 2 box standing on the ground at the origin, in some form.
     struct Case {

@@ -48,6 +48,9 @@ GameObject& zone(test::WorldScene& w, const std::string& name, Vec3 at) {
     return o;
 }
 
+/// A still solid box of 2 x 2 x 2 where the movers of the tests start.
+void crate(test::WorldScene& w, const char* name) { w.box(w.object(name, {0.5f, 0, 0}), {2, 2, 2}); }
+
 struct Physics : ::testing::Test {
     test::WorldScene w;
 };
@@ -381,6 +384,51 @@ TEST(PhysicsTriggers, ContactsAreReportedWhenOneSideIsATriggerAndOneMoves) {
         make("b", 0.5f, c.bTrigger, c.bMoves);
         w.build();
         EXPECT_EQ(step(w), c.events);
+    }
+}
+
+TEST(PhysicsTriggers, PairsAreFoundWhicheverSideJoinedTheWorldFirst) {
+    // The world finds what a new collider overlaps once a whole batch has joined (all of a load,
+    // or what was added since the last step), and only from where a pair can be: each case
+    // is one order of joining in which the zone and the mover start overlapping.
+    struct Case {
+        const char* what;
+        std::function<void(test::WorldScene&)> atLoad, later;
+        const char* events;
+    };
+    const Case cases[] = {
+        {"at the load, the mover first",
+         [](auto& w) { mover(w, "m", {0.5f, 0, 0}); zone(w, "z", {0, 0, 0}); }, nullptr, "+z:m"},
+        {"at the load, the zone first",
+         [](auto& w) { zone(w, "z", {0, 0, 0}); mover(w, "m", {0.5f, 0, 0}); }, nullptr, "+z:m"},
+        {"a zone added after the load, round a mover standing still",
+         [](auto& w) { mover(w, "m", {0.5f, 0, 0}); }, [](auto& w) { zone(w, "z", {0, 0, 0}); }, "+z:m"},
+        {"a mover added after the load, into a zone",
+         [](auto& w) { zone(w, "z", {0, 0, 0}); }, [](auto& w) { mover(w, "m", {0.5f, 0, 0}); }, "+z:m"},
+        {"both added after a load with nothing moving, among still crates",
+         [](auto& w) { crate(w, "c1"); crate(w, "c2"); },
+         [](auto& w) { zone(w, "z", {0, 0, 0}); crate(w, "c3"); mover(w, "m", {0.5f, 0, 0}); }, "+z:m"},
+        {"two zones on one object whose body comes after them",
+         [](auto& w) {
+             GameObject& o = w.object("m", {0.5f, 0, 0});
+             w.box(o, {1, 1, 1}, true).setCenter({-1, 0, 0});  // one at each end of the crate
+             w.box(o, {1, 1, 1}, true).setCenter({1, 0, 0});
+             o.add(std::make_unique<engine::RigidBody>());
+             crate(w, "c");
+         },
+         nullptr, "+m:c +m:c"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::WorldScene w;
+        c.atLoad(w);
+        w.build();
+        if (c.later) {
+            EXPECT_EQ(step(w), "");
+            c.later(w);
+        }
+        EXPECT_EQ(step(w), c.events);
+        EXPECT_EQ(step(w), "");
     }
 }
 

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cassert>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -39,6 +41,9 @@ constexpr float kMaxSlope = 45.0f;
 
 /// Where to look for the mesh point nearest to a target before searching the whole mesh.
 constexpr float kSearch[3] = {2, 4, 2};
+/// Holds every polygon a point can be over within a step's height (kAgentClimb), with room to
+/// spare: the first, cheaper look for the polygon under a point on the mesh (see overPoly).
+constexpr float kOverSearch[3] = {0.05f, kAgentClimb + 0.1f, 0.05f};
 constexpr int kMaxPathPolys = 1024;
 /// The most one mesh covers: 2048 cells (409.6 units) a side, the height field's 8191 cells of
 /// height (about 512 units) up. The town is 100 by 126 units. Beyond them the grid's sizes and
@@ -238,6 +243,7 @@ public:
         agents_.clear();
         query_.reset();
         mesh_.reset();
+        lastNearest_ = {};
         scene_ = nullptr;
     }
 
@@ -448,6 +454,7 @@ private:
         const dtMeshHeader* header = static_cast<const dtNavMesh*>(mesh.get())->getTile(0)->header;
         std::copy(header->bmin, header->bmin + 3, boundsMin_);
         std::copy(header->bmax, header->bmax + 3, boundsMax_);
+        climb_ = header->walkableClimb;
         mesh_ = std::move(mesh);
         query_ = std::move(query);
     }
@@ -467,23 +474,77 @@ private:
         return &agents_.back();
     }
 
-    /// The mesh point nearest to `p`: near it first, then anywhere on the mesh.
+    /// The last nearest-point search: the point asked about and what the mesh gave for it.
+    struct Nearest {
+        bool known = false;
+        Vec3 point;
+        bool found = false;
+        Vec3 nearest;
+        dtPolyRef ref = 0;
+    };
+
+    /// The mesh point nearest to `p`: near it first, then anywhere on the mesh. The last answer
+    /// is kept until the mesh goes (clear, which every build starts with): a walker put down on
+    /// a point and then sent on from there asks about the same point twice.
     bool nearest(Vec3 p, Vec3& out, dtPolyRef* refOut = nullptr) const {
         if (!query_) return false;
-        const float c[3] = {p.x, p.y, p.z};
-        float everywhere[3];
-        for (int i = 0; i < 3; ++i)
-            everywhere[i] = std::max(std::fabs(c[i] - boundsMin_[i]), std::fabs(c[i] - boundsMax_[i])) + 1;
-        for (const float* ext : {kSearch, static_cast<const float*>(everywhere)}) {
-            dtPolyRef ref = 0;
-            float pt[3];
-            if (dtStatusSucceed(query_->findNearestPoly(c, ext, &filter_, &ref, pt)) && ref) {
-                out = toVec(pt);
-                if (refOut) *refOut = ref;
-                return true;
+        auto bits = [](Vec3 v) {  // the very same point, not one equal to it (0 and -0)
+            return std::array{std::bit_cast<uint32_t>(v.x), std::bit_cast<uint32_t>(v.y), std::bit_cast<uint32_t>(v.z)};
+        };
+        Nearest& last = lastNearest_;
+        if (!last.known || bits(last.point) != bits(p)) {
+            last = {true, p, false, {}, 0};
+            const float c[3] = {p.x, p.y, p.z};
+            if (overPoly(c, last)) return answer(last, out, refOut);
+            float everywhere[3];
+            for (int i = 0; i < 3; ++i)
+                everywhere[i] = std::max(std::fabs(c[i] - boundsMin_[i]), std::fabs(c[i] - boundsMax_[i])) + 1;
+            for (const float* ext : {kSearch, static_cast<const float*>(everywhere)}) {
+                dtPolyRef ref = 0;
+                float pt[3];
+                if (dtStatusSucceed(query_->findNearestPoly(c, ext, &filter_, &ref, pt)) && ref) {
+                    last.found = true;
+                    last.nearest = toVec(pt);
+                    last.ref = ref;
+                    break;
+                }
             }
         }
-        return false;
+        return answer(last, out, refOut);
+    }
+
+    static bool answer(const Nearest& n, Vec3& out, dtPolyRef* refOut) {
+        if (!n.found) return false;
+        out = n.nearest;
+        if (refOut) *refOut = n.ref;
+        return true;
+    }
+
+    /// Most points asked about lie on the mesh (a walker's feet, a point the mesh gave). Of the
+    /// polygons in a search box Detour takes the first in its tree that the point is over within
+    /// a step's height (at distance 0), else the nearest one. So a polygon the point is over
+    /// within a step's height, found in a box that holds every such polygon (a step's height up
+    /// and down from the point), is the one the 2 x 4 x 2 box gives too, at a fraction of the
+    /// polygons to look at. Otherwise (off the mesh, or too high above it) nothing is found here.
+    bool overPoly(const float* c, Nearest& n) const {
+        dtPolyRef ref = 0;
+        float pt[3];
+        bool over = false;
+        if (dtStatusFailed(query_->findNearestPoly(c, kOverSearch, &filter_, &ref, pt, &over)) || !ref || !over)
+            return false;
+        // Detour's own arithmetic for "within a step's height".
+        if (std::fabs(c[1] - pt[1]) - climb_ > 0) return false;
+#ifndef NDEBUG
+        // The debug build checks every such answer against the search it stands for.
+        dtPolyRef full = 0;
+        float fullPt[3];
+        query_->findNearestPoly(c, kSearch, &filter_, &full, fullPt);
+        assert(full == ref && std::equal(pt, pt + 3, fullPt) && "the polygon under a point is the nearest one");
+#endif
+        n.found = true;
+        n.nearest = toVec(pt);
+        n.ref = ref;
+        return true;
     }
 
     /// Plans the walk of `s` from `from` to the mesh point nearest to `target`.
@@ -514,7 +575,10 @@ private:
         if (dtStatusFailed(st)) return false;
         // Edge crossings keep the heights of slopes; on level ground they are in line with
         // their neighbours and are dropped.
-        std::vector<Vec3> path{from};
+        // Built in a list kept between plans, then copied into the agent's own: neither
+        // allocates once both have grown to the longest path yet.
+        std::vector<Vec3>& path = path_;
+        path.assign(1, from);
         auto inLine = [](Vec3 a0, Vec3 b, Vec3 c) {
             Vec3 u = b - a0, v = c - b;
             return dot(u, v) > 0 && length(cross(u, v)) <= 1e-5f * length(u) * length(v);
@@ -526,8 +590,7 @@ private:
             else path.push_back(p);
         }
         if (path.back() != reach) path.push_back(reach);
-        path.erase(path.begin());
-        a.corners_ = std::move(path);
+        a.corners_.assign(path.begin() + 1, path.end());
         a.destination_ = end;
         a.pathPending_ = false;
         s.gap = complete ? 0.0f : distance(reach, end);
@@ -612,10 +675,13 @@ private:
     dtQueryFilter filter_;
     float boundsMin_[3] = {};
     float boundsMax_[3] = {};
+    mutable Nearest lastNearest_;  ///< kept by the searches, which change nothing else
+    float climb_ = 0;              ///< the mesh's step height, as its nearest-polygon search reads it
     std::vector<unsigned char> tile_;  ///< the last mesh built, kept over clear()
     std::vector<float> tileKey_;       ///< the surfaces and obstacles it was built from
     std::vector<State> agents_;
     std::vector<float> straight_;  ///< room for the corners of a path being planned
+    std::vector<Vec3> path_;       ///< the walk being planned: where it starts, then its corners
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -265,6 +266,7 @@ public:
         touching_.clear();
         tested_.clear();
         nextIndex_ = 0;
+        movers_ = false;
         scene_ = nullptr;
     }
 
@@ -377,21 +379,66 @@ private:
         const auto& objs = scene_->objects();
         size_t first = objs.size();
         while (first > 0 && objs[first - 1]->index() >= nextIndex_) --first;
-        for (size_t i = first; i < objs.size(); ++i) {
-            GameObject& o = *objs[i];
-            const auto& comps = o.components();
-            for (size_t ci = 0; ci < comps.size(); ++ci) {
-                if (auto* b = dynamic_cast<RigidBody*>(comps[ci].get())) bodies_.push_back(b);
-                auto* c = dynamic_cast<Collider*>(comps[ci].get());
-                if (!c) continue;
-                checkCollider(*scene_, *c);
-                add(*c, int(ci));
+        const size_t firstEntry = entries_.size();
+        {
+            // Bullet would look for the pairs of every collider as it joins, against everything
+            // in the world; findPairs looks once the new ones are all in, and only where a pair
+            // can be.
+            Deferred deferred(broadphase_);
+            for (size_t i = first; i < objs.size(); ++i) {
+                GameObject& o = *objs[i];
+                const auto& comps = o.components();
+                std::optional<bool> moves;  // the same for every collider of the object
+                for (size_t ci = 0; ci < comps.size(); ++ci) {
+                    if (auto* b = dynamic_cast<RigidBody*>(comps[ci].get())) bodies_.push_back(b);
+                    auto* c = dynamic_cast<Collider*>(comps[ci].get());
+                    if (!c) continue;
+                    checkCollider(*scene_, *c);
+                    if (!moves) moves = movesItself(o);
+                    add(*c, int(ci), *moves);
+                }
             }
         }
+        findPairs(firstEntry);
         if (!objs.empty()) nextIndex_ = std::max(nextIndex_, objs.back()->index() + 1);
     }
 
-    void add(Collider& c, int componentIndex) {
+    /// While it lives, colliders join the broadphase without looking for what they overlap.
+    struct Deferred {
+        explicit Deferred(btDbvtBroadphase& b) : broadphase(b) { broadphase.m_deferedcollide = true; }
+        ~Deferred() { broadphase.m_deferedcollide = false; }
+        btDbvtBroadphase& broadphase;
+    };
+
+    /// Finds the pairs of the colliders that joined from `first` on, as Bullet would have found
+    /// them one by one as they joined. Two colliders that never move never pair (maskOf), so a
+    /// still collider looks only when moving ones may be in the world already; moving ones look
+    /// against everything. A still collider looking costs every other it overlaps (walls and
+    /// floors sharing their edges, a pile of crates): at load, when every collider looked, that
+    /// grew with the square of their number.
+    void findPairs(size_t first) {
+        struct Pairs : btBroadphaseAabbCallback {
+            btOverlappingPairCache* cache = nullptr;
+            btBroadphaseProxy* proxy = nullptr;
+            bool process(const btBroadphaseProxy* other) override {
+                // The cache drops pairs the filter groups refuse, and keeps each pair once.
+                if (other != proxy) cache->addOverlappingPair(proxy, const_cast<btBroadphaseProxy*>(other));
+                return true;
+            }
+        } pairs;
+        pairs.cache = broadphase_.getOverlappingPairCache();
+        const bool stillsLook = movers_;
+        for (size_t i = first; i < entries_.size(); ++i) {
+            btBroadphaseProxy* proxy = entries_[i].body->getBroadphaseHandle();
+            const bool moves = proxy->m_collisionFilterGroup & (kMoving | kMovingTrigger);
+            movers_ = movers_ || moves;
+            if (!moves && !stillsLook) continue;
+            pairs.proxy = proxy;
+            broadphase_.aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, pairs);
+        }
+    }
+
+    void add(Collider& c, int componentIndex, bool moves) {
         Entry e;
         e.collider = &c;
         e.objectIndex = c.object().index();
@@ -406,7 +453,7 @@ private:
         e.body->setUserIndex(int(entries_.size()));
         e.trigger = c.isTrigger();
         e.changedAt = ++changes_;
-        join(e);
+        join(e, moves);
         const size_t slot = c.object().id().slot;
         if (slot >= bySlot_.size()) bySlot_.resize(slot + 1);
         bySlot_[slot].push_back(uint32_t(entries_.size()));
@@ -414,9 +461,8 @@ private:
     }
 
     /// Puts the Bullet object into the world in the filter group of what its collider is.
-    void join(Entry& e) {
+    void join(Entry& e, bool moves) {
         const Collider& c = *e.collider;
-        bool moves = movesItself(c.object());
         int group = c.isTrigger() ? (moves ? kMovingTrigger : kTrigger) : (moves ? kMoving : kStatic);
         e.body->setCollisionFlags(moves ? btCollisionObject::CF_KINEMATIC_OBJECT
                                         : btCollisionObject::CF_STATIC_OBJECT);
@@ -476,7 +522,7 @@ private:
         if (e.trigger != e.collider->isTrigger()) {  // a script made a trigger solid, or back
             world_.removeCollisionObject(e.body.get());
             e.trigger = e.collider->isTrigger();
-            join(e);
+            join(e, movesItself(e.collider->object()));
         }
         bool changed = false;
         ShapeKey k = keyOf(*e.collider);
@@ -632,6 +678,7 @@ private:
     std::vector<Tested> tested_, testedNext_;
     uint64_t changes_ = 0;  ///< counts every change of a Bullet object (see Entry::changedAt)
     int nextIndex_ = 0;              ///< the first object number not seen yet
+    bool movers_ = false;            ///< a moving collider has joined since the build
     /// Parents' world poses, by their object's slot, valid while `stamp` is this sync's.
     struct ParentPose {
         uint64_t stamp = 0;
