@@ -159,7 +159,8 @@ DesktopBackend::~DesktopBackend() {
 void DesktopBackend::attach(Engine& engine) {
     engine_ = &engine;
     engine.setKeyBindings(options_.game.keys);
-    audio_.open(engine.log());
+    // The first frame does not wait for the device: the first sound does (the logo's, at 1 s).
+    audio_.openInBackground(engine.log());
     audio_.useVoices(VoiceBank::standard(), [this] { return !options_.game.voicesOn || options_.game.voicesOn(*engine_); });
     platform_.onOpenFailed = [this](const std::string& what) {
         if (engine_) engine_->log().error("could not open " + what);

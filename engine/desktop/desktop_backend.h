@@ -106,8 +106,8 @@ public:
     /// The scene's voice lines are made ahead, off the main thread, before they are played.
     void sceneLoaded(Scene& scene) override { audio_.prepareVoices(scene); }
 
-    /// Binds the engine that runs in this window and opens the sound device (a missing one is
-    /// said once in the engine's log).
+    /// Binds the engine that runs in this window and starts opening the sound device in the
+    /// background (a missing one is said once in the engine's log, when the game first sounds).
     void attach(Engine& engine);
 
     /// Plays in real time until the window is closed, the game quits, or `maxSteps` fixed steps

@@ -18,6 +18,7 @@ constexpr int kChannels = 64;  // sources sounding at once; more are dropped, no
 }
 
 MixerAudio::~MixerAudio() {
+    if (opener_.joinable()) opener_.join();  // the log may be gone: nothing is said
     if (!open_) return;
     Mix_HaltChannel(-1);
     for (auto& [key, g] : generated_) Mix_FreeChunk(g.chunk);
@@ -28,16 +29,14 @@ MixerAudio::~MixerAudio() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-bool MixerAudio::open(Log& log) {
-    log_ = &log;
-    if (open_) return true;
+bool MixerAudio::openDevice(std::string& why) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log.error(std::string("no audio device (") + SDL_GetError() + "); the game runs silent");
+        why = SDL_GetError();
         return false;
     }
     // Exactly this format: the placeholders are made for it.
     if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
-        log.error(std::string("no audio device (") + Mix_GetError() + "); the game runs silent");
+        why = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
@@ -45,8 +44,42 @@ bool MixerAudio::open(Log& log) {
     Mix_QuerySpec(&rate_, &format, &channels_);
     Mix_AllocateChannels(kChannels);
     owner_.assign(kChannels, nullptr);
-    open_ = true;
     return true;
+}
+
+bool MixerAudio::open(Log& log) {
+    log_ = &log;
+    settle();
+    if (open_) return true;
+    open_ = openDevice(openError_);
+    openedAt_ = std::chrono::steady_clock::now();
+    opened();
+    return open_;
+}
+
+void MixerAudio::openInBackground(Log& log) {
+    log_ = &log;
+    if (opener_.joinable() || open_) return;
+    settledAt_.reset();
+    // Only the opener touches the device's state until settle() has joined it.
+    opener_ = std::thread([this] {
+        open_ = openDevice(openError_);
+        openedAt_ = std::chrono::steady_clock::now();
+    });
+}
+
+void MixerAudio::settle() {
+    if (!opener_.joinable()) return;
+    opener_.join();
+    opened();
+}
+
+void MixerAudio::opened() {
+    settledAt_ = openedAt_;
+    if (open_) return;
+    if (log_) log_->error("no audio device (" + openError_ + "); the game runs silent");
+    // Without a device nothing would hear the lines: the bank is not worth its work.
+    bank_.reset();
 }
 
 int MixerAudio::mixerVolume(float volume) {
@@ -67,8 +100,9 @@ Mix_Chunk* MixerAudio::fileChunk(const std::string& file) {
 
 void MixerAudio::useVoices(std::unique_ptr<VoiceBank> bank, std::function<bool()> voicesOn) {
     voicesOn_ = std::move(voicesOn);
-    // Without a device nothing would hear the lines: the bank is not worth its work.
-    bank_ = open_ ? std::move(bank) : nullptr;
+    // Without a device nothing would hear the lines: the bank is not worth its work. While the
+    // device is still being opened the bank is kept; settle() lets it go if none is found.
+    bank_ = opener_.joinable() || open_ ? std::move(bank) : nullptr;
 }
 
 void MixerAudio::passOnVoiceMessages() {
@@ -144,12 +178,14 @@ bool MixerAudio::ownsChannel(const AudioSource& source, int& channel) const {
     return owner_[size_t(channel)] == &source;
 }
 
-int MixerAudio::channelOf(const AudioSource& source) const {
+int MixerAudio::channelOf(const AudioSource& source) {
+    settle();
     int ch = -1;
     return ownsChannel(source, ch) && Mix_Playing(ch) ? ch : -1;
 }
 
 void MixerAudio::play(AudioSource& source) {
+    settle();
     if (!open_) return;
     int ch = -1;
     // Playing again restarts the clip: one source never sounds twice at once.
@@ -178,6 +214,7 @@ void MixerAudio::play(AudioSource& source) {
 }
 
 void MixerAudio::stop(AudioSource& source) {
+    settle();
     int ch = -1;
     if (!open_ || !ownsChannel(source, ch)) return;
     Mix_HaltChannel(ch);
@@ -186,11 +223,13 @@ void MixerAudio::stop(AudioSource& source) {
 }
 
 void MixerAudio::volumeChanged(AudioSource& source) {
+    settle();
     int ch = -1;
     if (open_ && ownsChannel(source, ch)) Mix_Volume(ch, mixerVolume(source.volume()));
 }
 
 void MixerAudio::stopAll() {
+    settle();
     if (!open_) return;
     Mix_HaltChannel(-1);
     owner_.assign(kChannels, nullptr);

@@ -218,4 +218,57 @@ TEST(MixerWithoutDevice, IsSilentAndSaysSoOnce) {
     unsetenv("SDL_AUDIODRIVER");
 }
 
+// The window starts opening the device in the background and draws its first frame meanwhile;
+// the first sound waits for the opening, and only then is a missing device said and the voice
+// bank let go.
+TEST(MixerOpenedInTheBackground, TheFirstSoundWaitsForTheDevice) {
+    struct Case {
+        const char* driver;
+        bool sounds;  // a device is found: the source gets a channel and the bank stays
+    };
+    for (const Case& c : {Case{"dummy", true}, Case{"no-such-driver", false}}) {
+        SCOPED_TRACE(c.driver);
+        setenv("SDL_AUDIODRIVER", c.driver, 1);
+        engine::ScriptTypes types;
+        test::World world(types);
+        world.scene(0, R"({"objects": [{"name": "a", "components": [{"type": "AudioSource", "length": 2}]}]})");
+        world.load(0);
+        MixerAudio mixer(world.dir.path().string());
+        mixer.openInBackground(world.engine->log());
+        mixer.useVoices(std::make_unique<VoiceBank>(VoiceBank::Opener{}, std::string()), {});
+        // Nothing is known, nor said, until something asks.
+        EXPECT_FALSE(mixer.settledAt().has_value());
+        EXPECT_TRUE(world.engine->log().lines().empty());
+        ASSERT_NE(mixer.voices(), nullptr);
+        auto& a = *world.engine->scene()->findAny("a")->get<AudioSource>();
+        mixer.play(a);
+        EXPECT_TRUE(mixer.settledAt().has_value());
+        EXPECT_EQ(mixer.channelOf(a) >= 0, c.sounds);
+        EXPECT_EQ(mixer.voices() != nullptr, c.sounds);
+        mixer.play(a);  // said once, not at every sound
+        EXPECT_EQ(world.engine->log().lines().size(), c.sounds ? 0u : 1u);
+        if (!c.sounds) {
+            EXPECT_NE(world.engine->log().lines()[0].find("silent"), std::string::npos);
+        }
+        mixer.stopAll();
+    }
+    unsetenv("SDL_AUDIODRIVER");
+}
+
+// Closed before anything asked: the opening is waited for, nothing is said.
+TEST(MixerOpenedInTheBackground, ClosesWhileStillOpening) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    engine::ScriptTypes types;
+    test::World world(types);
+    {
+        MixerAudio mixer("");
+        mixer.openInBackground(world.engine->log());
+    }
+    EXPECT_TRUE(world.engine->log().lines().empty());
+    // The device was closed with the mixer: another one opens it again.
+    MixerAudio again("");
+    EXPECT_TRUE(again.open(world.engine->log()));
+    unsetenv("SDL_AUDIODRIVER");
+}
+
 }  // namespace
