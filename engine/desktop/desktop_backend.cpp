@@ -68,9 +68,19 @@ DesktopBackend::DesktopBackend(const DesktopOptions& options)
 }
 
 std::unique_ptr<DesktopBackend> DesktopBackend::open(const DesktopOptions& options, std::string& error) {
-    std::unique_ptr<DesktopBackend> b(new DesktopBackend(options));
+    auto b = make(options);
     if (!b->init(error)) return nullptr;
     return b;
+}
+
+std::unique_ptr<DesktopBackend> DesktopBackend::make(const DesktopOptions& options) {
+    return std::unique_ptr<DesktopBackend>(new DesktopBackend(options));
+}
+
+const DesktopStats& DesktopBackend::stats() {
+    if (auto at = audio_.settledAt(); at && stats_.soundSettledMs < 0)
+        stats_.soundSettledMs = std::chrono::duration<double, std::milli>(*at - options_.started).count();
+    return stats_;
 }
 
 bool DesktopBackend::init(std::string& error) {
@@ -139,6 +149,7 @@ bool DesktopBackend::init(std::string& error) {
     screens_ = std::make_unique<VideoScreens>();
     if (!screens_->init(error)) return false;
     lastFrame_ = std::chrono::steady_clock::now();
+    stats_.windowOpenMs = msSince(options_.started);
     return true;
 }
 

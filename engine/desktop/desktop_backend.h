@@ -75,6 +75,8 @@ struct DesktopStats {
     Span fromPlay;  ///< since the first frame that showed the game's play scene
     std::string renderer;  ///< the OpenGL renderer drawing the window
     long framesDrawn = 0;
+    double windowOpenMs = -1;      ///< after program start, the window and OpenGL ready; < 0: not opened
+    double soundSettledMs = -1;    ///< after program start, the audio device found open or absent; < 0: not yet
     double firstFrameMs = -1;      ///< after program start; < 0: no frame was drawn
     double firstPlaySceneMs = -1;  ///< after program start; < 0: the play scene never showed
     long steps = 0;
@@ -90,6 +92,11 @@ class DesktopBackend final : public Backend {
 public:
     /// Opens the window; null with the reason in `error` when no display (or no OpenGL 3.3) can be had.
     static std::unique_ptr<DesktopBackend> open(const DesktopOptions& options, std::string& error);
+    /// The backend with nothing opened yet, so that an engine can be built on it (and its scene
+    /// files checked) while the window opens; openWindow() must succeed before anything else.
+    static std::unique_ptr<DesktopBackend> make(const DesktopOptions& options);
+    /// Opens the window, OpenGL and the on-screen controls; false with the reason in `error`.
+    bool openWindow(std::string& error) { return init(error); }
     ~DesktopBackend() override;
     DesktopBackend(const DesktopBackend&) = delete;
     DesktopBackend& operator=(const DesktopBackend&) = delete;
@@ -137,7 +144,7 @@ public:
         present({}, ignored);
     }
     bool closed() const { return closed_; }
-    const DesktopStats& stats() const { return stats_; }
+    const DesktopStats& stats();
 
 private:
     explicit DesktopBackend(const DesktopOptions& options);
