@@ -144,6 +144,10 @@ bool DesktopBackend::init(std::string& error) {
         return false;
     }
     imguiUp_ = true;
+    if (!makeFontTexture()) {
+        error = "the on-screen controls' font could not be set up";
+        return false;
+    }
     world_ = std::make_unique<GlWorld>();
     if (!world_->init(error)) return false;
     screens_ = std::make_unique<VideoScreens>();
@@ -153,8 +157,41 @@ bool DesktopBackend::init(std::string& error) {
     return true;
 }
 
+bool DesktopBackend::makeFontTexture() {
+    // ImGui's OpenGL code uploads the glyphs as white pixels with their coverage in alpha, four
+    // bytes a texel, and keeps both copies in memory. The game keeps one byte a texel on the
+    // graphics side only: the coverage in the red channel, read back as white with that alpha,
+    // so every picture is drawn exactly as before.
+    if (!ImGui_ImplOpenGL3_CreateDeviceObjects()) return false;
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    ImGuiIO& io = ImGui::GetIO();
+    unsigned char* coverage = nullptr;
+    int w = 0, h = 0;
+    io.Fonts->GetTexDataAsAlpha8(&coverage, &w, &h);
+    if (!coverage) return false;
+    while (glGetError() != GL_NO_ERROR) {
+    }  // what came before is not this texture's
+    GLint lastTexture = 0, lastAlignment = 4;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &lastTexture);
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &lastAlignment);
+    glGenTextures(1, &fontTexture_);
+    glBindTexture(GL_TEXTURE_2D, fontTexture_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    const GLint whiteWithCoverage[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, whiteWithCoverage);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, coverage);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, lastAlignment);
+    glBindTexture(GL_TEXTURE_2D, GLuint(lastTexture));
+    io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(intptr_t(fontTexture_)));
+    io.Fonts->ClearTexData();  // the glyphs' places stay; their pixels live in the texture
+    return glGetError() == GL_NO_ERROR;
+}
+
 DesktopBackend::~DesktopBackend() {
     if (gl_) SDL_GL_MakeCurrent(window_, gl_);
+    if (fontTexture_) glDeleteTextures(1, &fontTexture_);
     screens_.reset();
     world_.reset();
     if (imguiUp_) {

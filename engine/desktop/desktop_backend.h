@@ -153,6 +153,8 @@ private:
     /// Escape: the game's chosen control is tapped as a finger would tap it.
     void pressEscape();
     void toggleFullscreen();
+    /// The on-screen controls' glyphs, one byte a texel, in place of ImGui's own font texture.
+    bool makeFontTexture();
 
     DesktopOptions options_;
     MixerAudio audio_;
@@ -165,6 +167,7 @@ private:
     std::unique_ptr<GlWorld> world_;
     std::unique_ptr<VideoScreens> screens_;
     ImFont* font_ = nullptr;
+    unsigned fontTexture_ = 0;  ///< OpenGL name of the glyphs' texture (0: none)
     bool running_ = false, closed_ = false, scenarioMode_ = false;
     bool screenSleepOff_ = false;
     bool paced_ = false;  // a replay's steps, paced (setReplayMode)
