@@ -15,6 +15,7 @@ namespace engine::desktop {
 
 namespace {
 constexpr int kChannels = 64;  // sources sounding at once; more are dropped, not queued
+constexpr int kSilentLoopFrames = 4096;  // the loop made music is written over (93 ms at 44.1 kHz)
 }
 
 MixerAudio::~MixerAudio() {
@@ -25,6 +26,7 @@ MixerAudio::~MixerAudio() {
     for (auto& [key, g] : spoken_) Mix_FreeChunk(g.chunk);
     for (auto& [name, c] : files_)
         if (c) Mix_FreeChunk(c);
+    if (silentLoop_) Mix_FreeChunk(silentLoop_);
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -44,6 +46,9 @@ bool MixerAudio::openDevice(std::string& why) {
     Mix_QuerySpec(&rate_, &format, &channels_);
     Mix_AllocateChannels(kChannels);
     owner_.assign(kChannels, nullptr);
+    made_.assign(kChannels, MadeMusic{});
+    silence_.assign(size_t(kSilentLoopFrames) * size_t(std::max(channels_, 1)), 0);
+    silentLoop_ = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(silence_.data()), Uint32(silence_.size() * sizeof(int16_t)));
     return true;
 }
 
@@ -184,6 +189,22 @@ int MixerAudio::channelOf(const AudioSource& source) {
     return ownsChannel(source, ch) && Mix_Playing(ch) ? ch : -1;
 }
 
+bool MixerAudio::madeAsItPlays(const AudioSource& source) {
+    if (!source.loop || clipKindOf(source.clip.kind) != ClipKind::Music || !silentLoop_) return false;
+    return source.clip.file.empty() || !fileChunk(source.clip.file);
+}
+
+void MixerAudio::makeMusic(int, void* stream, int bytes, void* made) {
+    auto& m = *static_cast<MadeMusic*>(made);
+    auto* out = static_cast<int16_t*>(stream);
+    const size_t frames = size_t(bytes) / sizeof(int16_t) / size_t(m.channels);
+    for (size_t i = 0; i < frames; ++i) {
+        const int16_t v = placeholderSample(ClipKind::Music, m.next, m.frames, m.rate);
+        for (int c = 0; c < m.channels; ++c) out[i * size_t(m.channels) + size_t(c)] = v;
+        if (++m.next == m.frames) m.next = 0;
+    }
+}
+
 void MixerAudio::play(AudioSource& source) {
     settle();
     if (!open_) return;
@@ -196,7 +217,8 @@ void MixerAudio::play(AudioSource& source) {
     channelOf_.erase(&source);
     // Voices off: the line sounds nothing; the game still plays it, so its caption shows.
     if (clipKindOf(source.clip.kind) == ClipKind::Voice && voicesOn_ && !voicesOn_()) return;
-    Mix_Chunk* chunk = chunkFor(source.clip);
+    const bool made = madeAsItPlays(source);
+    Mix_Chunk* chunk = made ? silentLoop_ : chunkFor(source.clip);
     if (!chunk) return;
     // Set the volume before the first sample is mixed.
     ch = -1;
@@ -207,7 +229,16 @@ void MixerAudio::play(AudioSource& source) {
         }
     if (ch < 0) return;
     Mix_Volume(ch, mixerVolume(source.volume()));
-    if (Mix_PlayChannel(ch, chunk, source.loop ? -1 : 0) < 0) return;
+    // The channel is free, so no effect of an earlier clip is left on it, and the audio thread
+    // does not touch its made music until the effect is registered.
+    if (made) {
+        made_[size_t(ch)] = MadeMusic{placeholderFrames(source.clip.length, rate_), 0, rate_, std::max(channels_, 1)};
+        if (!Mix_RegisterEffect(ch, &MixerAudio::makeMusic, nullptr, &made_[size_t(ch)])) return;
+    }
+    if (Mix_PlayChannel(ch, chunk, source.loop ? -1 : 0) < 0) {
+        if (made) Mix_UnregisterAllEffects(ch);
+        return;
+    }
     if (const AudioSource* before = owner_[size_t(ch)]) channelOf_.erase(before);
     owner_[size_t(ch)] = &source;
     channelOf_[&source] = ch;

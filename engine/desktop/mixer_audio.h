@@ -74,7 +74,8 @@ public:
     int channelOf(const AudioSource& source);
     /// Mixer volume 0..128 for a source volume 0..1.
     static int mixerVolume(float volume);
-    /// Placeholder chunks made so far (one per kind and length).
+    /// Placeholder chunks made so far (one per kind and length). Looping music without a sound
+    /// file is never one: it is made as it plays (see play()).
     size_t generatedCount() const { return generated_.size(); }
     /// Spoken chunks held now (only those still sounding are kept once another is made).
     size_t spokenCount() const { return spoken_.size(); }
@@ -96,6 +97,18 @@ private:
     void passOnVoiceMessages();
     bool ownsChannel(const AudioSource& source, int& channel) const;
 
+    /// Looping music without a sound file: its placeholder made a piece at a time as the
+    /// channel plays (a mixer effect over a short silent loop), the same samples the whole clip
+    /// would loop, without the clip held: a minute of music is 10 MB at the device's rate.
+    bool madeAsItPlays(const AudioSource& source);
+    /// The mixer effect that writes a channel's made music over its silent loop (audio thread).
+    static void makeMusic(int channel, void* stream, int bytes, void* made);
+    struct MadeMusic {
+        size_t frames = 1;  // the clip's length: where the loop starts again
+        size_t next = 0;    // the frame written next (the audio thread's while the channel plays)
+        int rate = 44100, channels = 2;
+    };
+
     struct Generated {
         std::vector<int16_t> samples;  // the chunk points into these
         Mix_Chunk* chunk = nullptr;
@@ -114,6 +127,9 @@ private:
     std::map<std::pair<std::string, size_t>, Generated> spoken_;   // by caption and length in frames
     std::unique_ptr<VoiceBank> bank_;
     std::function<bool()> voicesOn_;
+    std::vector<MadeMusic> made_;           // by channel
+    std::vector<int16_t> silence_;          // the silent loop under made music
+    Mix_Chunk* silentLoop_ = nullptr;
     std::map<const AudioSource*, int> channelOf_;
     std::vector<const AudioSource*> owner_;  // by channel
 };

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
 #include "engine/desktop/mixer_audio.h"
@@ -159,6 +160,50 @@ TEST_F(Mixer, LoopingMusicKeepsPlaying) {
     ASSERT_GE(ch, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(700));  // longer than one loop
     EXPECT_TRUE(Mix_Playing(ch));
+}
+
+// Looping music without a file is made as it plays: no whole clip is held, and what the device
+// gets is, sample for sample, the whole placeholder looped.
+TEST_F(Mixer, LoopingMusicIsMadeAsItPlaysTheSameAsTheWholeClipLooped) {
+    struct Capture {
+        std::mutex lock;
+        std::vector<int16_t> heard;
+    } capture;
+    Mix_SetPostMix(
+        [](void* c, Uint8* stream, int bytes) {
+            auto& cap = *static_cast<Capture*>(c);
+            std::lock_guard lk(cap.lock);
+            auto* s = reinterpret_cast<const int16_t*>(stream);
+            cap.heard.insert(cap.heard.end(), s, s + size_t(bytes) / sizeof(int16_t));
+        },
+        &capture);
+    src("song").initVolume(1.0f);  // the mixer's full volume: the clip's own samples are heard
+    mixer->play(src("song"));
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&rate, &format, &channels);
+    const std::vector<int16_t> whole = placeholderSamples(ClipKind::Music, 0.5, rate, channels);
+    const size_t wanted = whole.size() * 3;  // the clip and two loops of it
+    for (int i = 0; i < 500; ++i) {
+        {
+            std::lock_guard lk(capture.lock);
+            // Room for up to half a second of silence before it began.
+            if (capture.heard.size() >= wanted + whole.size()) break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    Mix_SetPostMix(nullptr, nullptr);
+    EXPECT_EQ(mixer->generatedCount(), 0u);
+    // Where the music began in what was heard: the first frame from which it matches.
+    const std::vector<int16_t>& heard = capture.heard;
+    ASSERT_GE(heard.size(), wanted);
+    bool found = false;
+    for (size_t from = 0; from + wanted <= heard.size() && !found; from += size_t(channels)) {
+        size_t i = 0;
+        while (i < wanted && heard[from + i] == whole[i % whole.size()]) ++i;
+        found = i == wanted;
+    }
+    EXPECT_TRUE(found) << "the music heard is not the placeholder looped";
 }
 
 TEST_F(Mixer, PlaceholdersAreMadeOncePerKindAndLength) {
