@@ -5,8 +5,9 @@
 #   bench/window_w6.sh [GAME] [RUNS]     (default build/release/app/seven-pieces, 3 runs)
 #
 # Runs on $DISPLAY when it is set, else under xvfb-run (Xvfb at 1280x720x24; Mesa renders in
-# software). Each run is two starts of the game with a fresh data folder and no sound card
-# (SDL's dummy driver, so that the figures do not depend on the machine's audio):
+# software). Each run is two starts of the game with a fresh data folder, its sound through
+# SDL's dummy driver (a sound card that plays into nothing, so that the figures do not depend on
+# the machine's audio; SDL_AUDIODRIVER=alsa, say, measures the machine's own instead):
 #   - the logo and the menu: --frames 420 --stats, real-time play for 7 s;
 #   - the town: a scenario that waits for the game scene, puts the menu away and stays 20 s in
 #     the town through its first world camera, every step drawn as soon as it is made (--stats
@@ -40,7 +41,7 @@ SCN
 start() {
   local name=$1; shift
   rm -rf "$work/data-$name"
-  SDL_AUDIODRIVER=dummy "${run[@]}" /usr/bin/time -f "peak %M KB" "$game" --data-dir "$work/data-$name" --stats "$@" \
+  SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} "${run[@]}" /usr/bin/time -f "peak %M KB" "$game" --data-dir "$work/data-$name" --stats "$@" \
     2>&1 | grep -E '^seven-pieces: stats|^peak'
 }
 field() { sed -nE "s/$1/\\1/p" | head -n 1; }
