@@ -13,6 +13,7 @@
 #include <iostream>
 #include <optional>
 #include <limits>
+#include <thread>
 
 #include "app/playthrough.h"
 #include "engine/internal/data_folder.h"
@@ -118,7 +119,7 @@ struct WindowRun {
 };
 
 #ifdef SP_HAVE_DESKTOP
-void printStats(const engine::desktop::DesktopStats& s, int playScene) {
+void printStats(const engine::desktop::DesktopStats& s, int playScene, double scenesCheckedMs) {
     auto span = [](const std::string& what, const engine::desktop::DesktopStats::Span& p) {
         if (p.frames == 0 || p.wall <= 0) {
             std::printf("seven-pieces: stats: %s: no frames\n", what.c_str());
@@ -144,6 +145,9 @@ void printStats(const engine::desktop::DesktopStats& s, int playScene) {
     span("from " + scene + " on", s.fromPlay);
     std::printf("seven-pieces: stats: first frame %s; %s first shown %s\n", after(s.firstFrameMs).c_str(),
                 scene.c_str(), after(s.firstPlaySceneMs).c_str());
+    // What the first frame waited for, and the sound device it did not wait for.
+    std::printf("seven-pieces: stats: start-up: window open %s; scene files checked %s; sound device ready %s\n",
+                after(s.windowOpenMs).c_str(), after(scenesCheckedMs).c_str(), after(s.soundSettledMs).c_str());
 }
 #endif
 
@@ -167,20 +171,35 @@ int runWindow(const WindowRun& run, RecordReplay& rr, const engine::ScriptTypes&
     options.soundDir = (scenes.parent_path() / "sounds").string();
 
     std::string error;
-    auto backend = desk::DesktopBackend::open(options, error);
-    if (!backend) {
+    auto backend = desk::DesktopBackend::make(options);
+    const uint64_t seed = config.seed;
+    engine::Engine eng(*backend, types, std::move(config));
+    // Every scene file is checked on a worker while the window opens: the check uses only the
+    // engine (no script is called, nothing is logged), the window only SDL and OpenGL. What the
+    // check finds is acted on once both are done, before anything runs, as if in turn.
+    std::exception_ptr badScene;
+    double scenesCheckedMs = -1;
+    std::thread check([&] {
+        try {
+            eng.validateScenes(game::kSceneCount);
+        } catch (...) {
+            badScene = std::current_exception();
+        }
+        scenesCheckedMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    });
+    const bool opened = backend->openWindow(error);
+    check.join();
+    if (!opened) {
         std::fprintf(stderr, "seven-pieces: no display could be opened (%s); %s\n", error.c_str(), kRunHeadless);
         return 3;
     }
-    const uint64_t seed = config.seed;
-    engine::Engine eng(*backend, types, std::move(config));
     eng.setStore(engine::openStore(dataDir, eng.log()));
     backend->attach(eng);
     if (!beginRun(eng, rr, seed)) return 2;
 
     int code = 0;
     try {
-        eng.validateScenes(game::kSceneCount);
+        if (badScene) std::rethrow_exception(badScene);
         eng.loadSceneNow(0);
         if (rr.replayed) {
             // As a scenario plays in the window, the player's pointer and keys left out (the
@@ -212,7 +231,7 @@ int runWindow(const WindowRun& run, RecordReplay& rr, const engine::ScriptTypes&
                      rr.replayed ? "replay" : "scenario");
         code = 1;
     }
-    if (run.stats) printStats(backend->stats(), options.game.playScene);
+    if (run.stats) printStats(backend->stats(), options.game.playScene, scenesCheckedMs);
     return endRun(eng, rr, code);
 #else
     (void)run, (void)rr, (void)types, (void)config, (void)dataDir, (void)started;

@@ -68,9 +68,19 @@ DesktopBackend::DesktopBackend(const DesktopOptions& options)
 }
 
 std::unique_ptr<DesktopBackend> DesktopBackend::open(const DesktopOptions& options, std::string& error) {
-    std::unique_ptr<DesktopBackend> b(new DesktopBackend(options));
+    auto b = make(options);
     if (!b->init(error)) return nullptr;
     return b;
+}
+
+std::unique_ptr<DesktopBackend> DesktopBackend::make(const DesktopOptions& options) {
+    return std::unique_ptr<DesktopBackend>(new DesktopBackend(options));
+}
+
+const DesktopStats& DesktopBackend::stats() {
+    if (auto at = audio_.settledAt(); at && stats_.soundSettledMs < 0)
+        stats_.soundSettledMs = std::chrono::duration<double, std::milli>(*at - options_.started).count();
+    return stats_;
 }
 
 bool DesktopBackend::init(std::string& error) {
@@ -134,16 +144,54 @@ bool DesktopBackend::init(std::string& error) {
         return false;
     }
     imguiUp_ = true;
+    if (!makeFontTexture()) {
+        error = "the on-screen controls' font could not be set up";
+        return false;
+    }
     world_ = std::make_unique<GlWorld>();
     if (!world_->init(error)) return false;
     screens_ = std::make_unique<VideoScreens>();
     if (!screens_->init(error)) return false;
     lastFrame_ = std::chrono::steady_clock::now();
+    stats_.windowOpenMs = msSince(options_.started);
     return true;
+}
+
+bool DesktopBackend::makeFontTexture() {
+    // ImGui's OpenGL code uploads the glyphs as white pixels with their coverage in alpha, four
+    // bytes a texel, and keeps both copies in memory. The game keeps one byte a texel on the
+    // graphics side only: the coverage in the red channel, read back as white with that alpha,
+    // so every picture is drawn exactly as before.
+    if (!ImGui_ImplOpenGL3_CreateDeviceObjects()) return false;
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    ImGuiIO& io = ImGui::GetIO();
+    unsigned char* coverage = nullptr;
+    int w = 0, h = 0;
+    io.Fonts->GetTexDataAsAlpha8(&coverage, &w, &h);
+    if (!coverage) return false;
+    while (glGetError() != GL_NO_ERROR) {
+    }  // what came before is not this texture's
+    GLint lastTexture = 0, lastAlignment = 4;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &lastTexture);
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &lastAlignment);
+    glGenTextures(1, &fontTexture_);
+    glBindTexture(GL_TEXTURE_2D, fontTexture_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    const GLint whiteWithCoverage[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, whiteWithCoverage);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, coverage);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, lastAlignment);
+    glBindTexture(GL_TEXTURE_2D, GLuint(lastTexture));
+    io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(intptr_t(fontTexture_)));
+    io.Fonts->ClearTexData();  // the glyphs' places stay; their pixels live in the texture
+    return glGetError() == GL_NO_ERROR;
 }
 
 DesktopBackend::~DesktopBackend() {
     if (gl_) SDL_GL_MakeCurrent(window_, gl_);
+    if (fontTexture_) glDeleteTextures(1, &fontTexture_);
     screens_.reset();
     world_.reset();
     if (imguiUp_) {
@@ -159,7 +207,8 @@ DesktopBackend::~DesktopBackend() {
 void DesktopBackend::attach(Engine& engine) {
     engine_ = &engine;
     engine.setKeyBindings(options_.game.keys);
-    audio_.open(engine.log());
+    // The first frame does not wait for the device: the first sound does (the logo's, at 1 s).
+    audio_.openInBackground(engine.log());
     audio_.useVoices(VoiceBank::standard(), [this] { return !options_.game.voicesOn || options_.game.voicesOn(*engine_); });
     platform_.onOpenFailed = [this](const std::string& what) {
         if (engine_) engine_->log().error("could not open " + what);

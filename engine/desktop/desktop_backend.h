@@ -75,6 +75,8 @@ struct DesktopStats {
     Span fromPlay;  ///< since the first frame that showed the game's play scene
     std::string renderer;  ///< the OpenGL renderer drawing the window
     long framesDrawn = 0;
+    double windowOpenMs = -1;      ///< after program start, the window and OpenGL ready; < 0: not opened
+    double soundSettledMs = -1;    ///< after program start, the audio device found open or absent; < 0: not yet
     double firstFrameMs = -1;      ///< after program start; < 0: no frame was drawn
     double firstPlaySceneMs = -1;  ///< after program start; < 0: the play scene never showed
     long steps = 0;
@@ -90,6 +92,11 @@ class DesktopBackend final : public Backend {
 public:
     /// Opens the window; null with the reason in `error` when no display (or no OpenGL 3.3) can be had.
     static std::unique_ptr<DesktopBackend> open(const DesktopOptions& options, std::string& error);
+    /// The backend with nothing opened yet, so that an engine can be built on it (and its scene
+    /// files checked) while the window opens; openWindow() must succeed before anything else.
+    static std::unique_ptr<DesktopBackend> make(const DesktopOptions& options);
+    /// Opens the window, OpenGL and the on-screen controls; false with the reason in `error`.
+    bool openWindow(std::string& error) { return init(error); }
     ~DesktopBackend() override;
     DesktopBackend(const DesktopBackend&) = delete;
     DesktopBackend& operator=(const DesktopBackend&) = delete;
@@ -106,8 +113,8 @@ public:
     /// The scene's voice lines are made ahead, off the main thread, before they are played.
     void sceneLoaded(Scene& scene) override { audio_.prepareVoices(scene); }
 
-    /// Binds the engine that runs in this window and opens the sound device (a missing one is
-    /// said once in the engine's log).
+    /// Binds the engine that runs in this window and starts opening the sound device in the
+    /// background (a missing one is said once in the engine's log, when the game first sounds).
     void attach(Engine& engine);
 
     /// Plays in real time until the window is closed, the game quits, or `maxSteps` fixed steps
@@ -137,7 +144,7 @@ public:
         present({}, ignored);
     }
     bool closed() const { return closed_; }
-    const DesktopStats& stats() const { return stats_; }
+    const DesktopStats& stats();
 
 private:
     explicit DesktopBackend(const DesktopOptions& options);
@@ -146,6 +153,8 @@ private:
     /// Escape: the game's chosen control is tapped as a finger would tap it.
     void pressEscape();
     void toggleFullscreen();
+    /// The on-screen controls' glyphs, one byte a texel, in place of ImGui's own font texture.
+    bool makeFontTexture();
 
     DesktopOptions options_;
     MixerAudio audio_;
@@ -158,6 +167,7 @@ private:
     std::unique_ptr<GlWorld> world_;
     std::unique_ptr<VideoScreens> screens_;
     ImFont* font_ = nullptr;
+    unsigned fontTexture_ = 0;  ///< OpenGL name of the glyphs' texture (0: none)
     bool running_ = false, closed_ = false, scenarioMode_ = false;
     bool screenSleepOff_ = false;
     bool paced_ = false;  // a replay's steps, paced (setReplayMode)

@@ -15,29 +15,30 @@ namespace engine::desktop {
 
 namespace {
 constexpr int kChannels = 64;  // sources sounding at once; more are dropped, not queued
+constexpr int kSilentLoopFrames = 4096;  // the loop made music is written over (93 ms at 44.1 kHz)
 }
 
 MixerAudio::~MixerAudio() {
+    if (opener_.joinable()) opener_.join();  // the log may be gone: nothing is said
     if (!open_) return;
     Mix_HaltChannel(-1);
     for (auto& [key, g] : generated_) Mix_FreeChunk(g.chunk);
     for (auto& [key, g] : spoken_) Mix_FreeChunk(g.chunk);
     for (auto& [name, c] : files_)
         if (c) Mix_FreeChunk(c);
+    if (silentLoop_) Mix_FreeChunk(silentLoop_);
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-bool MixerAudio::open(Log& log) {
-    log_ = &log;
-    if (open_) return true;
+bool MixerAudio::openDevice(std::string& why) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log.error(std::string("no audio device (") + SDL_GetError() + "); the game runs silent");
+        why = SDL_GetError();
         return false;
     }
     // Exactly this format: the placeholders are made for it.
     if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
-        log.error(std::string("no audio device (") + Mix_GetError() + "); the game runs silent");
+        why = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
@@ -45,8 +46,45 @@ bool MixerAudio::open(Log& log) {
     Mix_QuerySpec(&rate_, &format, &channels_);
     Mix_AllocateChannels(kChannels);
     owner_.assign(kChannels, nullptr);
-    open_ = true;
+    made_.assign(kChannels, MadeMusic{});
+    silence_.assign(size_t(kSilentLoopFrames) * size_t(std::max(channels_, 1)), 0);
+    silentLoop_ = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(silence_.data()), Uint32(silence_.size() * sizeof(int16_t)));
     return true;
+}
+
+bool MixerAudio::open(Log& log) {
+    log_ = &log;
+    settle();
+    if (open_) return true;
+    open_ = openDevice(openError_);
+    openedAt_ = std::chrono::steady_clock::now();
+    opened();
+    return open_;
+}
+
+void MixerAudio::openInBackground(Log& log) {
+    log_ = &log;
+    if (opener_.joinable() || open_) return;
+    settledAt_.reset();
+    // Only the opener touches the device's state until settle() has joined it.
+    opener_ = std::thread([this] {
+        open_ = openDevice(openError_);
+        openedAt_ = std::chrono::steady_clock::now();
+    });
+}
+
+void MixerAudio::settle() {
+    if (!opener_.joinable()) return;
+    opener_.join();
+    opened();
+}
+
+void MixerAudio::opened() {
+    settledAt_ = openedAt_;
+    if (open_) return;
+    if (log_) log_->error("no audio device (" + openError_ + "); the game runs silent");
+    // Without a device nothing would hear the lines: the bank is not worth its work.
+    bank_.reset();
 }
 
 int MixerAudio::mixerVolume(float volume) {
@@ -67,8 +105,9 @@ Mix_Chunk* MixerAudio::fileChunk(const std::string& file) {
 
 void MixerAudio::useVoices(std::unique_ptr<VoiceBank> bank, std::function<bool()> voicesOn) {
     voicesOn_ = std::move(voicesOn);
-    // Without a device nothing would hear the lines: the bank is not worth its work.
-    bank_ = open_ ? std::move(bank) : nullptr;
+    // Without a device nothing would hear the lines: the bank is not worth its work. While the
+    // device is still being opened the bank is kept; settle() lets it go if none is found.
+    bank_ = opener_.joinable() || open_ ? std::move(bank) : nullptr;
 }
 
 void MixerAudio::passOnVoiceMessages() {
@@ -144,12 +183,30 @@ bool MixerAudio::ownsChannel(const AudioSource& source, int& channel) const {
     return owner_[size_t(channel)] == &source;
 }
 
-int MixerAudio::channelOf(const AudioSource& source) const {
+int MixerAudio::channelOf(const AudioSource& source) {
+    settle();
     int ch = -1;
     return ownsChannel(source, ch) && Mix_Playing(ch) ? ch : -1;
 }
 
+bool MixerAudio::madeAsItPlays(const AudioSource& source) {
+    if (!source.loop || clipKindOf(source.clip.kind) != ClipKind::Music || !silentLoop_) return false;
+    return source.clip.file.empty() || !fileChunk(source.clip.file);
+}
+
+void MixerAudio::makeMusic(int, void* stream, int bytes, void* made) {
+    auto& m = *static_cast<MadeMusic*>(made);
+    auto* out = static_cast<int16_t*>(stream);
+    const size_t frames = size_t(bytes) / sizeof(int16_t) / size_t(m.channels);
+    for (size_t i = 0; i < frames; ++i) {
+        const int16_t v = placeholderSample(ClipKind::Music, m.next, m.frames, m.rate);
+        for (int c = 0; c < m.channels; ++c) out[i * size_t(m.channels) + size_t(c)] = v;
+        if (++m.next == m.frames) m.next = 0;
+    }
+}
+
 void MixerAudio::play(AudioSource& source) {
+    settle();
     if (!open_) return;
     int ch = -1;
     // Playing again restarts the clip: one source never sounds twice at once.
@@ -160,7 +217,8 @@ void MixerAudio::play(AudioSource& source) {
     channelOf_.erase(&source);
     // Voices off: the line sounds nothing; the game still plays it, so its caption shows.
     if (clipKindOf(source.clip.kind) == ClipKind::Voice && voicesOn_ && !voicesOn_()) return;
-    Mix_Chunk* chunk = chunkFor(source.clip);
+    const bool made = madeAsItPlays(source);
+    Mix_Chunk* chunk = made ? silentLoop_ : chunkFor(source.clip);
     if (!chunk) return;
     // Set the volume before the first sample is mixed.
     ch = -1;
@@ -171,13 +229,23 @@ void MixerAudio::play(AudioSource& source) {
         }
     if (ch < 0) return;
     Mix_Volume(ch, mixerVolume(source.volume()));
-    if (Mix_PlayChannel(ch, chunk, source.loop ? -1 : 0) < 0) return;
+    // The channel is free, so no effect of an earlier clip is left on it, and the audio thread
+    // does not touch its made music until the effect is registered.
+    if (made) {
+        made_[size_t(ch)] = MadeMusic{placeholderFrames(source.clip.length, rate_), 0, rate_, std::max(channels_, 1)};
+        if (!Mix_RegisterEffect(ch, &MixerAudio::makeMusic, nullptr, &made_[size_t(ch)])) return;
+    }
+    if (Mix_PlayChannel(ch, chunk, source.loop ? -1 : 0) < 0) {
+        if (made) Mix_UnregisterAllEffects(ch);
+        return;
+    }
     if (const AudioSource* before = owner_[size_t(ch)]) channelOf_.erase(before);
     owner_[size_t(ch)] = &source;
     channelOf_[&source] = ch;
 }
 
 void MixerAudio::stop(AudioSource& source) {
+    settle();
     int ch = -1;
     if (!open_ || !ownsChannel(source, ch)) return;
     Mix_HaltChannel(ch);
@@ -186,11 +254,13 @@ void MixerAudio::stop(AudioSource& source) {
 }
 
 void MixerAudio::volumeChanged(AudioSource& source) {
+    settle();
     int ch = -1;
     if (open_ && ownsChannel(source, ch)) Mix_Volume(ch, mixerVolume(source.volume()));
 }
 
 void MixerAudio::stopAll() {
+    settle();
     if (!open_) return;
     Mix_HaltChannel(-1);
     owner_.assign(kChannels, nullptr);

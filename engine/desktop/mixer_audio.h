@@ -12,7 +12,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -39,7 +41,18 @@ public:
 
     /// Opens the audio device. False (and one line in `log`) when there is none: silent play.
     bool open(Log& log);
-    bool available() const { return open_; }
+    /// Starts opening the audio device on a worker thread and returns at once: where there is
+    /// no sound card SDL tries each kind of device in turn, a tenth of a second that the
+    /// window's first frame does not wait for. Everything that sounds, stops or asks first
+    /// waits for the opening to end; a missing device is then said in `log`, as open() says it.
+    void openInBackground(Log& log);
+    bool available() {
+        settle();
+        return open_;
+    }
+    /// When the device was found open or absent (the start-up figures); empty before that is
+    /// known, or while a background opening has not been waited for.
+    std::optional<std::chrono::steady_clock::time_point> settledAt() const { return settledAt_; }
 
     /// Voice lines are spoken by `bank` (null: they keep their tones); `voicesOn` says, each
     /// time a line starts, whether the player wants voices at all (unset: always).
@@ -58,16 +71,24 @@ public:
     void stopAll() override;
 
     /// The mixer channel a source sounds on, or -1 (for tests).
-    int channelOf(const AudioSource& source) const;
+    int channelOf(const AudioSource& source);
     /// Mixer volume 0..128 for a source volume 0..1.
     static int mixerVolume(float volume);
-    /// Placeholder chunks made so far (one per kind and length).
+    /// Placeholder chunks made so far (one per kind and length). Looping music without a sound
+    /// file is never one: it is made as it plays (see play()).
     size_t generatedCount() const { return generated_.size(); }
     /// Spoken chunks held now (only those still sounding are kept once another is made).
     size_t spokenCount() const { return spoken_.size(); }
     VoiceBank* voices() { return bank_.get(); }
 
 private:
+    /// SDL's audio and the mixer opened, on whichever thread calls it; false with the reason.
+    bool openDevice(std::string& why);
+    /// Waits for a background opening to end (nothing to do when none is under way).
+    void settle();
+    /// After an attempt to open, on the main thread: a missing device is said in the log and
+    /// the voice bank let go.
+    void opened();
     Mix_Chunk* chunkFor(const AudioClip& clip);
     Mix_Chunk* fileChunk(const std::string& file);
     Mix_Chunk* spokenChunk(const AudioClip& clip);
@@ -76,12 +97,28 @@ private:
     void passOnVoiceMessages();
     bool ownsChannel(const AudioSource& source, int& channel) const;
 
+    /// Looping music without a sound file: its placeholder made a piece at a time as the
+    /// channel plays (a mixer effect over a short silent loop), the same samples the whole clip
+    /// would loop, without the clip held: a minute of music is 10 MB at the device's rate.
+    bool madeAsItPlays(const AudioSource& source);
+    /// The mixer effect that writes a channel's made music over its silent loop (audio thread).
+    static void makeMusic(int channel, void* stream, int bytes, void* made);
+    struct MadeMusic {
+        size_t frames = 1;  // the clip's length: where the loop starts again
+        size_t next = 0;    // the frame written next (the audio thread's while the channel plays)
+        int rate = 44100, channels = 2;
+    };
+
     struct Generated {
         std::vector<int16_t> samples;  // the chunk points into these
         Mix_Chunk* chunk = nullptr;
     };
     std::string soundDir_;
     Log* log_ = nullptr;
+    std::thread opener_;    // opening the device in the background; joined by settle()
+    std::string openError_;  // why the device could not be opened (written by the opener)
+    std::chrono::steady_clock::time_point openedAt_;  // when the last attempt ended (written by the opener)
+    std::optional<std::chrono::steady_clock::time_point> settledAt_;
     bool open_ = false;
     int rate_ = 44100;
     int channels_ = 2;
@@ -90,6 +127,9 @@ private:
     std::map<std::pair<std::string, size_t>, Generated> spoken_;   // by caption and length in frames
     std::unique_ptr<VoiceBank> bank_;
     std::function<bool()> voicesOn_;
+    std::vector<MadeMusic> made_;           // by channel
+    std::vector<int16_t> silence_;          // the silent loop under made music
+    Mix_Chunk* silentLoop_ = nullptr;
     std::map<const AudioSource*, int> channelOf_;
     std::vector<const AudioSource*> owner_;  // by channel
 };

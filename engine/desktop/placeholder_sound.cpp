@@ -52,11 +52,17 @@ size_t placeholderFrames(double seconds, int rate) {
     return std::max<size_t>(1, size_t(std::llround(seconds * rate)));
 }
 
+int16_t placeholderSample(ClipKind kind, size_t frame, size_t frames, int rate) {
+    rate = std::max(rate, 1);
+    const double t = double(frame) / rate, length = double(frames) / rate;
+    const double v = kind == ClipKind::Music ? music(t, length) : kind == ClipKind::Voice ? voice(t, length) : 0;
+    return int16_t(std::lround(std::clamp(v, -1.0, 1.0) * 32767));
+}
+
 std::vector<int16_t> placeholderSamples(ClipKind kind, double seconds, int rate, int channels) {
     channels = std::max(channels, 1);
     rate = std::max(rate, 1);
     const size_t frames = placeholderFrames(seconds, rate);
-    const double length = double(frames) / rate;
     std::vector<int16_t> out(frames * size_t(channels), 0);
     uint32_t noise = 0x2545F491u;  // fixed: the same burst every time
     const size_t burst = std::min(frames, size_t(0.12 * rate));
@@ -64,8 +70,12 @@ std::vector<int16_t> placeholderSamples(ClipKind kind, double seconds, int rate,
         double t = double(i) / rate;
         double v = 0;
         switch (kind) {
-            case ClipKind::Voice: v = voice(t, length); break;
-            case ClipKind::Music: v = music(t, length); break;
+            case ClipKind::Voice:
+            case ClipKind::Music: {
+                const int16_t s = placeholderSample(kind, i, frames, rate);
+                for (int c = 0; c < channels; ++c) out[i * size_t(channels) + size_t(c)] = s;
+                continue;
+            }
             case ClipKind::Effect:
                 if (i < burst) {
                     noise = noise * 1664525u + 1013904223u;

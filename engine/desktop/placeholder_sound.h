@@ -19,6 +19,10 @@ ClipKind clipKindOf(const std::string& kind);
 /// Sample frames of a clip `seconds` long at `rate` frames per second (at least one).
 size_t placeholderFrames(double seconds, int rate);
 
+/// One sample of a voice or music placeholder `frames` long: the value placeholderSamples() has
+/// at `frame` (in every channel). An effect's noise burst is made in order, so it has none.
+int16_t placeholderSample(ClipKind kind, size_t frame, size_t frames, int rate);
+
 /// Interleaved signed 16-bit samples: placeholderFrames(seconds, rate) * channels of them.
 /// The same arguments always give the same samples (the noise has its own fixed seed and never
 /// draws from the game's random numbers).

@@ -70,7 +70,26 @@ std::shared_ptr<const VoiceClip> VoiceBank::clipFor(const VoiceLine& line, std::
         changed_.notify_all();
         changed_.wait_for(lk, wait, [&] { return it->second.state != State::Asked; });
     }
-    return it->second.state == State::Ready ? it->second.clip : nullptr;
+    if (auto clip = heldOrKept(lk, it->second)) return clip;
+    if (it->second.state != State::Ready) return nullptr;
+    // Its cache file went (the folder was emptied) or was damaged: it is made again, first.
+    it->second.state = State::Asked;
+    queue_.push_front(key);
+    changed_.notify_all();
+    changed_.wait_for(lk, wait, [&] { return it->second.state != State::Asked; });
+    return heldOrKept(lk, it->second);
+}
+
+std::shared_ptr<const VoiceClip> VoiceBank::heldOrKept(std::unique_lock<std::mutex>& lk, const Entry& e) {
+    if (e.state != State::Ready || e.clip) return e.state == State::Ready ? e.clip : nullptr;
+    // Kept in the cache only: read back without holding up the worker meanwhile.
+    const std::string file = e.file;
+    const size_t frames = e.frames;
+    lk.unlock();
+    auto clip = std::make_shared<VoiceClip>();
+    const bool read = cache_.load(file, frames, *clip) == VoiceCache::Found::Hit;
+    lk.lock();
+    return read ? clip : nullptr;
 }
 
 void VoiceBank::finish() {
@@ -133,7 +152,10 @@ void VoiceBank::work() {
         counts_.busySeconds += took;
         if (ok) {
             e.state = State::Ready;
-            e.clip = std::move(clip);
+            e.file = file;
+            // What the cache holds is read back when it is played; the rest stays in memory.
+            const bool kept = !cache_.folder().empty() && saved;
+            e.clip = kept ? nullptr : std::move(clip);
             counts_.spoken += spoken ? 1 : 0;
             counts_.fromCache += spoken ? 0 : 1;
             counts_.remade += spoken && found == VoiceCache::Found::Damaged ? 1 : 0;

@@ -2,7 +2,9 @@
 // loaded every voice line is asked for, and the worker takes each from the cache or speaks and
 // fits it (and keeps it in the cache). By the time a conversation plays a line, it is there.
 // A line asked for before the worker has reached it is taken next, and waited for a short
-// while only; past that it sounds as its tone this once.
+// while only; past that it sounds as its tone this once. A line kept in the cache is not held
+// in memory as well: it is read back from its file when it is played (a fraction of a
+// millisecond for most lines); only without a cache are the made lines held.
 //
 // The synthesizer is opened by the worker, at its first line. When there is none, or it
 // fails, the bank says so once (takeMessages) and every line keeps its tone.
@@ -74,7 +76,8 @@ private:
     enum class State { Asked, Ready, Failed };
     struct Entry {
         State state = State::Asked;
-        std::shared_ptr<const VoiceClip> clip;
+        std::shared_ptr<const VoiceClip> clip;  ///< null when Ready: read from `file` in the cache
+        std::string file;                       ///< its cache file, once made
         std::string words;
         Voice voice{};
         size_t frames = 0;
@@ -86,6 +89,9 @@ private:
     /// Adds a line (lock held); false when it has no words. `first`: it is taken next.
     bool ask(const VoiceLine& line, bool first);
     void work();
+    /// A ready line's clip: the one held, or read from its cache file (the lock is let go while
+    /// it is read). Null when the line is not ready or its file cannot be read.
+    std::shared_ptr<const VoiceClip> heldOrKept(std::unique_lock<std::mutex>& lk, const Entry& e);
     /// Makes one line (lock not held): from the cache, else spoken, fitted and cached.
     std::shared_ptr<const VoiceClip> make(const Entry& e, std::string& failure);
     void say(std::string message);  // lock held

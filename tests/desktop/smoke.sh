@@ -31,6 +31,19 @@ echo "$msg"
 [ "$(printf '%s\n' "$msg" | wc -l)" -eq 1 ] || { echo "FAIL: more than one line"; exit 1; }
 grep -q -- "--headless" <<<"$msg" || { echo "FAIL: the line names no headless command"; exit 1; }
 
+echo "== a broken scene file in the window: exit 2 naming it, before anything runs"
+# The files are checked while the window opens; what the check finds still stops the program
+# before the logo's first step.
+mkdir -p "$data/bad/scenes"
+cp "$src/../../scenes/scene0.json" "$data/bad/scenes/"
+echo '{"objects": [' > "$data/bad/scenes/scene1.json"
+status=0
+msg=$(window bad-scene --scene-dir "$data/bad/scenes" --frames 30 --stats 2>&1) || status=$?
+echo "$msg"
+[ "$status" -eq 2 ] || { echo "FAIL: exit $status, not 2"; exit 1; }
+grep -q "scene1.json: bad JSON" <<<"$msg" || { echo "FAIL: the message names no file"; exit 1; }
+if grep -q "frames drawn" <<<"$msg"; then echo "FAIL: the game ran"; exit 1; fi
+
 echo "== the logo, played in real time: one of its five pictures is up at 5.75 s"
 stats=$(window logo --screenshot "$out/logo.png" --frames 345 --stats)
 echo "$stats"

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
 #include "engine/desktop/mixer_audio.h"
@@ -161,6 +162,50 @@ TEST_F(Mixer, LoopingMusicKeepsPlaying) {
     EXPECT_TRUE(Mix_Playing(ch));
 }
 
+// Looping music without a file is made as it plays: no whole clip is held, and what the device
+// gets is, sample for sample, the whole placeholder looped.
+TEST_F(Mixer, LoopingMusicIsMadeAsItPlaysTheSameAsTheWholeClipLooped) {
+    struct Capture {
+        std::mutex lock;
+        std::vector<int16_t> heard;
+    } capture;
+    Mix_SetPostMix(
+        [](void* c, Uint8* stream, int bytes) {
+            auto& cap = *static_cast<Capture*>(c);
+            std::lock_guard lk(cap.lock);
+            auto* s = reinterpret_cast<const int16_t*>(stream);
+            cap.heard.insert(cap.heard.end(), s, s + size_t(bytes) / sizeof(int16_t));
+        },
+        &capture);
+    src("song").initVolume(1.0f);  // the mixer's full volume: the clip's own samples are heard
+    mixer->play(src("song"));
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&rate, &format, &channels);
+    const std::vector<int16_t> whole = placeholderSamples(ClipKind::Music, 0.5, rate, channels);
+    const size_t wanted = whole.size() * 3;  // the clip and two loops of it
+    for (int i = 0; i < 500; ++i) {
+        {
+            std::lock_guard lk(capture.lock);
+            // Room for up to half a second of silence before it began.
+            if (capture.heard.size() >= wanted + whole.size()) break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    Mix_SetPostMix(nullptr, nullptr);
+    EXPECT_EQ(mixer->generatedCount(), 0u);
+    // Where the music began in what was heard: the first frame from which it matches.
+    const std::vector<int16_t>& heard = capture.heard;
+    ASSERT_GE(heard.size(), wanted);
+    bool found = false;
+    for (size_t from = 0; from + wanted <= heard.size() && !found; from += size_t(channels)) {
+        size_t i = 0;
+        while (i < wanted && heard[from + i] == whole[i % whole.size()]) ++i;
+        found = i == wanted;
+    }
+    EXPECT_TRUE(found) << "the music heard is not the placeholder looped";
+}
+
 TEST_F(Mixer, PlaceholdersAreMadeOncePerKindAndLength) {
     mixer->play(src("a"));
     mixer->play(src("b"));  // same kind and length as a
@@ -215,6 +260,59 @@ TEST(MixerWithoutDevice, IsSilentAndSaysSoOnce) {
     mixer.stop(a);
     mixer.stopAll();
     EXPECT_EQ(mixer.channelOf(a), -1);
+    unsetenv("SDL_AUDIODRIVER");
+}
+
+// The window starts opening the device in the background and draws its first frame meanwhile;
+// the first sound waits for the opening, and only then is a missing device said and the voice
+// bank let go.
+TEST(MixerOpenedInTheBackground, TheFirstSoundWaitsForTheDevice) {
+    struct Case {
+        const char* driver;
+        bool sounds;  // a device is found: the source gets a channel and the bank stays
+    };
+    for (const Case& c : {Case{"dummy", true}, Case{"no-such-driver", false}}) {
+        SCOPED_TRACE(c.driver);
+        setenv("SDL_AUDIODRIVER", c.driver, 1);
+        engine::ScriptTypes types;
+        test::World world(types);
+        world.scene(0, R"({"objects": [{"name": "a", "components": [{"type": "AudioSource", "length": 2}]}]})");
+        world.load(0);
+        MixerAudio mixer(world.dir.path().string());
+        mixer.openInBackground(world.engine->log());
+        mixer.useVoices(std::make_unique<VoiceBank>(VoiceBank::Opener{}, std::string()), {});
+        // Nothing is known, nor said, until something asks.
+        EXPECT_FALSE(mixer.settledAt().has_value());
+        EXPECT_TRUE(world.engine->log().lines().empty());
+        ASSERT_NE(mixer.voices(), nullptr);
+        auto& a = *world.engine->scene()->findAny("a")->get<AudioSource>();
+        mixer.play(a);
+        EXPECT_TRUE(mixer.settledAt().has_value());
+        EXPECT_EQ(mixer.channelOf(a) >= 0, c.sounds);
+        EXPECT_EQ(mixer.voices() != nullptr, c.sounds);
+        mixer.play(a);  // said once, not at every sound
+        EXPECT_EQ(world.engine->log().lines().size(), c.sounds ? 0u : 1u);
+        if (!c.sounds) {
+            EXPECT_NE(world.engine->log().lines()[0].find("silent"), std::string::npos);
+        }
+        mixer.stopAll();
+    }
+    unsetenv("SDL_AUDIODRIVER");
+}
+
+// Closed before anything asked: the opening is waited for, nothing is said.
+TEST(MixerOpenedInTheBackground, ClosesWhileStillOpening) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    engine::ScriptTypes types;
+    test::World world(types);
+    {
+        MixerAudio mixer("");
+        mixer.openInBackground(world.engine->log());
+    }
+    EXPECT_TRUE(world.engine->log().lines().empty());
+    // The device was closed with the mixer: another one opens it again.
+    MixerAudio again("");
+    EXPECT_TRUE(again.open(world.engine->log()));
     unsetenv("SDL_AUDIODRIVER");
 }
 

@@ -416,6 +416,40 @@ TEST(VoiceCache, ADamagedFileIsMadeAgain) {
     }
 }
 
+// A made line lives in its cache file only, not in memory too: each play reads it back. When
+// the file has gone or been damaged since, the line is made again at once, the same as before.
+TEST(VoiceCache, AKeptLineIsReadBackFromItsFileAtEachPlay) {
+    struct Case {
+        const char* what;
+        void (*apply)(const std::filesystem::path&);  // done to the file after the bank made it
+        int spokenAgain;
+    };
+    const Case cases[] = {
+        {"left alone", [](const std::filesystem::path&) {}, 0},
+        {"removed", [](const std::filesystem::path& p) { std::filesystem::remove(p); }, 1},
+        {"a sample changed",
+         [](const std::filesystem::path& p) {
+             std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
+             f.seekp(std::streamoff(std::filesystem::file_size(p) / 2));
+             f.put('\x55');
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        Banked run(dir.path().string(), {kHello});
+        ASSERT_EQ(run.bank->counts().spoken, 1);
+        const std::vector<int16_t> made = run.samples(kHello);
+        ASSERT_EQ(made.size(), voiceFrames(2.0));
+        c.apply(std::filesystem::directory_iterator(dir.path())->path());
+        EXPECT_EQ(run.samples(kHello), made);
+        EXPECT_EQ(run.bank->counts().spoken, 1 + c.spokenAgain);
+        EXPECT_EQ(run.samples(kHello), made);  // and read back again from the file made anew
+        EXPECT_EQ(run.bank->counts().spoken, 1 + c.spokenAgain);
+    }
+}
+
 TEST(VoiceCache, AFolderThatCannotBeWrittenIsSaidOnceAndTheLinesAreStillSpoken) {
     test::TempDir dir;
     std::ofstream(dir.path() / "file") << "not a folder";

@@ -52,6 +52,8 @@ const char* kScene = R"({"objects": [
                                 {"type": "Button", "target": "probe", "handler": "Press"}]},
   {"name": "pause", "components": [{"type": "UiRect", "rect": [1140, 40, 110, 56]},
                                    {"type": "Button", "target": "probe", "handler": "Pause"}]},
+  {"name": "label", "components": [{"type": "UiRect", "rect": [700, 560, 500, 120], "color": [0.2, 0.4, 0.6, 1]},
+                                   {"type": "Text", "text": "Hamlet", "size": 60}]},
   {"name": "cover", "active": false,
    "components": [{"type": "UiRect", "rect": [0, 0, 1280, 720], "color": [0, 0, 0, 0.5], "blocks": true}]}
 ]})";
@@ -231,6 +233,45 @@ TEST_F(Window, AScenarioStepIsDrawnAsItFinishes) {
     EXPECT_EQ(backend->stats().framesDrawn, before + 4);
     eng->runFrame();  // outside a scenario the loop draws, not the step
     EXPECT_EQ(backend->stats().framesDrawn, before + 4);
+}
+
+// The glyphs' texture holds coverage only: white text over its box is white at the strokes'
+// cores, the box's own colour around them, and a blend of the two at their edges; never black or
+// grey (the coverage taken for colour), nor white glyph boxes (coverage lost).
+TEST_F(Window, TextIsWhiteStrokesBlendedOverItsBox) {
+    auto file = dir.path() / "text.png";
+    std::string error;
+    ASSERT_TRUE(backend->present(file.string(), error)) << error;
+    int w = 0, h = 0, n = 0;
+    std::unique_ptr<unsigned char, void (*)(void*)> px(stbi_load(file.string().c_str(), &w, &h, &n, 3),
+                                                       stbi_image_free);
+    ASSERT_TRUE(px);
+    ASSERT_EQ(w, 1280);
+    const int box[3] = {51, 102, 153};  // the label's colour (0.2, 0.4, 0.6)
+    int white = 0, background = 0, blended = 0, other = 0;
+    for (int y = 560; y < 680; ++y)
+        for (int x = 700; x < 1200; ++x) {
+            const unsigned char* q = px.get() + (size_t(y) * size_t(w) + size_t(x)) * 3;
+            if (q[0] >= 250 && q[1] >= 250 && q[2] >= 250) {
+                ++white;
+                continue;
+            }
+            // How far each channel has gone from the box's colour toward white: the same for
+            // all three where white is blended over the box.
+            double t[3];
+            bool same = true;
+            for (int c = 0; c < 3; ++c) t[c] = (q[c] - box[c]) / double(255 - box[c]);
+            for (int c = 0; c < 3; ++c) same = same && std::abs(t[c] - t[0]) < 0.03;
+            if (same && std::abs(t[0]) < 0.01) ++background;
+            else if (same && t[0] > 0) ++blended;
+            else ++other;
+        }
+    const double all = 500.0 * 120.0;
+    EXPECT_LT(other / all, 0.005);
+    EXPECT_GT(white / all, 0.005);  // the strokes are there
+    EXPECT_LT(white / all, 0.2);    // and are strokes, not glyph boxes
+    EXPECT_GT(blended, 0);          // with smooth edges
+    EXPECT_GT(background / all, 0.7);
 }
 
 TEST_F(Window, APictureOfTheWindowIsWritten) {
