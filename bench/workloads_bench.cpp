@@ -13,13 +13,19 @@
 //                     and back, the walkers patrolling, no conversation open.
 // Every random draw comes from std::mt19937 seeded with 1 (a fresh generator per workload),
 // mapped to [lo, hi) as lo + (hi - lo) * draw / 2^32, so the numbers are the same everywhere.
+// W1 also reports the memory of one live sequence: the heap bytes held (as malloc_usable_size
+// counts them) with the N sequences waiting at the end of the run, less those held before the
+// first was started, divided by N.
 // Run: build/release/bench/workloads_bench
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -32,6 +38,26 @@
 #include "tests/support/game_engine.h"
 #include "tests/world/world_fixture.h"
 #include "world/player.h"
+
+// Every plain new and delete of the program goes through here, so that the heap bytes held at
+// any moment can be read (the benchmarks run on one thread). Over-aligned allocations keep the
+// library's own functions and are not counted; nothing here makes one.
+namespace {
+size_t heapBytesHeld = 0;
+}  // namespace
+
+void* operator new(size_t size) {
+    void* p = std::malloc(size ? size : 1);
+    if (!p) throw std::bad_alloc();
+    heapBytesHeld += malloc_usable_size(p);
+    return p;
+}
+void operator delete(void* p) noexcept {
+    if (!p) return;
+    heapBytesHeld -= malloc_usable_size(p);
+    std::free(p);
+}
+void operator delete(void* p, size_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -102,12 +128,14 @@ void BM_W1_Sequences(benchmark::State& state) {
     }
     json += "]}";
     int64_t resumes = 0;
+    double bytesPerSequence = 0;
     std::unique_ptr<test::World> world;  // the last run's scene goes outside the timing
     for (auto _ : state) {
         state.PauseTiming();
         world = std::make_unique<test::World>(types);
         world->scene(0, json);
         world->load(0);
+        const size_t heldWithout = heapBytesHeld;
         Draws draws;
         for (engine::Script* s : world->engine->scene()->scripts()) {
             auto& r = dynamic_cast<repeater&>(*s);
@@ -117,7 +145,14 @@ void BM_W1_Sequences(benchmark::State& state) {
         }
         state.ResumeTiming();
         for (int f = 0; f < kFrames; ++f) world->engine->runFrame();
+        state.PauseTiming();
+        // Every object has exactly one sequence waiting between frames.
+        const size_t live = world->engine->scheduler().count();
+        if (live != size_t(objects)) throw std::runtime_error("W1 ended with a sequence missing");
+        bytesPerSequence = (double(heapBytesHeld) - double(heldWithout)) / double(live);
+        state.ResumeTiming();
     }
+    state.counters["bytes_per_sequence"] = bytesPerSequence;
     state.counters["per_frame"] = benchmark::Counter(
         double(kFrames), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["per_step"] =

@@ -116,6 +116,12 @@ public:
     /// Active in the scene: this object and all its parents are active, and none of them is
     /// being destroyed.
     bool visible() const;
+    /// Starts reading what visible() reads of this object, ahead of a call that asks it (the
+    /// scheduler, walking the sequences of many objects spread over memory).
+    void prefetchVisible() const {
+        __builtin_prefetch(&active_);
+        __builtin_prefetch(&parent_);
+    }
     /// Destroyed during this frame (this object or a parent): it goes at the frame's end, and
     /// until then it is treated as inactive.
     bool destroyed() const;

@@ -72,6 +72,11 @@ public:
     std::map<std::string, SequenceFactory, std::less<>> sequences;
     /// Operations that take an argument (a keypad key, a slider value).
     std::map<std::string, bool, std::less<>> takesArg;
+    /// Whether the class (or a class between it and Script) has its own update / lateUpdate:
+    /// the frame calls only those that do, so a scene of many scripts without them costs
+    /// nothing a frame. True unless ScriptTypes::add finds the class keeps Script's empty ones.
+    bool updates = true;
+    bool lateUpdates = true;
 
     const FieldInfo* field(std::string_view n) const {
         for (auto& f : fields)
@@ -267,6 +272,10 @@ public:
         auto t = std::make_unique<ScriptType>();
         t->name = S::kClassName;
         t->create = [] { return std::make_unique<S>(); };
+        // `&S::update` has the type of the class that last declared it: Script's own empty one
+        // unless S or a class between overrides it.
+        t->updates = !std::is_same_v<decltype(&S::update), void (Script::*)()>;
+        t->lateUpdates = !std::is_same_v<decltype(&S::lateUpdate), void (Script::*)()>;
         Registrar<S> r(*t);
         S::describe(r);
         types_[t->name] = std::move(t);

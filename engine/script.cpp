@@ -19,7 +19,7 @@ SequenceId Script::start(std::string_view name) {
     if (it == type_->sequences.end())
         throw std::logic_error(type_->name + " has no sequence named '" + std::string(name) + "'");
     if (!object().visible()) return {};
-    return engine_->scheduler().start(*this, it->second(*this), std::string(name));
+    return engine_->scheduler().start(*this, it->second(*this), &it->first);
 }
 
 void Script::stop(std::string_view name) { engine_->scheduler().stop(*this, name); }

@@ -83,6 +83,19 @@ public:
         start(nextFrame());
     }
 
+    /// Stops another instance when its wait is over, then starts a fresh one (which takes the
+    /// stopped one's slot) that waits no time.
+    engine::Sequence stopper(double seconds, engine::SequenceId* victim) {
+        co_await wait(seconds);
+        note("stopper");
+        stop(*victim);
+        start(nextFrame());
+    }
+    engine::Sequence victim(double seconds) {
+        co_await wait(seconds);
+        note("victim");
+    }
+
     using engine::Script::start;
     using engine::Script::stop;
 };
@@ -107,6 +120,10 @@ class Scheduler : public ::testing::Test {
 protected:
     Scheduler() {
         types.add<probe>();
+        fresh();
+    }
+    /// A new engine on the scene: game time starts again at 0.
+    void fresh() {
         world = std::make_unique<test::World>(types);
         world->scene(0, kScene);
         world->load(0);
@@ -194,6 +211,66 @@ TEST_F(Scheduler, DueTogetherResumeByDueTimeThenStartOrder) {
     events.clear();
     world->run(0.5);
     EXPECT_EQ(events, (std::vector<std::string>{"a:x2@0.500", "b:x2@0.500", "child:x2@0.500"}));
+}
+
+TEST_F(Scheduler, DueTogetherResumeByDueTickThenStartOrderHoweverTheyWereFiled) {
+    // Each row starts three instances in turn on a, b, child: (first wait, second wait). Their
+    // last steps fall due in the frame of 0.5 s, reached through different waits and frames, so
+    // they are filed for their ticks in an order unlike their start order.
+    struct Row {
+        const char* what;
+        double waits[3][2];
+        std::vector<std::string> order;  // who resumes at 0.5 s, in turn
+    } rows[] = {
+        {"one tick, the earliest start filed last", {{0.2, 0.3}, {0.5, 9}, {0.25, 0.25}},
+         {"a:x3@0.500", "b:x2@0.500", "child:x3@0.500"}},
+        {"three ticks of one frame, opened latest first", {{0.495, 9}, {0.49, 9}, {0.485, 9}},
+         {"child:x2@0.500", "b:x2@0.500", "a:x2@0.500"}},
+        {"two ticks of one frame, the earlier filed out of start order", {{0.3, 0.2}, {0.2, 0.29}, {0.49, 9}},
+         {"b:x3@0.500", "child:x2@0.500", "a:x3@0.500"}},
+    };
+    for (const Row& r : rows) {
+        fresh();
+        probe* who[] = {&a(), &b(), &child()};
+        for (int i = 0; i < 3; ++i) who[i]->start(who[i]->steps("x", r.waits[i][0], r.waits[i][1]));
+        world->run(0.48);  // to the frame before 0.5 s
+        events.clear();
+        world->engine->runFrame();
+        EXPECT_EQ(events, r.order) << r.what;
+    }
+}
+
+TEST_F(Scheduler, AFarWaitResumesAtItsTickWhileNearerOnesComeAndGo) {
+    a().start(a().steps("far", 100.0001, 1));  // between two frames: resumes at the next one
+    b().start("loop");
+    child().start("halfTick");
+    world->run(100.0);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "a:far2@100.000"), 0);
+    world->engine->runFrame();
+    EXPECT_EQ(events.back(), "a:far2@100.017");
+    EXPECT_EQ(child().ticks, 201);
+}
+
+TEST_F(Scheduler, AnInstanceStoppedInsideTheWalkThatWouldResumeItIsNotResumed) {
+    // The stopped instance is due in the same walk: in the same tick, or in a later tick of
+    // the same frame. Its slot goes at once to the fresh instance, which must wait for the
+    // next walk.
+    struct Row {
+        const char* what;
+        double stopperWait, victimWait;
+    } rows[] = {{"same tick", 0.5, 0.5}, {"later tick of the frame", 0.49, 0.495}};
+    for (const Row& r : rows) {
+        fresh();
+        engine::SequenceId victim;
+        a().start(a().stopper(r.stopperWait, &victim));
+        victim = b().start(b().victim(r.victimWait));
+        events.clear();
+        world->run(0.5);
+        EXPECT_EQ(events, (std::vector<std::string>{"a:stopper@0.500", "a:a@0.500"})) << r.what;
+        world->engine->runFrame();
+        EXPECT_EQ(events.back(), "a:b@0.517") << r.what;
+        EXPECT_EQ(sched().count(), 0u) << r.what;
+    }
 }
 
 TEST_F(Scheduler, SequencesStartedDuringTheWalkWaitForTheNextOne) {

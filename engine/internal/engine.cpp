@@ -386,10 +386,11 @@ void Engine::runFrame() {
     physics_->step(dt, triggerEvents_);
     dispatchTriggers();
     // 5. every-frame calls (`update`), in scene order;
-    // Index loop: a call may add objects (templates).
-    const auto& scripts = scene_->scripts();
-    for (size_t i = 0; i < scripts.size(); ++i) {
-        Script* s = scripts[i];
+    // Index loop: a call may add objects (templates). Only classes with an update of their own
+    // are listed: calling Script's empty one would change nothing.
+    const auto& updaters = scene_->updaters();
+    for (size_t i = 0; i < updaters.size(); ++i) {
+        Script* s = updaters[i];
         if (s->started_ && s->object().visible()) s->update();
     }
     // 6. navigation agents walk; walk cycles fire their animation events (the footsteps);
@@ -402,8 +403,9 @@ void Engine::runFrame() {
     // 7. timed sequences due by now resume, in due-time then start order;
     scheduler_.resumeDue();
     // 8. after-frame calls (`lateUpdate`: the main camera turns toward its follow point);
-    for (size_t i = 0; i < scripts.size(); ++i) {
-        Script* s = scripts[i];
+    const auto& lateUpdaters = scene_->lateUpdaters();
+    for (size_t i = 0; i < lateUpdaters.size(); ++i) {
+        Script* s = lateUpdaters[i];
         if (s->started_ && s->object().visible()) s->lateUpdate();
     }
     // Every script has had its chance to see this frame's touches.

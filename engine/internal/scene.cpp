@@ -82,6 +82,8 @@ void Scene::removeObjects(const std::vector<GameObject*>& gone) {
     auto isGone = [&](const GameObject* o) { return goneSet.count(o) > 0; };
     auto goneScript = [&](const Script* s) { return isGone(&s->object()); };
     std::erase_if(scripts_, goneScript);
+    std::erase_if(updaters_, goneScript);
+    std::erase_if(lateUpdaters_, goneScript);
     std::erase_if(pendingStarts_, goneScript);
     std::erase_if(cycles_, [&](const Animator* a) { return isGone(&a->object()); });
     std::erase_if(cameras_, [&](const Camera* c) { return isGone(&c->object()); });
@@ -138,6 +140,12 @@ Material* Scene::findMaterial(std::string_view name) const {
     for (auto& m : materials_)
         if (m->name == name) return m.get();
     return nullptr;
+}
+
+void Scene::addScript(Script& s) {
+    scripts_.push_back(&s);
+    if (s.type().updates) updaters_.push_back(&s);
+    if (s.type().lateUpdates) lateUpdaters_.push_back(&s);
 }
 
 void Scene::addCamera(Camera& c) {

@@ -60,7 +60,10 @@ public:
     const std::vector<std::unique_ptr<Material>>& materials() const { return materials_; }
     /// Every script in scene order (an object's scripts in their component order).
     const std::vector<Script*>& scripts() const { return scripts_; }
-    void addScript(Script& s) { scripts_.push_back(&s); }
+    /// The scripts whose class has its own update / lateUpdate, in the same order.
+    const std::vector<Script*>& updaters() const { return updaters_; }
+    const std::vector<Script*>& lateUpdaters() const { return lateUpdaters_; }
+    void addScript(Script& s);
     /// Animators that run a cycle with events, in scene order.
     const std::vector<Animator*>& cycles() const { return cycles_; }
     void addCycle(Animator& a) { cycles_.push_back(&a); }
@@ -100,6 +103,7 @@ private:
     int nextIndex_ = 0;
     std::vector<GameObject*> destroying_;
     std::vector<Script*> scripts_;
+    std::vector<Script*> updaters_, lateUpdaters_;
     std::vector<Script*> pendingStarts_;
     std::vector<Animator*> cycles_;
     std::vector<Camera*> cameras_;

@@ -1,6 +1,8 @@
 #include "engine/internal/scheduler.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "engine/script.h"
 
@@ -16,6 +18,8 @@ void Wait::await_suspend(Sequence::Handle h) const {
 }
 
 Scheduler::~Scheduler() { clear(); }
+
+std::string_view Scheduler::nameOf(const Entry& e) { return e.name ? std::string_view(*e.name) : std::string_view(); }
 
 uint32_t Scheduler::allocate() {
     uint32_t slot;
@@ -50,14 +54,14 @@ void Scheduler::release(uint32_t slot) {
     if (handle) handle.destroy();
 }
 
-SequenceId Scheduler::start(Script& owner, Sequence seq, std::string name) {
+SequenceId Scheduler::start(Script& owner, Sequence seq, const std::string* name) {
     auto handle = seq.release();
     if (!handle) return {};
     uint32_t slot = allocate();
     Entry& e = entries_[slot];
     e.handle = handle;
     e.owner = &owner;
-    e.name = std::move(name);
+    e.name = name;
     e.order = nextOrder_++;
     e.live = true;
     e.nextOfOwner = owner.firstSequence_;
@@ -84,17 +88,31 @@ void Scheduler::resumeSlot(uint32_t slot) {
         release(slot);
         std::rethrow_exception(error);
     }
-    if (handle.done() || e.cancelled || !e.waiting)
-        release(slot);
-    else
-        queue_.push(Due{e.due, e.order, slot, e.generation});
+    // A wait has filed it already (suspendFor); if it was also stopped, that filing is stale.
+    if (handle.done() || e.cancelled || !e.waiting) release(slot);
     if (stepObserver_) stepObserver_();
 }
 
 void Scheduler::suspendFor(uint32_t slot, Ticks ticks) {
     Entry& e = entries_[slot];
-    e.due = now_ + ticks;
     e.waiting = true;
+    enqueue(now_ + ticks, Due{e.order, slot, e.generation});
+}
+
+void Scheduler::enqueue(Ticks due, const Due& d) {
+    auto [it, fresh] = bucketOf_.try_emplace(due, 0);
+    if (fresh) {
+        if (freeBuckets_.empty()) {
+            it->second = uint32_t(buckets_.size());
+            buckets_.emplace_back();
+        } else {
+            it->second = freeBuckets_.back();
+            freeBuckets_.pop_back();
+        }
+        dueTicks_.push_back(due);
+        std::push_heap(dueTicks_.begin(), dueTicks_.end(), std::greater<>{});
+    }
+    buckets_[it->second].push_back(d);
 }
 
 void Scheduler::cancel(uint32_t slot) {
@@ -110,7 +128,7 @@ void Scheduler::cancel(uint32_t slot) {
 void Scheduler::stop(Script& owner, std::string_view name) {
     for (uint32_t s = owner.firstSequence_; s;) {
         uint32_t next = entries_[s].nextOfOwner;
-        if (entries_[s].name == name) cancel(s);
+        if (nameOf(entries_[s]) == name) cancel(s);
         s = next;
     }
 }
@@ -130,7 +148,16 @@ void Scheduler::stopAll(Script& owner) {
 void Scheduler::clear() {
     for (uint32_t s = 1; s < entries_.size(); ++s)
         if (entries_[s].live && !entries_[s].running) release(s);
-    queue_ = {};
+    // Every filing is stale now.
+    freeBuckets_.clear();
+    for (uint32_t b = 0; b < buckets_.size(); ++b) {
+        buckets_[b] = std::vector<Due>();  // `= {}` would keep the room
+        freeBuckets_.push_back(b);
+    }
+    bucketOf_.clear();
+    dueTicks_.clear();
+    dueNow_.clear();
+    walk_.clear();
 }
 
 bool Scheduler::isRunning(SequenceId id) const {
@@ -141,22 +168,70 @@ bool Scheduler::isRunning(SequenceId id) const {
 size_t Scheduler::count(const Script& owner, std::string_view name) const {
     size_t n = 0;
     for (uint32_t s = owner.firstSequence_; s; s = entries_[s].nextOfOwner)
-        if (!entries_[s].cancelled && entries_[s].name == name) ++n;
+        if (!entries_[s].cancelled && nameOf(entries_[s]) == name) ++n;
     return n;
+}
+
+void Scheduler::prefetchAhead(size_t i) const {
+    // Each instance's entry, frame, script and object lie anywhere in memory; with thousands
+    // waiting they are rarely in the cache. Ask for them some places ahead of the walk, each
+    // once the one before it (which says where it is) has had time to arrive, so that they are
+    // there when the instance's turn comes.
+    constexpr size_t kEntryAhead = 24, kFrameAhead = 16, kObjectAhead = 8;
+    if (i + kEntryAhead < walk_.size()) {
+        const char* e = reinterpret_cast<const char*>(&entries_[walk_[i + kEntryAhead].slot]);
+        __builtin_prefetch(e);
+        __builtin_prefetch(e + sizeof(Entry) - 1);
+    }
+    if (i + kFrameAhead < walk_.size()) {
+        // A stale filing's slot may be free (no frame, no owner) or reused: a prefetch of any
+        // address is safe, and only a live entry's owner is read below.
+        const Entry& e = entries_[walk_[i + kFrameAhead].slot];
+        if (const char* frame = static_cast<const char*>(e.handle.address())) {
+            __builtin_prefetch(frame);
+            __builtin_prefetch(frame + 64);
+        }
+        // The script's own fields follow the engine's part of it.
+        __builtin_prefetch(e.owner);
+        __builtin_prefetch(reinterpret_cast<const char*>(e.owner) + 64);
+    }
+    if (i + kObjectAhead < walk_.size()) {
+        const Entry& e = entries_[walk_[i + kObjectAhead].slot];
+        if (e.live && e.owner) e.owner->object().prefetchVisible();
+    }
 }
 
 void Scheduler::resumeDue() {
     // Take the whole due set first: whatever becomes due while it is walked (a fresh copy
-    // started by a resumed sequence, a wait of 0) belongs to the next walk.
-    batch_.clear();
-    while (!queue_.empty() && queue_.top().due <= now_) {
-        batch_.push_back(queue_.top());
-        queue_.pop();
+    // started by a resumed sequence, a wait of 0) is filed in a bucket of its own and belongs
+    // to the next walk.
+    dueNow_.clear();
+    while (!dueTicks_.empty() && dueTicks_.front() <= now_) {
+        std::pop_heap(dueTicks_.begin(), dueTicks_.end(), std::greater<>{});
+        auto it = bucketOf_.find(dueTicks_.back());
+        dueTicks_.pop_back();
+        dueNow_.push_back(it->second);
+        bucketOf_.erase(it);
     }
-    for (const Due& d : batch_) {
-        const Entry& e = entries_[d.slot];
-        if (e.generation != d.generation || !e.live || !e.waiting || e.due != d.due) continue;
-        resumeSlot(d.slot);
+    // Index loops: a step may clear everything (the lists then end early).
+    for (size_t b = 0; b < dueNow_.size(); ++b) {
+        // The bucket is walked from walk_, whose room stays for the next walk; a bucket with no
+        // tick holds no room (a bucket grows to hundreds of entries: kept in every free one,
+        // that room would cost more than the sequences' own filings).
+        walk_.clear();
+        walk_.swap(buckets_[dueNow_[b]]);
+        buckets_[dueNow_[b]] = std::vector<Due>();
+        freeBuckets_.push_back(dueNow_[b]);
+        auto byOrder = [](const Due& x, const Due& y) { return x.order < y.order; };
+        if (!std::is_sorted(walk_.begin(), walk_.end(), byOrder)) std::sort(walk_.begin(), walk_.end(), byOrder);
+        for (size_t i = 0; i < walk_.size(); ++i) {
+            prefetchAhead(i);
+            const Due d = walk_[i];
+            const Entry& e = entries_[d.slot];
+            if (e.generation != d.generation || !e.live || !e.waiting) continue;
+            resumeSlot(d.slot);
+        }
+        walk_.clear();
     }
 }
 

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 #include <functional>
-#include <queue>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/sequence.h"
@@ -22,9 +22,11 @@ public:
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
 
-    /// Starts `seq` for `owner` and runs its first step before returning. `name` is empty for a
-    /// direct start. Returns the instance's handle (empty if it finished in its first step).
-    SequenceId start(Script& owner, Sequence seq, std::string name = {});
+    /// Starts `seq` for `owner` and runs its first step before returning. `name` is null for a
+    /// direct start, else the name the owner's class registered the sequence under (the string
+    /// held by its ScriptType, which outlives every scene). Returns the instance's handle (empty
+    /// if it finished in its first step).
+    SequenceId start(Script& owner, Sequence seq, const std::string* name = nullptr);
 
     /// Stops every instance started under `name` on `owner`; direct starts and other names
     /// keep running.
@@ -53,12 +55,13 @@ public:
     void suspendFor(uint32_t slot, Ticks ticks);
 
 private:
+    // One per live instance, its slot reused once it ends. Small on purpose: a scene may hold
+    // many thousands of waiting sequences, and the walk reads one of these for each it resumes.
     struct Entry {
         Sequence::Handle handle;
         Script* owner = nullptr;
-        std::string name;
-        uint64_t order = 0;
-        Ticks due = 0;
+        const std::string* name = nullptr;  // see start(); null for a direct start
+        uint64_t order = 0;                 // start order: breaks ties of the same due tick
         uint32_t generation = 1;
         uint32_t prevOfOwner = 0, nextOfOwner = 0;  // intrusive list per owner; 0 = end
         bool live = false;
@@ -66,26 +69,38 @@ private:
         bool cancelled = false;
         bool waiting = false;
     };
+    // A waiting instance, filed in the bucket of its due tick. Stale once its slot's generation
+    // moved on (the instance was stopped while waiting); the walk skips those.
     struct Due {
-        Ticks due;
         uint64_t order;
         uint32_t slot;
         uint32_t generation;
-        bool operator>(const Due& o) const {
-            return due != o.due ? due > o.due : order > o.order;
-        }
     };
 
+    /// A direct start's name is empty, as stop and count see it.
+    static std::string_view nameOf(const Entry& e);
     uint32_t allocate();
     void release(uint32_t slot);
     void resumeSlot(uint32_t slot);
     void cancel(uint32_t slot);
+    /// Starts the memory reads of the instances a few places after walk_[i].
+    void prefetchAhead(size_t i) const;
+    /// Files a waiting instance under its due tick, opening a bucket for a tick not seen yet.
+    void enqueue(Ticks due, const Due& d);
 
     const Ticks& now_;
     std::vector<Entry> entries_{1};  // slot 0 is never used
     std::vector<uint32_t> free_;
-    std::priority_queue<Due, std::vector<Due>, std::greater<Due>> queue_;
-    std::vector<Due> batch_;
+    // The waiting instances, one bucket per distinct due tick: waits are few distinct lengths
+    // started on frame ticks, so a frame's due set is one or two contiguous buckets rather than
+    // pops scattered over a heap of every waiting instance. A bucket is filed in any start
+    // order and sorted by it when its tick comes.
+    std::vector<std::vector<Due>> buckets_;
+    std::vector<uint32_t> freeBuckets_;             // places of buckets_ with no tick, to reuse
+    std::unordered_map<Ticks, uint32_t> bucketOf_;  // due tick -> its bucket in buckets_
+    std::vector<Ticks> dueTicks_;                   // the same ticks, a min-heap
+    std::vector<uint32_t> dueNow_;                  // the buckets of the walk in progress, by tick
+    std::vector<Due> walk_;                         // the bucket being walked, moved out of buckets_
     uint64_t nextOrder_ = 1;
     size_t live_ = 0;
     std::function<void()> stepObserver_;
