@@ -146,7 +146,7 @@ void addExtras(engine::Scene& scene, const std::vector<Extra>& boxes, Arrangemen
     int i = 0;
     for (const Extra& e : boxes) {
         engine::GameObject& o = scene.createObject("extra" + std::to_string(i++), nullptr);
-        o.transform().localPosition = {e.x, e.height / 2, e.z};
+        o.transform().setLocalPosition({e.x, e.height / 2, e.z});
         addBox(o, e, {});
     }
 }
