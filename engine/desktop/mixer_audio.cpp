@@ -70,6 +70,9 @@ void MixerAudio::openInBackground(Log& log) {
     opener_ = std::thread([this] {
         open_ = openDevice(openError_);
         openedAt_ = std::chrono::steady_clock::now();
+        // SDL keeps per-thread data (its error text) for any thread that calls it, and frees it
+        // by itself only on threads it started: this one is ours.
+        SDL_TLSCleanup();
     });
 }
 
