@@ -180,20 +180,20 @@ void Scheduler::prefetchAhead(size_t i) const {
     constexpr size_t kEntryAhead = 24, kFrameAhead = 16, kObjectAhead = 8;
     if (i + kEntryAhead < walk_.size()) {
         const char* e = reinterpret_cast<const char*>(&entries_[walk_[i + kEntryAhead].slot]);
-        __builtin_prefetch(e);
-        __builtin_prefetch(e + sizeof(Entry) - 1);
+        prefetch(e);
+        prefetch(e + sizeof(Entry) - 1);
     }
     if (i + kFrameAhead < walk_.size()) {
         // A stale filing's slot may be free (no frame, no owner) or reused: a prefetch of any
         // address is safe, and only a live entry's owner is read below.
         const Entry& e = entries_[walk_[i + kFrameAhead].slot];
         if (const char* frame = static_cast<const char*>(e.handle.address())) {
-            __builtin_prefetch(frame);
-            __builtin_prefetch(frame + 64);
+            prefetch(frame);
+            prefetch(frame + 64);
         }
         // The script's own fields follow the engine's part of it.
-        __builtin_prefetch(e.owner);
-        __builtin_prefetch(reinterpret_cast<const char*>(e.owner) + 64);
+        prefetch(e.owner);
+        prefetch(reinterpret_cast<const char*>(e.owner) + 64);
     }
     if (i + kObjectAhead < walk_.size()) {
         const Entry& e = entries_[walk_[i + kObjectAhead].slot];
