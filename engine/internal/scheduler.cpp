@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 
+#include "engine/internal/frame_pool.h"
 #include "engine/script.h"
 
 namespace engine {
@@ -11,6 +12,11 @@ namespace engine {
 Ticks secondsToTicks(double seconds) {
     if (!(seconds > 0)) return 0;  // negative and NaN waits resume at the next frame
     return Ticks(std::llround(seconds * double(kTicksPerSecond)));
+}
+
+void* Sequence::promise_type::operator new(std::size_t size) { return FramePool::local().allocate(size); }
+void Sequence::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    FramePool::local().release(frame, size);
 }
 
 void Wait::await_suspend(Sequence::Handle h) const {
