@@ -196,6 +196,7 @@ void Scheduler::prefetchAhead(size_t i) const {
         if (const char* frame = static_cast<const char*>(e.handle.address())) {
             prefetch(frame);
             prefetch(frame + 64);
+            prefetch(frame + 128);  // where the pool keeps the slab of a frame of 2-3 lines
         }
         // The script's own fields follow the engine's part of it.
         prefetch(e.owner);
