@@ -391,6 +391,20 @@ TEST(FramePool, BlocksAreAlignedApartAndGivenBackWithTheirLastFrame) {
     EXPECT_EQ(pool.bytesHeld(), 0u);
 }
 
+TEST(FramePool, FramesMadeInARowLieSideBySideInTheOrderTheirPlacesWereFreed) {
+    // What keeps a walk's fresh copies next to each other: one slab is filled, its freed
+    // places taken again first-freed first, then its unused end.
+    engine::FramePool pool;
+    constexpr size_t kSize = 100;
+    std::vector<char*> made;
+    for (int i = 0; i < 50; ++i) made.push_back(static_cast<char*>(pool.allocate(kSize)));
+    const ptrdiff_t stride = made[1] - made[0];
+    for (int i = 1; i < 50; ++i) ASSERT_EQ(made[i] - made[i - 1], stride) << i;
+    for (int i : {20, 5, 7}) pool.release(made[i], kSize);
+    for (int i : {20, 5, 7}) EXPECT_EQ(pool.allocate(kSize), made[i]) << i;
+    EXPECT_EQ(static_cast<char*>(pool.allocate(kSize)), made[49] + stride);
+}
+
 TEST(SchedulerTicks, WaitsBecomeExactTicks) {
     struct Case {
         double seconds;

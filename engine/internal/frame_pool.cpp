@@ -7,14 +7,17 @@ namespace engine {
 // A slab's header, then its blocks. Its free blocks are on a list of its own, so that once
 // the last of its frames goes it is given back without looking at any other slab.
 struct FramePool::Slab {
-    Slab* prev = nullptr;  // in partial_[cls] while it has room
+    Slab* prev = nullptr;  // in partial_[cls] while it has room and is not the one filled
     Slab* next = nullptr;
-    void* free = nullptr;  // the first free block; each links to the next
+    void* free = nullptr;  // the free blocks in the order they were freed, each linking on
+    void* lastFree = nullptr;
     char* bump;  // blocks never used yet start here
     char* end;
     uint32_t cls;
     uint32_t used = 0;
     bool listed = false;
+
+    bool full() const { return !free && size_t(end - bump) < cls * kGrain; }
 };
 
 FramePool& FramePool::local() {
@@ -31,21 +34,22 @@ FramePool::Slab* FramePool::openSlab(size_t cls) {
     s->bump = static_cast<char*>(memory) + kFirst;
     s->end = static_cast<char*>(memory) + kSlabBytes;
     s->cls = uint32_t(cls);
-    s->listed = true;
-    s->next = partial_[cls];
-    if (s->next) s->next->prev = s;
-    partial_[cls] = s;
     return s;
 }
 
+void FramePool::unlist(Slab* s) noexcept {
+    if (!s->listed) return;
+    if (s->prev)
+        s->prev->next = s->next;
+    else
+        partial_[s->cls] = s->next;
+    if (s->next) s->next->prev = s->prev;
+    s->prev = s->next = nullptr;
+    s->listed = false;
+}
+
 void FramePool::closeSlab(Slab* s) noexcept {
-    if (s->listed) {
-        if (s->prev)
-            s->prev->next = s->next;
-        else
-            partial_[s->cls] = s->next;
-        if (s->next) s->next->prev = s->prev;
-    }
+    unlist(s);
     s->~Slab();
     ::operator delete(static_cast<void*>(s));
     --slabs_;
@@ -54,25 +58,29 @@ void FramePool::closeSlab(Slab* s) noexcept {
 void* FramePool::allocate(size_t size) {
     if (size > kLargest) return ::operator new(size);
     const size_t cls = classOf(size);
-    Slab* s = partial_[cls];
-    if (!s) s = openSlab(cls);
+    // Frames are made in one slab until it is full, in the order its blocks were freed, then
+    // at its end: the frames a walk makes (fresh copies, due again together in one later walk)
+    // lie side by side in the order that walk will take them, rather than wherever the last
+    // frame of their size happened to go.
+    Slab*& s = filling_[cls];
+    if (!s || s->full()) {
+        s = partial_[cls];
+        if (s)
+            unlist(s);
+        else
+            s = openSlab(cls);
+    }
     void* b;
     if (s->free) {
         b = s->free;
         s->free = *static_cast<void**>(b);
+        if (!s->free) s->lastFree = nullptr;
     } else {
         b = s->bump;
         s->bump += cls * kGrain;
     }
     ++s->used;
     ++live_;
-    // Full: off the list of slabs with room until one of its frames goes.
-    if (!s->free && size_t(s->end - s->bump) < cls * kGrain) {
-        partial_[cls] = s->next;
-        if (s->next) s->next->prev = nullptr;
-        s->next = s->prev = nullptr;
-        s->listed = false;
-    }
     slabOf(b, cls) = s;
     return b;
 }
@@ -82,22 +90,21 @@ void FramePool::release(void* frame, size_t size) noexcept {
         ::operator delete(frame);
         return;
     }
-    Slab* s = slabOf(frame, classOf(size));
+    const size_t cls = classOf(size);
+    Slab* s = slabOf(frame, cls);
     --live_;
     if (--s->used == 0) {
+        if (s == filling_[cls]) filling_[cls] = nullptr;
         closeSlab(s);
         return;
     }
-    *static_cast<void**>(frame) = s->free;
-    s->free = frame;
-    // The slab freed into goes first: the next frame of its size is made where this one was.
-    const size_t cls = s->cls;
-    if (partial_[cls] != s) {
-        if (s->listed) {
-            s->prev->next = s->next;
-            if (s->next) s->next->prev = s->prev;
-        }
-        s->prev = nullptr;
+    *static_cast<void**>(frame) = nullptr;
+    if (s->lastFree)
+        *static_cast<void**>(s->lastFree) = frame;
+    else
+        s->free = frame;
+    s->lastFree = frame;
+    if (s != filling_[cls] && !s->listed) {
         s->next = partial_[cls];
         if (s->next) s->next->prev = s;
         partial_[cls] = s;

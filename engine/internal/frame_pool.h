@@ -2,8 +2,9 @@
 // waiting, each the size of a few cache lines, and a frame is made (a fresh copy starting) and
 // freed (the copy that started it ending) in nearly every step the scheduler resumes. The
 // frames are kept in slabs of one size each, taken from the heap whole and given back once
-// the last frame in them has gone: a frame is made from the last one freed of its size, still
-// in the cache, and none of it costs a general allocation.
+// the last frame in them has gone, and none of it costs a general allocation. Frames are made
+// in one slab at a time, so that those one walk makes lie side by side in the order a later
+// walk resumes them.
 #pragma once
 
 #include <cstddef>
@@ -42,9 +43,11 @@ private:
     }
 
     Slab* openSlab(size_t cls);
+    void unlist(Slab* s) noexcept;
     void closeSlab(Slab* s) noexcept;
 
-    Slab* partial_[kClasses] = {};  // per size, the slabs with room, most recently freed into first
+    Slab* filling_[kClasses] = {};  // per size, the slab frames are made in
+    Slab* partial_[kClasses] = {};  // per size, the other slabs with room
     size_t live_ = 0;
     size_t slabs_ = 0;
 };
