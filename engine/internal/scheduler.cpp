@@ -199,8 +199,10 @@ void Scheduler::prefetchAhead(size_t i) const {
             prefetch(frame + 128);  // where the pool keeps the slab of a frame of 2-3 lines
         }
         // The script's own fields follow the engine's part of it.
-        prefetch(e.owner);
-        prefetch(reinterpret_cast<const char*>(e.owner) + 64);
+        if (const char* owner = reinterpret_cast<const char*>(e.owner)) {
+            prefetch(owner);
+            prefetch(owner + 64);
+        }
     }
     if (i + kObjectAhead < walk_.size()) {
         const Entry& e = entries_[walk_[i + kObjectAhead].slot];
