@@ -402,7 +402,10 @@ TEST(FramePool, FramesMadeInARowLieSideBySideInTheOrderTheirPlacesWereFreed) {
     for (int i = 1; i < 50; ++i) ASSERT_EQ(made[i] - made[i - 1], stride) << i;
     for (int i : {20, 5, 7}) pool.release(made[i], kSize);
     for (int i : {20, 5, 7}) EXPECT_EQ(pool.allocate(kSize), made[i]) << i;
-    EXPECT_EQ(static_cast<char*>(pool.allocate(kSize)), made[49] + stride);
+    made.push_back(static_cast<char*>(pool.allocate(kSize)));
+    EXPECT_EQ(made.back(), made[49] + stride);
+    for (char* p : made) pool.release(p, kSize);
+    EXPECT_EQ(pool.bytesHeld(), 0u);
 }
 
 TEST(SchedulerTicks, WaitsBecomeExactTicks) {

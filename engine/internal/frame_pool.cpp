@@ -2,7 +2,37 @@
 
 #include <new>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define SP_FRAME_POOL_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SP_FRAME_POOL_ASAN 1
+#endif
+#endif
+#ifdef SP_FRAME_POOL_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace engine {
+
+namespace {
+// Under the address sanitizer a free block is out of bounds but for its link, so that a frame
+// used after its sequence has gone is still caught, as it was when each came from the heap.
+void hide(void* block, size_t bytes) {
+#ifdef SP_FRAME_POOL_ASAN
+    ASAN_POISON_MEMORY_REGION(static_cast<char*>(block) + sizeof(void*), bytes - sizeof(void*));
+#else
+    (void)block, (void)bytes;
+#endif
+}
+void show(void* block, size_t bytes) {
+#ifdef SP_FRAME_POOL_ASAN
+    ASAN_UNPOISON_MEMORY_REGION(block, bytes);
+#else
+    (void)block, (void)bytes;
+#endif
+}
+}  // namespace
 
 // A slab's header, then its blocks. Its free blocks are on a list of its own, so that once
 // the last of its frames goes it is given back without looking at any other slab.
@@ -50,6 +80,7 @@ void FramePool::unlist(Slab* s) noexcept {
 
 void FramePool::closeSlab(Slab* s) noexcept {
     unlist(s);
+    show(s, kSlabBytes);
     s->~Slab();
     ::operator delete(static_cast<void*>(s));
     --slabs_;
@@ -73,6 +104,7 @@ void* FramePool::allocate(size_t size) {
     void* b;
     if (s->free) {
         b = s->free;
+        show(b, cls * kGrain);
         s->free = *static_cast<void**>(b);
         if (!s->free) s->lastFree = nullptr;
     } else {
@@ -104,6 +136,7 @@ void FramePool::release(void* frame, size_t size) noexcept {
     else
         s->free = frame;
     s->lastFree = frame;
+    hide(frame, cls * kGrain);
     if (s != filling_[cls] && !s->listed) {
         s->next = partial_[cls];
         if (s->next) s->next->prev = s;
