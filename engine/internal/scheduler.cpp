@@ -106,6 +106,12 @@ void Scheduler::suspendFor(uint32_t slot, Ticks ticks) {
 }
 
 void Scheduler::enqueue(Ticks due, const Due& d) {
+    // A walk files its sequences under one or two ticks, one after another: the last tick's
+    // bucket is kept at hand rather than looked up again for each.
+    if (lastTickOpen_ && due == lastTick_) {
+        buckets_[lastBucket_].push_back(d);
+        return;
+    }
     auto [it, fresh] = bucketOf_.try_emplace(due, 0);
     if (fresh) {
         if (freeBuckets_.empty()) {
@@ -118,6 +124,9 @@ void Scheduler::enqueue(Ticks due, const Due& d) {
         dueTicks_.push_back(due);
         std::push_heap(dueTicks_.begin(), dueTicks_.end(), std::greater<>{});
     }
+    lastTick_ = due;
+    lastBucket_ = it->second;
+    lastTickOpen_ = true;
     buckets_[it->second].push_back(d);
 }
 
@@ -161,6 +170,7 @@ void Scheduler::clear() {
         freeBuckets_.push_back(b);
     }
     bucketOf_.clear();
+    lastTickOpen_ = false;
     dueTicks_.clear();
     dueNow_.clear();
     walk_.clear();
@@ -221,6 +231,7 @@ void Scheduler::resumeDue() {
         dueTicks_.pop_back();
         dueNow_.push_back(it->second);
         bucketOf_.erase(it);
+        if (dueNow_.back() == lastBucket_) lastTickOpen_ = false;  // its tick has come
     }
     // Index loops: a step may clear everything (the lists then end early).
     for (size_t b = 0; b < dueNow_.size(); ++b) {
