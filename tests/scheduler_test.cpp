@@ -238,6 +238,8 @@ TEST_F(Scheduler, DueTogetherResumeByDueTickThenStartOrderHoweverTheyWereFiled) 
          {"child:x2@0.500", "b:x2@0.500", "a:x2@0.500"}},
         {"two ticks of one frame, the earlier filed out of start order", {{0.3, 0.2}, {0.2, 0.29}, {0.49, 9}},
          {"b:x3@0.500", "child:x2@0.500", "a:x3@0.500"}},
+        {"one tick filed in three runs, the latest start first", {{0.2, 0.3}, {0.1, 0.4}, {0.5, 9}},
+         {"a:x3@0.500", "b:x3@0.500", "child:x2@0.500"}},
     };
     for (const Row& r : rows) {
         fresh();

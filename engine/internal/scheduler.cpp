@@ -238,12 +238,24 @@ void Scheduler::resumeDue() {
         // The bucket is walked from walk_, whose room stays for the next walk; a bucket with no
         // tick holds no room (a bucket grows to hundreds of entries: kept in every free one,
         // that room would cost more than the sequences' own filings).
-        walk_.clear();
-        walk_.swap(buckets_[dueNow_[b]]);
-        buckets_[dueNow_[b]] = std::vector<Due>();
-        freeBuckets_.push_back(dueNow_[b]);
+        std::vector<Due>& bucket = buckets_[dueNow_[b]];
         auto byOrder = [](const Due& x, const Due& y) { return x.order < y.order; };
-        if (!std::is_sorted(walk_.begin(), walk_.end(), byOrder)) std::sort(walk_.begin(), walk_.end(), byOrder);
+        // Filed by one walk, a bucket is in start order already. Filed by two (a wait of 2 s
+        // and one of 0.15 s ending at the same tick, say) it is two runs in start order, merged
+        // into walk_'s room; only a bucket of more runs is sorted.
+        auto second = std::is_sorted_until(bucket.begin(), bucket.end(), byOrder);
+        walk_.clear();
+        if (second == bucket.end()) {
+            walk_.swap(bucket);
+        } else if (std::is_sorted(second, bucket.end(), byOrder)) {
+            walk_.resize(bucket.size());
+            std::merge(bucket.begin(), second, second, bucket.end(), walk_.begin(), byOrder);
+        } else {
+            walk_.swap(bucket);
+            std::sort(walk_.begin(), walk_.end(), byOrder);
+        }
+        bucket = std::vector<Due>();
+        freeBuckets_.push_back(dueNow_[b]);
         for (size_t i = 0; i < walk_.size(); ++i) {
             prefetchAhead(i);
             const Due d = walk_[i];
