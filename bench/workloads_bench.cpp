@@ -17,6 +17,8 @@
 // counts them) with the N sequences waiting at the end of the run, less those held before the
 // first was started, divided by N.
 // Run: build/release/bench/workloads_bench
+// SP_W1_FRAMES=n runs W1 for n frames instead of its 36,000, to look at it under a profiler
+// (valgrind, say); its figures are then not the workload's.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -115,7 +117,14 @@ public:
     int64_t* resumes = nullptr;  // shared by every object of the run
 };
 
+/// W1's frames: the workload's, unless SP_W1_FRAMES asks for a shorter run to profile.
+int w1Frames() {
+    const char* n = std::getenv("SP_W1_FRAMES");
+    return n && std::atoi(n) > 0 ? std::atoi(n) : kFrames;
+}
+
 void BM_W1_Sequences(benchmark::State& state) {
+    const int frames = w1Frames();
     engine::ScriptTypes types;
     types.add<repeater>();
     const int objects = int(state.range(0));
@@ -144,7 +153,7 @@ void BM_W1_Sequences(benchmark::State& state) {
             r.go();
         }
         state.ResumeTiming();
-        for (int f = 0; f < kFrames; ++f) world->engine->runFrame();
+        for (int f = 0; f < frames; ++f) world->engine->runFrame();
         state.PauseTiming();
         // Every object has exactly one sequence waiting between frames.
         const size_t live = world->engine->scheduler().count();
@@ -154,7 +163,7 @@ void BM_W1_Sequences(benchmark::State& state) {
     }
     state.counters["bytes_per_sequence"] = bytesPerSequence;
     state.counters["per_frame"] = benchmark::Counter(
-        double(kFrames), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        double(frames), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["per_step"] =
         benchmark::Counter(double(resumes), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["steps"] = double(resumes) / double(state.iterations());

@@ -9,6 +9,7 @@
 
 #include "engine/id.h"
 #include "engine/math.h"
+#include "engine/prefetch.h"
 
 namespace engine {
 
@@ -119,8 +120,8 @@ public:
     /// Starts reading what visible() reads of this object, ahead of a call that asks it (the
     /// scheduler, walking the sequences of many objects spread over memory).
     void prefetchVisible() const {
-        __builtin_prefetch(&active_);
-        __builtin_prefetch(&parent_);
+        prefetch(&active_);
+        prefetch(&parent_);
     }
     /// Destroyed during this frame (this object or a parent): it goes at the frame's end, and
     /// until then it is treated as inactive.

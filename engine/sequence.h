@@ -13,6 +13,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <utility>
@@ -39,6 +40,10 @@ public:
         Scheduler* scheduler = nullptr;
         uint32_t slot = 0;
         std::exception_ptr error;
+
+        // Frames come from the scheduler's pool of frames (engine/internal/frame_pool.h).
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
 
         Sequence get_return_object() {
             return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));

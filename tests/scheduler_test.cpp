@@ -2,9 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "engine/internal/frame_pool.h"
 #include "engine/registry.h"
 #include "support/fixture.h"
 
@@ -94,6 +98,12 @@ public:
     engine::Sequence victim(double seconds) {
         co_await wait(seconds);
         note("victim");
+    }
+
+    /// Waits, then fails: the error comes out of the frame that resumed it.
+    engine::Sequence fails(double seconds) {
+        co_await wait(seconds);
+        throw std::runtime_error("failed step");
     }
 
     using engine::Script::start;
@@ -228,6 +238,8 @@ TEST_F(Scheduler, DueTogetherResumeByDueTickThenStartOrderHoweverTheyWereFiled) 
          {"child:x2@0.500", "b:x2@0.500", "a:x2@0.500"}},
         {"two ticks of one frame, the earlier filed out of start order", {{0.3, 0.2}, {0.2, 0.29}, {0.49, 9}},
          {"b:x3@0.500", "child:x2@0.500", "a:x3@0.500"}},
+        {"one tick filed in three runs, the latest start first", {{0.2, 0.3}, {0.1, 0.4}, {0.5, 9}},
+         {"a:x3@0.500", "b:x3@0.500", "child:x2@0.500"}},
     };
     for (const Row& r : rows) {
         fresh();
@@ -287,6 +299,115 @@ TEST_F(Scheduler, AHalfSecondTickStaysOnScheduleForTenHours) {
     world->run(hours * 3600);
     EXPECT_EQ(a().ticks, int(hours * 3600 * 2) + 1);
     EXPECT_EQ(world->engine->clock().now, engine::Ticks(hours * 3600) * engine::kTicksPerSecond);
+}
+
+TEST_F(Scheduler, FramesGoBackToThePoolHoweverTheirSequencesEnd) {
+    // Thousands of sequences of two frame sizes on every script, ended each way a sequence
+    // can end: every frame goes back, every slab is given back to the heap, and the sequences
+    // started afterwards run as before in frames that come out of the same pool.
+    auto& pool = engine::FramePool::local();
+    std::vector<engine::SequenceId> ids;
+    struct Row {
+        const char* what;
+        std::function<void()> end;
+    } rows[] = {
+        {"ran to their end (the loops restarting)",
+         [this] {
+             world->run(2);
+             for (probe* p : {&a(), &b(), &child()}) p->stop("loop");
+         }},
+        {"stopped while waiting, by handle and by name",
+         [this, &ids] {
+             world->run(0.3);
+             for (engine::SequenceId id : ids) sched().stop(id);
+             for (probe* p : {&a(), &b(), &child()}) p->stop("loop");
+         }},
+        {"the scene reloaded with them waiting", [this] { world->load(0); }},
+        {"their object deactivated",
+         [this] {
+             world->engine->scene()->findAny("a")->setActive(false);  // and its child
+             b().stop("loop");
+             world->run(2);
+         }},
+        {"one step failing among them",
+         [this] {
+             a().start(a().fails(0.25));
+             EXPECT_THROW(world->run(0.3), std::runtime_error);
+             world->load(0);  // the walk the error left is not taken up again
+         }},
+    };
+    for (const Row& r : rows) {
+        fresh();
+        ids.clear();
+        const size_t live = pool.live(), held = pool.bytesHeld();
+        for (int i = 0; i < 3000; ++i)
+            for (probe* p : {&a(), &b(), &child()}) {
+                ids.push_back(p->start(p->steps("s", 0.1 + 0.001 * (i % 300), 0.5)));
+                if (i % 3 == 0) p->start("loop");
+            }
+        EXPECT_GT(pool.live(), live + 9000) << r.what;
+        EXPECT_GT(pool.bytesHeld(), held) << r.what;
+        r.end();
+        EXPECT_EQ(sched().count(), 0u) << r.what;
+        EXPECT_EQ(pool.live(), live) << r.what;
+        EXPECT_EQ(pool.bytesHeld(), held) << r.what;
+        fresh();
+        b().start(b().steps("x", 0.5, 0.25));
+        world->run(1);
+        EXPECT_EQ(events, (std::vector<std::string>{"b:x1@0.000", "b:x2@0.500", "b:x3@0.750"})) << r.what;
+    }
+}
+
+TEST(FramePool, BlocksAreAlignedApartAndGivenBackWithTheirLastFrame) {
+    // Sizes around the rounding and the slab's end, and one too large for the pool, made
+    // together and released in an order unlike the one they were made in.
+    engine::FramePool pool;
+    const size_t sizes[] = {1, 8, 9, 16, 24, 100, 152, 160, 1000, engine::FramePool::kLargest, 5000};
+    struct Made {
+        unsigned char* p;
+        size_t size;
+    };
+    std::vector<Made> made;
+    for (int round = 0; round < 300; ++round)
+        for (size_t n : sizes) {
+            auto* p = static_cast<unsigned char*>(pool.allocate(n));
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 16, 0u) << n;
+            std::fill(p, p + n, static_cast<unsigned char>(made.size()));
+            made.push_back({p, n});
+        }
+    EXPECT_EQ(pool.live(), made.size() - 300);  // the large ones are the heap's
+    // No frame wrote over another's bytes or over the pool's own (the slab of each block).
+    for (size_t i = 0; i < made.size(); ++i)
+        for (size_t k = 0; k < made[i].size; ++k)
+            ASSERT_EQ(made[i].p[k], static_cast<unsigned char>(i)) << made[i].size;
+    for (size_t i = 0; i < made.size(); i += 2) pool.release(made[i].p, made[i].size);
+    for (size_t i = 0; i < made.size(); i += 2) {  // freed places are used again
+        made[i].p = static_cast<unsigned char*>(pool.allocate(made[i].size));
+        std::fill(made[i].p, made[i].p + made[i].size, static_cast<unsigned char>(i));
+    }
+    for (size_t i = 0; i < made.size(); ++i)
+        for (size_t k = 0; k < made[i].size; ++k)
+            ASSERT_EQ(made[i].p[k], static_cast<unsigned char>(i)) << made[i].size;
+    for (size_t i = made.size(); i-- > 0;) pool.release(made[i].p, made[i].size);
+    EXPECT_EQ(pool.live(), 0u);
+    EXPECT_EQ(pool.bytesHeld(), 0u);
+}
+
+TEST(FramePool, FramesMadeInARowLieSideBySideInTheOrderTheirPlacesWereFreed) {
+    // What keeps a walk's fresh copies next to each other: one slab is filled, its freed
+    // places taken again first-freed first, then its unused end.
+    engine::FramePool pool;
+    constexpr size_t kSize = 100;
+    std::vector<char*> made;
+    for (int i = 0; i < 50; ++i) made.push_back(static_cast<char*>(pool.allocate(kSize)));
+    const ptrdiff_t stride = made[1] - made[0];
+    for (int i = 1; i < 50; ++i) ASSERT_EQ(made[i] - made[i - 1], stride) << i;
+    for (int i : {20, 5, 7}) pool.release(made[i], kSize);
+    for (int i : {20, 5, 7}) EXPECT_EQ(pool.allocate(kSize), made[i]) << i;
+    made.push_back(static_cast<char*>(pool.allocate(kSize)));
+    EXPECT_EQ(made.back(), made[49] + stride);
+    for (char* p : made) pool.release(p, kSize);
+    EXPECT_EQ(pool.bytesHeld(), 0u);
 }
 
 TEST(SchedulerTicks, WaitsBecomeExactTicks) {

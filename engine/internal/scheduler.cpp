@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 
+#include "engine/internal/frame_pool.h"
 #include "engine/script.h"
 
 namespace engine {
@@ -11,6 +12,11 @@ namespace engine {
 Ticks secondsToTicks(double seconds) {
     if (!(seconds > 0)) return 0;  // negative and NaN waits resume at the next frame
     return Ticks(std::llround(seconds * double(kTicksPerSecond)));
+}
+
+void* Sequence::promise_type::operator new(std::size_t size) { return FramePool::local().allocate(size); }
+void Sequence::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    FramePool::local().release(frame, size);
 }
 
 void Wait::await_suspend(Sequence::Handle h) const {
@@ -100,6 +106,12 @@ void Scheduler::suspendFor(uint32_t slot, Ticks ticks) {
 }
 
 void Scheduler::enqueue(Ticks due, const Due& d) {
+    // A walk files its sequences under one or two ticks, one after another: the last tick's
+    // bucket is kept at hand rather than looked up again for each.
+    if (lastTickOpen_ && due == lastTick_) {
+        buckets_[lastBucket_].push_back(d);
+        return;
+    }
     auto [it, fresh] = bucketOf_.try_emplace(due, 0);
     if (fresh) {
         if (freeBuckets_.empty()) {
@@ -112,6 +124,9 @@ void Scheduler::enqueue(Ticks due, const Due& d) {
         dueTicks_.push_back(due);
         std::push_heap(dueTicks_.begin(), dueTicks_.end(), std::greater<>{});
     }
+    lastTick_ = due;
+    lastBucket_ = it->second;
+    lastTickOpen_ = true;
     buckets_[it->second].push_back(d);
 }
 
@@ -155,6 +170,7 @@ void Scheduler::clear() {
         freeBuckets_.push_back(b);
     }
     bucketOf_.clear();
+    lastTickOpen_ = false;
     dueTicks_.clear();
     dueNow_.clear();
     walk_.clear();
@@ -180,20 +196,23 @@ void Scheduler::prefetchAhead(size_t i) const {
     constexpr size_t kEntryAhead = 24, kFrameAhead = 16, kObjectAhead = 8;
     if (i + kEntryAhead < walk_.size()) {
         const char* e = reinterpret_cast<const char*>(&entries_[walk_[i + kEntryAhead].slot]);
-        __builtin_prefetch(e);
-        __builtin_prefetch(e + sizeof(Entry) - 1);
+        prefetch(e);
+        prefetch(e + sizeof(Entry) - 1);
     }
     if (i + kFrameAhead < walk_.size()) {
         // A stale filing's slot may be free (no frame, no owner) or reused: a prefetch of any
         // address is safe, and only a live entry's owner is read below.
         const Entry& e = entries_[walk_[i + kFrameAhead].slot];
         if (const char* frame = static_cast<const char*>(e.handle.address())) {
-            __builtin_prefetch(frame);
-            __builtin_prefetch(frame + 64);
+            prefetch(frame);
+            prefetch(frame + 64);
+            prefetch(frame + 128);  // where the pool keeps the slab of a frame of 2-3 lines
         }
         // The script's own fields follow the engine's part of it.
-        __builtin_prefetch(e.owner);
-        __builtin_prefetch(reinterpret_cast<const char*>(e.owner) + 64);
+        if (const char* owner = reinterpret_cast<const char*>(e.owner)) {
+            prefetch(owner);
+            prefetch(owner + 64);
+        }
     }
     if (i + kObjectAhead < walk_.size()) {
         const Entry& e = entries_[walk_[i + kObjectAhead].slot];
@@ -212,18 +231,31 @@ void Scheduler::resumeDue() {
         dueTicks_.pop_back();
         dueNow_.push_back(it->second);
         bucketOf_.erase(it);
+        if (dueNow_.back() == lastBucket_) lastTickOpen_ = false;  // its tick has come
     }
     // Index loops: a step may clear everything (the lists then end early).
     for (size_t b = 0; b < dueNow_.size(); ++b) {
         // The bucket is walked from walk_, whose room stays for the next walk; a bucket with no
         // tick holds no room (a bucket grows to hundreds of entries: kept in every free one,
         // that room would cost more than the sequences' own filings).
-        walk_.clear();
-        walk_.swap(buckets_[dueNow_[b]]);
-        buckets_[dueNow_[b]] = std::vector<Due>();
-        freeBuckets_.push_back(dueNow_[b]);
+        std::vector<Due>& bucket = buckets_[dueNow_[b]];
         auto byOrder = [](const Due& x, const Due& y) { return x.order < y.order; };
-        if (!std::is_sorted(walk_.begin(), walk_.end(), byOrder)) std::sort(walk_.begin(), walk_.end(), byOrder);
+        // Filed by one walk, a bucket is in start order already. Filed by two (a wait of 2 s
+        // and one of 0.15 s ending at the same tick, say) it is two runs in start order, merged
+        // into walk_'s room; only a bucket of more runs is sorted.
+        auto second = std::is_sorted_until(bucket.begin(), bucket.end(), byOrder);
+        walk_.clear();
+        if (second == bucket.end()) {
+            walk_.swap(bucket);
+        } else if (std::is_sorted(second, bucket.end(), byOrder)) {
+            walk_.resize(bucket.size());
+            std::merge(bucket.begin(), second, second, bucket.end(), walk_.begin(), byOrder);
+        } else {
+            walk_.swap(bucket);
+            std::sort(walk_.begin(), walk_.end(), byOrder);
+        }
+        bucket = std::vector<Due>();
+        freeBuckets_.push_back(dueNow_[b]);
         for (size_t i = 0; i < walk_.size(); ++i) {
             prefetchAhead(i);
             const Due d = walk_[i];
