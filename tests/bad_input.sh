@@ -26,14 +26,14 @@ json.dump(doc, open(sys.argv[2], "w"))
 PY
 out=$("$game" --headless --scene-dir "$work/scenes" --data-dir "$work/data" 2>&1); status=$?
 [ $status -eq 2 ] || fail "short array: status $status, expected 2"
-echo "$out" | grep -q "scene1.json: object 'player', component 'player', field 'cameras': array has 40 entries, needs at least 41" \
+grep -q "scene1.json: object 'player', component 'player', field 'cameras': array has 40 entries, needs at least 41" <<<"$out" \
   || fail "short array: message was: $out"
 
 # Bad JSON in the logo scene: exit 2 before anything runs.
 echo '{"objects": [' > "$work/scenes/scene0.json"
 out=$("$game" --headless --scene-dir "$work/scenes" --data-dir "$work/data" 2>&1); status=$?
 [ $status -eq 2 ] || fail "bad JSON: status $status"
-echo "$out" | grep -q "scene0.json: bad JSON" || fail "bad JSON: message was: $out"
+grep -q "scene0.json: bad JSON" <<<"$out" || fail "bad JSON: message was: $out"
 
 # A corrupt store: set aside with one log line, the game starts with no saved story.
 mkdir -p "$work/store"
@@ -55,15 +55,15 @@ cmp -s "$work/store/$aside" "$work/original" || fail "corrupt store: the set-asi
 printf 'wait 1\nexpect scene == 1\n' > "$work/fails.scn"
 out=$("$game" --headless --scenario "$work/fails.scn" --data-dir "$work/d1" 2>&1); status=$?
 [ $status -eq 1 ] || fail "failing line: status $status"
-echo "$out" | grep -qx "$work/fails.scn:2: expected scene == 1, found 0" || fail "failing line: $out"
+grep -qx "$work/fails.scn:2: expected scene == 1, found 0" <<<"$out" || fail "failing line: $out"
 printf 'wait 1\nexpect scene == 0\nwait-until scene == 1 timeout soon\n' > "$work/bad.scn"
 out=$("$game" --headless --scenario "$work/bad.scn" --data-dir "$work/d2" 2>&1); status=$?
 [ $status -eq 2 ] || fail "bad line: status $status"
-echo "$out" | grep -q "$work/bad.scn:3: " || fail "bad line: $out"
+grep -q "$work/bad.scn:3: " <<<"$out" || fail "bad line: $out"
 printf '# a comment\n\nwait 0.5 # and another\nexpect time == 0.5\n' > "$work/ok.scn"
 out=$("$game" --headless --scenario "$work/ok.scn" --data-dir "$work/d3" 2>&1); status=$?
 [ $status -eq 0 ] || fail "passing scenario: status $status: $out"
-echo "$out" | grep -Eq "^scenario passed: 2 lines, 0.50 s game time, [0-9]+ ms wall$" || fail "summary: $out"
+grep -Eq "^scenario passed: 2 lines, 0.50 s game time, [0-9]+ ms wall$" <<<"$out" || fail "summary: $out"
 # Bad numbers and bytes are refused before anything runs (exit 2, the message names the line),
 # not wrapped or passed at once. Line 1 would fail (exit 1) if it ran. One row per line:
 # the bad line | what the message says.
@@ -86,15 +86,15 @@ for row in "${bad_lines[@]}"; do
   printf 'expect scene == 1\n%s\n' "$line" > "$work/num$n.scn"
   out=$("$game" --headless --scenario "$work/num$n.scn" --data-dir "$work/n$n" 2>&1); status=$?
   [ $status -eq 2 ] || fail "'$line': status $status, expected 2: $out"
-  echo "$out" | grep -qF "$work/num$n.scn:2: " || fail "'$line': the message names no line: $out"
-  echo "$out" | grep -qF -- "$says" || fail "'$line': message was: $out"
+  grep -qF "$work/num$n.scn:2: " <<<"$out" || fail "'$line': the message names no line: $out"
+  grep -qF -- "$says" <<<"$out" || fail "'$line': message was: $out"
 done
 
 # A raw control byte is named by its code and never echoed.
 printf 'expect scene == 1\nwait \033[2J 1\n' > "$work/ctl.scn"
 out=$("$game" --headless --scenario "$work/ctl.scn" --data-dir "$work/c1" 2>&1); status=$?
 [ $status -eq 2 ] || fail "control byte: status $status"
-echo "$out" | grep -qF "$work/ctl.scn:2: a raw control byte 0x1b at column 6" || fail "control byte: $out"
+grep -qF "$work/ctl.scn:2: a raw control byte 0x1b at column 6" <<<"$out" || fail "control byte: $out"
 if printf '%s' "$out" | LC_ALL=C grep -q $'\033'; then fail "control byte: the byte was echoed"; fi
 
 # The store's own ends are stored exactly; an integer field refuses what it cannot hold.
@@ -105,7 +105,7 @@ out=$("$game" --headless --scenario "$work/ends.scn" --data-dir "$work/e1" 2>&1)
 printf 'wait-until scene == 1\nset player.hitNumber 3e9\n' > "$work/field.scn"
 out=$("$game" --headless --scenario "$work/field.scn" --data-dir "$work/f1" 2>&1); status=$?
 [ $status -eq 2 ] || fail "int field: status $status: $out"
-echo "$out" | grep -qF "field 'hitNumber' holds whole numbers from -2147483648 to 2147483647" || fail "int field: $out"
+grep -qF "field 'hitNumber' holds whole numbers from -2147483648 to 2147483647" <<<"$out" || fail "int field: $out"
 
 # Command-line numbers: a short message and exit 2, one row per option and value.
 bad_options=(
@@ -125,7 +125,7 @@ for row in "${bad_options[@]}"; do
   # (a time limit: a --seconds taken by mistake would play for that long)
   out=$(timeout 20 "$game" --headless --data-dir "$work/o" "$option" "$value" 2>&1); status=$?
   [ $status -eq 2 ] || fail "$option '$value': status $status: $out"
-  echo "$out" | grep -qF -- "$says" || fail "$option '$value': message was: $out"
+  grep -qF -- "$says" <<<"$out" || fail "$option '$value': message was: $out"
   [ "$(echo "$out" | wc -l)" -le 2 ] || fail "$option '$value': more than a short message: $out"
 done
 out=$("$game" --headless --data-dir "$work/o" --seed 18446744073709551615 --seconds 0.1 2>&1); status=$?

@@ -13,7 +13,7 @@ out=$(XDG_DATA_HOME="$home/data" "$game" --headless --playthrough 2>&1)
 status=$?
 printf '%s\n' "$out"
 [ "$status" -eq 0 ] || fail "--playthrough exited $status"
-printf '%s\n' "$out" | tail -n 1 | grep -Eq '^playthrough passed: 7/7 pieces, .* [0-9.]+ s game time in [0-9.]+ s wall' ||
+tail -n 1 <<<"$out" | grep -Eq '^playthrough passed: 7/7 pieces, .* [0-9.]+ s game time in [0-9.]+ s wall' ||
   fail "the last line is not the summary"
 
 # The progress lines, in the story's order: the first meeting, the seven pieces counted up, the
@@ -36,7 +36,7 @@ while IFS='|' read -r args word; do
   msg=$("$game" $args 2>&1)
   status=$?
   [ "$status" -eq 2 ] || fail "'$args' exited $status, expected 2"
-  printf '%s\n' "$msg" | grep -q -- "$word" || fail "'$args' does not name $word: $msg"
+  grep -q -- "$word" <<<"$msg" || fail "'$args' does not name $word: $msg"
 done <<'CASES'
 --playthrough|--headless
 --headless --playthrough --scenario /dev/null|--scenario
