@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 #include "engine/internal/frame_pool.h"
 #include "engine/script.h"
@@ -121,8 +120,6 @@ void Scheduler::enqueue(Ticks due, const Due& d) {
             it->second = freeBuckets_.back();
             freeBuckets_.pop_back();
         }
-        dueTicks_.push_back(due);
-        std::push_heap(dueTicks_.begin(), dueTicks_.end(), std::greater<>{});
     }
     lastTick_ = due;
     lastBucket_ = it->second;
@@ -171,7 +168,6 @@ void Scheduler::clear() {
     }
     bucketOf_.clear();
     lastTickOpen_ = false;
-    dueTicks_.clear();
     dueNow_.clear();
     walk_.clear();
 }
@@ -225,12 +221,9 @@ void Scheduler::resumeDue() {
     // started by a resumed sequence, a wait of 0) is filed in a bucket of its own and belongs
     // to the next walk.
     dueNow_.clear();
-    while (!dueTicks_.empty() && dueTicks_.front() <= now_) {
-        std::pop_heap(dueTicks_.begin(), dueTicks_.end(), std::greater<>{});
-        auto it = bucketOf_.find(dueTicks_.back());
-        dueTicks_.pop_back();
-        dueNow_.push_back(it->second);
-        bucketOf_.erase(it);
+    while (!bucketOf_.empty() && bucketOf_.begin()->first <= now_) {
+        dueNow_.push_back(bucketOf_.begin()->second);
+        bucketOf_.erase(bucketOf_.begin());
         if (dueNow_.back() == lastBucket_) lastTickOpen_ = false;  // its tick has come
     }
     // Index loops: a step may clear everything (the lists then end early).

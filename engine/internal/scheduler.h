@@ -4,9 +4,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/sequence.h"
@@ -97,11 +97,10 @@ private:
     // order and sorted by it when its tick comes.
     std::vector<std::vector<Due>> buckets_;
     std::vector<uint32_t> freeBuckets_;             // places of buckets_ with no tick, to reuse
-    std::unordered_map<Ticks, uint32_t> bucketOf_;  // due tick -> its bucket in buckets_
+    std::map<Ticks, uint32_t> bucketOf_;            // due tick -> its bucket in buckets_, soonest first
     Ticks lastTick_ = 0;                            // the tick last filed under, while it has a
     uint32_t lastBucket_ = 0;                       // bucket (see enqueue)
     bool lastTickOpen_ = false;
-    std::vector<Ticks> dueTicks_;                   // the same ticks, a min-heap
     std::vector<uint32_t> dueNow_;                  // the buckets of the walk in progress, by tick
     std::vector<Due> walk_;                         // the bucket being walked, moved out of buckets_
     uint64_t nextOrder_ = 1;
