@@ -64,24 +64,28 @@ std::shared_ptr<const VoiceClip> VoiceBank::clipFor(const VoiceLine& line, std::
     std::unique_lock lk(lock_);
     Key key{line.caption, voiceFrames(line.seconds)};
     auto it = entries_.find(key);
+    // The worker takes the line next; it is waited for a short while at most.
+    auto waitForWorker = [&] {
+        changed_.notify_all();
+        changed_.wait_for(lk, wait, [&] { return it->second.state != State::Asked; });
+    };
     if (it == entries_.end() || it->second.state == State::Asked) {
         if (!ask(line, true)) return nullptr;
         it = entries_.find(key);
-        changed_.notify_all();
-        changed_.wait_for(lk, wait, [&] { return it->second.state != State::Asked; });
+        waitForWorker();
     }
     if (auto clip = heldOrKept(lk, it->second)) return clip;
     if (it->second.state != State::Ready) return nullptr;
     // Its cache file went (the folder was emptied) or was damaged: it is made again, first.
     it->second.state = State::Asked;
     queue_.push_front(key);
-    changed_.notify_all();
-    changed_.wait_for(lk, wait, [&] { return it->second.state != State::Asked; });
+    waitForWorker();
     return heldOrKept(lk, it->second);
 }
 
 std::shared_ptr<const VoiceClip> VoiceBank::heldOrKept(std::unique_lock<std::mutex>& lk, const Entry& e) {
-    if (e.state != State::Ready || e.clip) return e.state == State::Ready ? e.clip : nullptr;
+    if (e.state != State::Ready) return nullptr;
+    if (e.clip) return e.clip;
     // Kept in the cache only: read back without holding up the worker meanwhile.
     const std::string file = e.file;
     const size_t frames = e.frames;

@@ -192,12 +192,14 @@ bool rayMeets(const btCollisionObject& co, const btVector3& from, const btVector
     // core from p to q (a point for a sphere).
     btScalar r;
     btVector3 p(0, 0, 0), q(0, 0, 0);
+    int up = -1;  // a capsule's long axis; -1 for a sphere
     if (const auto* sphere = dynamic_cast<const btSphereShape*>(shape)) {
         r = sphere->getRadius();
     } else if (const auto* capsule = dynamic_cast<const btCapsuleShape*>(shape)) {
         r = capsule->getRadius();
-        p[capsule->getUpAxis()] = -capsule->getHalfHeight();
-        q[capsule->getUpAxis()] = capsule->getHalfHeight();
+        up = capsule->getUpAxis();
+        p[up] = -capsule->getHalfHeight();
+        q[up] = capsule->getHalfHeight();
     } else {
         return false;
     }
@@ -215,9 +217,8 @@ bool rayMeets(const btCollisionObject& co, const btVector3& from, const btVector
     btScalar t;
     if (sphereHit(p, t) && t <= best) best = t, any = true;
     if (sphereHit(q, t) && t <= best) best = t, any = true;
-    if (!(p == q)) {
+    if (up >= 0 && !(p == q)) {
         // The capsule's side: a cylinder of radius r along its up axis between p and q.
-        const int up = dynamic_cast<const btCapsuleShape*>(shape)->getUpAxis();
         const int i = (up + 1) % 3, j = (up + 2) % 3;
         btScalar A = d[i] * d[i] + d[j] * d[j], B = a[i] * d[i] + a[j] * d[j],
                  C = a[i] * a[i] + a[j] * a[j] - r * r;
@@ -292,8 +293,8 @@ public:
             if (i != last) {
                 entries_[i] = std::move(entries_.back());
                 entries_[i].body->setUserIndex(int(i));
-                std::replace(bySlot_[entries_[i].collider->object().id().slot].begin(),
-                             bySlot_[entries_[i].collider->object().id().slot].end(), last, i);
+                std::vector<uint32_t>& ofObject = bySlot_[entries_[i].collider->object().id().slot];
+                std::replace(ofObject.begin(), ofObject.end(), last, i);
                 if (entries_[i].dirty) std::replace(dirty_.begin(), dirty_.end(), last, i);
             }
             entries_.pop_back();
@@ -625,20 +626,19 @@ private:
             if (!ea->collider->isTrigger() || !ea->live() || !eb->live()) continue;
             const Tested key{ea->body.get(), eb->body.get()};
             auto last = std::lower_bound(tested_.begin(), tested_.end(), key);
-            bool touching;
             if (last != tested_.end() && last->same(key) && ea->changedAt <= last->at && eb->changedAt <= last->at) {
-                touching = last->touching;
                 testedNext_.push_back(*last);
-            } else if (centreInside(*eb->body, *ea->body) || centreInside(*ea->body, *eb->body)) {
-                touching = true;  // a point of one inside the other: they touch
-                testedNext_.push_back({key.a, key.b, changes_, touching});
             } else {
-                Touch t;
-                world_.contactPairTest(ea->body.get(), eb->body.get(), t);
-                touching = t.touching;
+                // A point of one inside the other: they touch, without Bullet's test.
+                bool touching = centreInside(*eb->body, *ea->body) || centreInside(*ea->body, *eb->body);
+                if (!touching) {
+                    Touch t;
+                    world_.contactPairTest(ea->body.get(), eb->body.get(), t);
+                    touching = t.touching;
+                }
                 testedNext_.push_back({key.a, key.b, changes_, touching});
             }
-            if (!touching) continue;
+            if (!testedNext_.back().touching) continue;
             now.push_back({ea->objectIndex, ea->componentIndex, eb->objectIndex, eb->componentIndex,
                            ea->collider, eb->collider});
         }
