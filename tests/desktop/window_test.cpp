@@ -9,6 +9,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/desktop/desktop_backend.h"
 #include "engine/internal/engine.h"
@@ -85,6 +88,24 @@ protected:
         eng.reset();
         backend.reset();
     }
+    /// What the window shows now, as RGB rows; empty (and the test failed) when it could not
+    /// be written or read back.
+    struct Shot {
+        int w = 0, h = 0;
+        std::vector<unsigned char> rgb;
+        const unsigned char* at(int x, int y) const { return rgb.data() + (size_t(y) * size_t(w) + size_t(x)) * 3; }
+    };
+    Shot shoot(const char* name) {
+        Shot s;
+        const std::string file = (dir.path() / name).string();
+        std::string error;
+        EXPECT_TRUE(backend->present(file, error)) << error;
+        int n = 0;
+        std::unique_ptr<unsigned char, void (*)(void*)> px(stbi_load(file.c_str(), &s.w, &s.h, &n, 3), stbi_image_free);
+        EXPECT_TRUE(px) << file << ": " << stbi_failure_reason();
+        if (px) s.rgb.assign(px.get(), px.get() + size_t(s.w) * size_t(s.h) * 3);
+        return s;
+    }
     probe& p() { return *dynamic_cast<probe*>(eng->scene()->scripts()[0]); }
     GameObject& obj(const char* n) { return *eng->scene()->findAny(n); }
     static void click(int x, int y) {
@@ -155,17 +176,12 @@ TEST_F(Window, InAResizedWindowAClickLandsOnTheSameReferencePoint) {
     EXPECT_EQ(p().presses, 1);
 
     // The picture: black bars above and below, the game area between them.
-    auto file = dir.path() / "square.png";
-    std::string error;
-    ASSERT_TRUE(backend->present(file.string(), error)) << error;
-    int w2 = 0, h2 = 0, n = 0;
-    std::unique_ptr<unsigned char, void (*)(void*)> px(stbi_load(file.string().c_str(), &w2, &h2, &n, 3),
-                                                       stbi_image_free);
-    ASSERT_TRUE(px);
-    ASSERT_EQ(w2, 1000);
-    ASSERT_EQ(h2, 1000);
+    const Shot shot = shoot("square.png");
+    ASSERT_FALSE(shot.rgb.empty());
+    ASSERT_EQ(shot.w, 1000);
+    ASSERT_EQ(shot.h, 1000);
     auto brightness = [&](int x, int y) {
-        const unsigned char* q = px.get() + (size_t(y) * 1000 + size_t(x)) * 3;
+        const unsigned char* q = shot.at(x, y);
         return q[0] + q[1] + q[2];
     };
     EXPECT_EQ(brightness(500, 100), 0);
@@ -239,19 +255,14 @@ TEST_F(Window, AScenarioStepIsDrawnAsItFinishes) {
 // cores, the box's own colour around them, and a blend of the two at their edges; never black or
 // grey (the coverage taken for colour), nor white glyph boxes (coverage lost).
 TEST_F(Window, TextIsWhiteStrokesBlendedOverItsBox) {
-    auto file = dir.path() / "text.png";
-    std::string error;
-    ASSERT_TRUE(backend->present(file.string(), error)) << error;
-    int w = 0, h = 0, n = 0;
-    std::unique_ptr<unsigned char, void (*)(void*)> px(stbi_load(file.string().c_str(), &w, &h, &n, 3),
-                                                       stbi_image_free);
-    ASSERT_TRUE(px);
-    ASSERT_EQ(w, 1280);
+    const Shot shot = shoot("text.png");
+    ASSERT_FALSE(shot.rgb.empty());
+    ASSERT_EQ(shot.w, 1280);
     const int box[3] = {51, 102, 153};  // the label's colour (0.2, 0.4, 0.6)
     int white = 0, background = 0, blended = 0, other = 0;
     for (int y = 560; y < 680; ++y)
         for (int x = 700; x < 1200; ++x) {
-            const unsigned char* q = px.get() + (size_t(y) * size_t(w) + size_t(x)) * 3;
+            const unsigned char* q = shot.at(x, y);
             if (q[0] >= 250 && q[1] >= 250 && q[2] >= 250) {
                 ++white;
                 continue;
