@@ -19,8 +19,8 @@ public:
     void update() override;
 
     std::vector<engine::GameObject*> lines;  ///< the credits' lines, each a text in a rectangle
-    float speed = 12;  ///< reference pixels per second of game time; >= 0
-    float risen = 0;   ///< how far the lines have risen since the credits appeared, in pixels
+    float speed = 12;                        ///< reference pixels per second of game time; >= 0
+    float risen = 0;  ///< how far the lines have risen since the credits appeared, in pixels
 
 private:
     std::vector<float> startY_;

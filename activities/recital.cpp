@@ -1,7 +1,6 @@
 // The recital player and the way into its kiosk.
-#include "shared/dklp.h"
-
 #include "engine/random.h"
+#include "shared/dklp.h"
 #include "shared/wiring.h"
 #include "world/player.h"
 
@@ -34,7 +33,9 @@ void dklp::describe(engine::Registrar<dklp>& r) {
     r.sequence("PlayNextClip", &dklp::PlayNextClip);
 }
 
-void dklp::started() { audioSource_ = object().get<engine::AudioSource>(); }
+void dklp::started() {
+    audioSource_ = object().get<engine::AudioSource>();
+}
 
 void dklp::btn_AutoPlay_K() {
     if (auBtn) auBtn->play();

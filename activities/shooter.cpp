@@ -3,11 +3,12 @@
 // that hits the ship costs 10 health, enemies come faster as the score grows; at no health a
 // game-over notice shows for 3 s and the game starts again from zero. Also the player
 // controller's way out of it, ExitUIGame.
+#include "activities/shooter.h"
+
 #include <algorithm>
 #include <climits>
 #include <string>
 
-#include "activities/shooter.h"
 #include "engine/random.h"
 #include "shared/tup.h"
 #include "shared/wiring.h"
@@ -25,18 +26,9 @@ struct IntervalRow {
     float seconds;     ///< seconds between two enemies, or kKeep
 };
 constexpr IntervalRow kSpawnIntervals[] = {
-    {INT32_MIN, 500, kKeep},
-    {501, 1999, 2.0f},
-    {2000, 2000, kKeep},
-    {2001, 2999, 1.5f},
-    {3000, 3000, kKeep},
-    {3001, 3999, 1.0f},
-    {4000, 4000, kKeep},
-    {4001, 5999, 0.7f},
-    {6000, 6000, kKeep},
-    {6001, 6999, 0.5f},
-    {7000, 7000, kKeep},
-    {7001, INT32_MAX, 0.3f},
+    {INT32_MIN, 500, kKeep}, {501, 1999, 2.0f},  {2000, 2000, kKeep}, {2001, 2999, 1.5f},
+    {3000, 3000, kKeep},     {3001, 3999, 1.0f}, {4000, 4000, kKeep}, {4001, 5999, 0.7f},
+    {6000, 6000, kKeep},     {6001, 6999, 0.5f}, {7000, 7000, kKeep}, {7001, INT32_MAX, 0.3f},
 };
 
 float spawnInterval(int32_t score, float current) {
@@ -46,13 +38,15 @@ float spawnInterval(int32_t score, float current) {
 }
 
 constexpr int32_t kFullHealth = 100;
-constexpr int32_t kHitDamage = 10;     ///< an enemy reaching the ship
-constexpr int32_t kHitScore = 100;     ///< a bullet hitting an enemy
-constexpr float kFirstInterval = 3;    ///< seconds between enemies at the start
+constexpr int32_t kHitDamage = 10;   ///< an enemy reaching the ship
+constexpr int32_t kHitScore = 100;   ///< a bullet hitting an enemy
+constexpr float kFirstInterval = 3;  ///< seconds between enemies at the start
 constexpr double kGameOverSeconds = 3;
-constexpr double kBulletSeconds = 3;   ///< a bullet's life
+constexpr double kBulletSeconds = 3;  ///< a bullet's life
 
-bool isEnemy(const engine::Collider& c) { return c.object().tag() == club::kEnemyTag; }
+bool isEnemy(const engine::Collider& c) {
+    return c.object().tag() == club::kEnemyTag;
+}
 
 }  // namespace
 
@@ -125,7 +119,9 @@ void tup::triggerExit(engine::Collider& other) {
     if (other.object().id() == limit_) limit_ = {};
 }
 
-void tup::StartUIGame() { start("makeRutine"); }
+void tup::StartUIGame() {
+    start("makeRutine");
+}
 
 void tup::resetGame() {
     stop("makeRutine");
@@ -149,9 +145,15 @@ void tup::ResetUIGame() {
     start("makeRutine");
 }
 
-void tup::goleft() { horizontalInput = 1; }
-void tup::goright() { horizontalInput = -1; }
-void tup::goStop() { horizontalInput = 0; }
+void tup::goleft() {
+    horizontalInput = 1;
+}
+void tup::goright() {
+    horizontalInput = -1;
+}
+void tup::goStop() {
+    horizontalInput = 0;
+}
 
 void tup::shootBullet() {
     // Game time in whole ticks: a shot exactly spawnRate after the last one is allowed.
@@ -185,7 +187,8 @@ void tup::track(engine::GameObject& made) {
 }
 
 size_t tup::liveObjects() const {
-    return size_t(std::count_if(made_.begin(), made_.end(), [&](engine::ObjectId id) { return resolve(id); }));
+    return size_t(
+        std::count_if(made_.begin(), made_.end(), [&](engine::ObjectId id) { return resolve(id); }));
 }
 
 // ---- getscore, bullet, enmy -----------------------------------------------------------------

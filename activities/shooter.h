@@ -21,9 +21,9 @@ constexpr const char* kLimit = "lim";             ///< the limits at both ends o
 constexpr const char* kFloor = "PlanecCG";        ///< the plane below the row: enemies end there
 
 /// The player controller's wired entries that open and close the club screen.
-constexpr size_t kPanel = 24;   ///< objs: the play panel, over the ship and its row
-constexpr size_t kCamera = 9;   ///< checkCams: the club screen's close-up
-constexpr size_t kMusic = 47;   ///< ef: the shooter's music
+constexpr size_t kPanel = 24;       ///< objs: the play panel, over the ship and its row
+constexpr size_t kCamera = 9;       ///< checkCams: the club screen's close-up
+constexpr size_t kMusic = 47;       ///< ef: the shooter's music
 constexpr size_t kSpawnPoints = 8;  ///< tup.emp: the entries a spawn draws from
 }  // namespace club
 
@@ -35,7 +35,7 @@ public:
     static void describe(engine::Registrar<getscore>& r);
     void update() override;
 
-    int32_t score = 0;                      ///< the score: +100 per enemy shot down
+    int32_t score = 0;  ///< the score: +100 per enemy shot down
     tup* _tup = nullptr;
     engine::AudioSource* auCrash = nullptr;  ///< an enemy shot down
 };

@@ -11,20 +11,20 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <optional>
 #include <limits>
+#include <optional>
 #include <thread>
 
+#include "app/monkey.h"
 #include "app/playthrough.h"
+#include "engine/headless/headless_backend.h"
 #include "engine/internal/data_folder.h"
-#include "engine/internal/stores.h"
 #include "engine/internal/engine.h"
 #include "engine/internal/error.h"
-#include "engine/headless/headless_backend.h"
 #include "engine/internal/registry_dump.h"
+#include "engine/internal/stores.h"
 #include "engine/replay/replay.h"
 #include "engine/scenario/scenario.h"
-#include "app/monkey.h"
 #include "flow/game.h"
 #ifdef SP_HAVE_DESKTOP
 #include "engine/desktop/desktop_backend.h"
@@ -68,8 +68,9 @@ double parseSeconds(const std::string& text, int fps) {
     if (text.empty() || *end || !std::isfinite(v) || !(v > 0) || v > most) {
         char buf[64];
         std::snprintf(buf, sizeof buf, "%.3g", most);
-        throw CLI::ValidationError("--seconds", std::string("expected a number of seconds above 0 and at most ") +
-                                                    buf + ", found '" + text + "'");
+        throw CLI::ValidationError("--seconds",
+                                   std::string("expected a number of seconds above 0 and at most ") + buf +
+                                       ", found '" + text + "'");
     }
     return v;
 }
@@ -126,10 +127,11 @@ void printStats(const engine::desktop::DesktopStats& s, int playScene, double sc
             return;
         }
         double n = double(p.frames);
-        std::printf("seven-pieces: stats: %s: %ld frames, %.1f fps; per frame %.2f ms wall, %.2f ms CPU "
-                    "(main thread %.2f ms), %.2f ms drawing and showing\n",
-                    what.c_str(), p.frames, n / p.wall, 1e3 * p.wall / n, 1e3 * p.cpu / n, 1e3 * p.mainCpu / n,
-                    1e3 * p.drawWall / n);
+        std::printf(
+            "seven-pieces: stats: %s: %ld frames, %.1f fps; per frame %.2f ms wall, %.2f ms CPU "
+            "(main thread %.2f ms), %.2f ms drawing and showing\n",
+            what.c_str(), p.frames, n / p.wall, 1e3 * p.wall / n, 1e3 * p.cpu / n, 1e3 * p.mainCpu / n,
+            1e3 * p.drawWall / n);
     };
     // A moment that never came is said so, not printed as a time.
     auto after = [](double ms) {
@@ -139,22 +141,24 @@ void printStats(const engine::desktop::DesktopStats& s, int playScene, double sc
         return std::string(buf);
     };
     const std::string scene = "scene " + std::to_string(playScene);
-    std::printf("seven-pieces: stats: %ld frames drawn, %ld fixed steps run, OpenGL renderer %s\n", s.framesDrawn,
-                s.steps, s.renderer.c_str());
+    std::printf("seven-pieces: stats: %ld frames drawn, %ld fixed steps run, OpenGL renderer %s\n",
+                s.framesDrawn, s.steps, s.renderer.c_str());
     span("all frames", s.all);
     span("from " + scene + " on", s.fromPlay);
     std::printf("seven-pieces: stats: first frame %s; %s first shown %s\n", after(s.firstFrameMs).c_str(),
                 scene.c_str(), after(s.firstPlaySceneMs).c_str());
     // What the first frame waited for, and the sound device it did not wait for.
-    std::printf("seven-pieces: stats: start-up: window open %s; scene files checked %s; sound device ready %s\n",
-                after(s.windowOpenMs).c_str(), after(scenesCheckedMs).c_str(), after(s.soundSettledMs).c_str());
+    std::printf(
+        "seven-pieces: stats: start-up: window open %s; scene files checked %s; sound device ready %s\n",
+        after(s.windowOpenMs).c_str(), after(scenesCheckedMs).c_str(), after(s.soundSettledMs).c_str());
 }
 #endif
 
 /// Plays (or runs the scenario) in a window. Exit codes as headless, and 3 when no window can
 /// be opened.
-int runWindow(const WindowRun& run, RecordReplay& rr, const engine::ScriptTypes& types, engine::EngineConfig config,
-              const std::string& dataDir, std::chrono::steady_clock::time_point started) {
+int runWindow(const WindowRun& run, RecordReplay& rr, const engine::ScriptTypes& types,
+              engine::EngineConfig config, const std::string& dataDir,
+              std::chrono::steady_clock::time_point started) {
 #ifdef SP_HAVE_DESKTOP
     namespace desk = engine::desktop;
     desk::DesktopOptions options;
@@ -185,12 +189,14 @@ int runWindow(const WindowRun& run, RecordReplay& rr, const engine::ScriptTypes&
         } catch (...) {
             badScene = std::current_exception();
         }
-        scenesCheckedMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        scenesCheckedMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     });
     const bool opened = backend->openWindow(error);
     check.join();
     if (!opened) {
-        std::fprintf(stderr, "seven-pieces: no display could be opened (%s); %s\n", error.c_str(), kRunHeadless);
+        std::fprintf(stderr, "seven-pieces: no display could be opened (%s); %s\n", error.c_str(),
+                     kRunHeadless);
         return 3;
     }
     eng.setStore(engine::openStore(dataDir, eng.log()));
@@ -205,12 +211,14 @@ int runWindow(const WindowRun& run, RecordReplay& rr, const engine::ScriptTypes&
             // As a scenario plays in the window, the player's pointer and keys left out (the
             // recording is the only input), at the pace --speed asks for.
             backend->setReplayMode(run.speed);
-            code = engine::replay(eng, game::scenarioHooks(), *rr.replayed, rr.replayFile, std::cout, std::cerr);
+            code =
+                engine::replay(eng, game::scenarioHooks(), *rr.replayed, rr.replayFile, std::cout, std::cerr);
             backend->setScenarioMode(false);
         } else if (!run.scenario.empty()) {
             // The same runner as headless; the window draws each step as the scenario makes it.
             backend->setScenarioMode(true);
-            auto outcome = engine::runScenario(eng, game::scenarioHooks(), run.scenario, std::cout, std::cerr);
+            auto outcome =
+                engine::runScenario(eng, game::scenarioHooks(), run.scenario, std::cout, std::cerr);
             backend->setScenarioMode(false);
             code = outcome.exitCode;
         } else {
@@ -281,7 +289,8 @@ int main(int argc, char** argv) {
                    "Window: write a PNG picture of the window into this folder every --every steps")
         ->check(CLI::ExistingDirectory)
         ->excludes(headlessFlag);
-    app.add_option("--every", window.frameEvery, "Window: steps between the pictures of --frames-to (default 6)")
+    app.add_option("--every", window.frameEvery,
+                   "Window: steps between the pictures of --frames-to (default 6)")
         ->check(CLI::PositiveNumber)
         ->excludes(headlessFlag);
     app.add_flag("--fast-forward", window.fastForward,
@@ -297,9 +306,10 @@ int main(int argc, char** argv) {
                    "attach to a bug report)")
         ->type_name("FILE");
     auto* replayOption =
-        app.add_option("--replay", rr.replayFile,
-                       "Play back a recording made by --record, frame for frame, then print its frame and state "
-                       "hash (headless or in the window)")
+        app.add_option(
+               "--replay", rr.replayFile,
+               "Play back a recording made by --record, frame for frame, then print its frame and state "
+               "hash (headless or in the window)")
             ->type_name("FILE");
     app.add_option("--speed", window.speed,
                    "Window: play a replay at this many times real time (0: as fast as the machine runs it)")
@@ -320,9 +330,10 @@ int main(int argc, char** argv) {
     bool monkeyFlag = false;
     double gameHours = 0.1;
     std::string faultName;
-    app.add_flag("--monkey", monkeyFlag,
-                 "Headless: play with seeded random input for --game-hours, checking the game's invariants "
-                 "every frame; a broken one writes a recording (--record FILE, else monkey-SEED.rec) and exits 1");
+    app.add_flag(
+        "--monkey", monkeyFlag,
+        "Headless: play with seeded random input for --game-hours, checking the game's invariants "
+        "every frame; a broken one writes a recording (--record FILE, else monkey-SEED.rec) and exits 1");
     app.add_option("--game-hours", gameHours, "Monkey: game hours to play (default 0.1)")
         ->check(CLI::Range(1e-4, 1000.0));
     app.add_option("--monkey-fault", faultName,
@@ -338,12 +349,14 @@ int main(int argc, char** argv) {
         if (!scenario.empty() && framesOption->count() > 0)
             throw CLI::ValidationError("--frames", "a scenario decides how long it runs; drop --frames");
         if (!window.screenshot.empty() && scenario.empty() && rr.replayFile.empty() && window.frames == 0)
-            throw CLI::ValidationError("--screenshot", "needs --frames N, --scenario FILE or --replay FILE to say when");
+            throw CLI::ValidationError("--screenshot",
+                                       "needs --frames N, --scenario FILE or --replay FILE to say when");
         // A replay runs as it was recorded: its seed, its steps, its store, for as long as it ran.
         if (replayOption->count() > 0)
             for (const char* other : {"--scenario", "--seed", "--fps", "--data-dir", "--seconds", "--frames"})
                 if (app.count(other) > 0)
-                    throw CLI::ValidationError("--replay", std::string("a recording says how it runs; drop ") + other);
+                    throw CLI::ValidationError("--replay",
+                                               std::string("a recording says how it runs; drop ") + other);
         if (monkeyFlag) {
             if (!headless) throw CLI::ValidationError("--monkey", "plays headless; add --headless");
             for (const char* other : {"--scenario", "--replay", "--seconds", "--fps"})
@@ -355,8 +368,8 @@ int main(int argc, char** argv) {
                     throw CLI::ValidationError(other, "is for the monkey soak; it needs --monkey");
         }
         if (!faultName.empty() && !monkey::parseFault(faultName, monkeyFault))
-            throw CLI::ValidationError("--monkey-fault", "expected one of " + monkey::faultNames() +
-                                                             ", found '" + faultName + "'");
+            throw CLI::ValidationError(
+                "--monkey-fault", "expected one of " + monkey::faultNames() + ", found '" + faultName + "'");
         if (app.count("--speed") > 0 && replayOption->count() == 0)
             throw CLI::ValidationError("--speed", "paces a replay; it needs --replay FILE");
     } catch (const CLI::CallForHelp& e) {
@@ -383,7 +396,8 @@ int main(int argc, char** argv) {
     }
     // The recording is made at the end of the run; a file that cannot be made stops it first.
     if (!rr.recordFile.empty() && !std::ofstream(rr.recordFile, std::ios::app)) {
-        std::fprintf(stderr, "seven-pieces: %s: the recording cannot be written there\n", rr.recordFile.c_str());
+        std::fprintf(stderr, "seven-pieces: %s: the recording cannot be written there\n",
+                     rr.recordFile.c_str());
         return 2;
     }
 
@@ -391,8 +405,9 @@ int main(int argc, char** argv) {
     if (dataDir.empty() && (headless || !scenario.empty() || !rr.replayFile.empty())) {
         scratch.emplace();
         if (scratch->path().empty()) {
-            std::fprintf(stderr, "seven-pieces: no temporary folder can be made for this run's saves; "
-                                 "name one with --data-dir DIR\n");
+            std::fprintf(stderr,
+                         "seven-pieces: no temporary folder can be made for this run's saves; "
+                         "name one with --data-dir DIR\n");
             return 2;
         }
         dataDir = scratch->path();
@@ -441,7 +456,8 @@ int main(int argc, char** argv) {
         eng.loadSceneNow(0);
         if (rr.replayed)
             return endRun(eng, rr,
-                          engine::replay(eng, game::scenarioHooks(), *rr.replayed, rr.replayFile, std::cout, std::cerr));
+                          engine::replay(eng, game::scenarioHooks(), *rr.replayed, rr.replayFile, std::cout,
+                                         std::cerr));
         if (playthrough)
             return endRun(eng, rr, app::runPlaythrough(eng, watched, dataDir, std::cout, std::cerr));
         if (!scenario.empty()) {

@@ -1,12 +1,12 @@
 #include "app/monkey.h"
 
 #include <sys/resource.h>
-#include <csignal>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <fstream>
 #include <memory>
@@ -32,9 +32,12 @@ struct FaultName {
     Fault fault;
 };
 constexpr FaultName kFaults[] = {
-    {"second-camera", Fault::SecondCamera},     {"double-piece", Fault::DoublePiece},
-    {"stuck-hold", Fault::StuckHold},           {"leaked-sequence", Fault::LeakedSequence},
-    {"leaked-object", Fault::LeakedObject},     {"leaked-memory", Fault::LeakedMemory},
+    {"second-camera", Fault::SecondCamera},
+    {"double-piece", Fault::DoublePiece},
+    {"stuck-hold", Fault::StuckHold},
+    {"leaked-sequence", Fault::LeakedSequence},
+    {"leaked-object", Fault::LeakedObject},
+    {"leaked-memory", Fault::LeakedMemory},
     {"crash", Fault::Crash},
 };
 
@@ -57,7 +60,7 @@ constexpr MoveWeight kMoves[] = {
     {Move::TapScreen, 25},     // a finger anywhere on the screen
     {Move::PressControl, 40},  // one of the controls on screen: panels, pause menu, Continue...
     {Move::WalkToZone, 31},    // a walk into a zone of the town: cameras, doors, inspections
-    {Move::Escape, 4},           // the pause button, as the Escape key taps it
+    {Move::Escape, 4},         // the pause button, as the Escape key taps it
 };
 
 /// How many of the zones nearest the character a walk chooses among.
@@ -130,12 +133,17 @@ struct Broken {
 class Soak {
 public:
     Soak(const Options& options, engine::Engine& eng, CountingBackend& backend)
-        : options_(options), eng_(eng), backend_(backend), hooks_(game::scenarioHooks()), random_(options.seed) {}
+        : options_(options),
+          eng_(eng),
+          backend_(backend),
+          hooks_(game::scenarioHooks()),
+          random_(options.seed) {}
 
     /// Plays until the game hours are over; throws Broken.
     void play() {
         const double seconds = options_.gameHours * 3600;
-        warmUpEnd_ = std::clamp(kWarmUpShare * options_.gameHours, kLeastWarmUpHours, kMostWarmUpHours) * 3600;
+        warmUpEnd_ =
+            std::clamp(kWarmUpShare * options_.gameHours, kLeastWarmUpHours, kMostWarmUpHours) * 3600;
         nextMove_ = 1.0;
         while (eng_.clock().time() < seconds) {
             if (eng_.clock().time() >= nextMove_) {
@@ -150,7 +158,8 @@ public:
             check();
             // SP_MONKEY_TRACE=1: a line every game minute, to see where a soak spends its time.
             if (trace_ && eng_.clock().frame % (60 * eng_.clock().stepsPerSecond) == 0)
-                std::fprintf(stderr, "monkey: %.0f s: %ld KB resident, %zu objects, %zu sequences, scene %d, "
+                std::fprintf(stderr,
+                             "monkey: %.0f s: %ld KB resident, %zu objects, %zu sequences, scene %d, "
                              "%d camera switches\n",
                              eng_.clock().time(), residentBytes() / 1024, eng_.scene()->objects().size(),
                              eng_.scheduler().count(), eng_.scene()->index(), switches_);
@@ -193,7 +202,7 @@ private:
         // A door's button shows while the character stands in its zone: a player exploring the
         // town goes through most of the doors it finds (the town begins indoors).
         if (game::player* p = player(); p && p->btnDor && p->btnDor->visible() &&
-                                         std::bernoulli_distribution(kThroughDoorShare)(random_)) {
+                                        std::bernoulli_distribution(kThroughDoorShare)(random_)) {
             eng_.tapControl(*p->btnDor);
             return;
         }
@@ -209,10 +218,18 @@ private:
             roll -= m.weight;
         }
         switch (chosen) {
-            case Move::TapScreen: tapScreen(); break;
-            case Move::PressControl: pressControl(); break;
-            case Move::WalkToZone: walkToZone(); break;
-            case Move::Escape: escape(); break;
+            case Move::TapScreen:
+                tapScreen();
+                break;
+            case Move::PressControl:
+                pressControl();
+                break;
+            case Move::WalkToZone:
+                walkToZone();
+                break;
+            case Move::Escape:
+                escape();
+                break;
         }
     }
 
@@ -249,7 +266,8 @@ private:
         if (shown.empty()) return tapScreen();
         engine::GameObject* c = pick(shown);
         std::optional<float> value;
-        if (auto* s = c->get<engine::Slider>()) value = std::uniform_real_distribution<float>(s->min, s->max)(random_);
+        if (auto* s = c->get<engine::Slider>())
+            value = std::uniform_real_distribution<float>(s->min, s->max)(random_);
         eng_.tapControl(*c, value);  // recorded by the engine as a press
     }
 
@@ -272,7 +290,8 @@ private:
         // A player walks to what is near: one of the closest zones, most of them in the same room.
         const engine::Vec3 at = who->transform().position();
         auto nearer = [&at](engine::GameObject* a, engine::GameObject* b) {
-            return engine::distance(a->transform().position(), at) < engine::distance(b->transform().position(), at);
+            return engine::distance(a->transform().position(), at) <
+                   engine::distance(b->transform().position(), at);
         };
         if (zones.size() > kNearZones) {
             std::partial_sort(zones.begin(), zones.begin() + kNearZones, zones.end(), nearer);
@@ -294,8 +313,10 @@ private:
     void escape() {
         static const engine::WindowHooks window = game::windowHooks();
         engine::GameObject* c = window.escapeControl ? window.escapeControl(eng_) : nullptr;
-        if (c && c->visible()) eng_.tapControl(*c);
-        else tapScreen();
+        if (c && c->visible())
+            eng_.tapControl(*c);
+        else
+            tapScreen();
     }
 
     /// The planted fault, if any, at its moment.
@@ -333,7 +354,8 @@ private:
                     nextLeak_ = eng_.clock().time() + 60;
                 }
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 
@@ -355,7 +377,8 @@ private:
             unheldSince_ = -1;
             if (inGame()) gameSceneLoaded();
         }
-        if (warmUpBytes_ == 0 && now >= warmUpEnd_) warmUpBytes_ = residentBytes() - long(recordingBytes(*recording_));
+        if (warmUpBytes_ == 0 && now >= warmUpEnd_)
+            warmUpBytes_ = residentBytes() - long(recordingBytes(*recording_));
         game::player* p = player();
         if (!p || !inGame()) return;
 
@@ -370,7 +393,8 @@ private:
             switched_ = true;
             ++switches_;
             if (count != 1)
-                throw Broken{"exactly one world camera on after a camera switch, found " + std::to_string(count)};
+                throw Broken{"exactly one world camera on after a camera switch, found " +
+                             std::to_string(count)};
         }
         lastCameras_ = std::move(on);
 
@@ -378,7 +402,8 @@ private:
         int marks = 0;
         for (engine::GameObject* m : p->tikmap) marks += m && m->activeSelf();
         if (p->lohCount > kPieces)
-            throw Broken{"lohCount at most " + std::to_string(kPieces) + ", found " + std::to_string(p->lohCount)};
+            throw Broken{"lohCount at most " + std::to_string(kPieces) + ", found " +
+                         std::to_string(p->lohCount)};
         if (p->lohCount > marks)
             throw Broken{"lohCount no more than the pieces' marks on the map (" + std::to_string(marks) +
                          "), found " + std::to_string(p->lohCount) + ": a piece counted twice"};
@@ -389,7 +414,8 @@ private:
             longestUnheld_ = std::max(longestUnheld_, now - unheldSince_);
             if (now - unheldSince_ > kLongestUnheldHoldSeconds)
                 throw Broken{"dontMove let go within " + std::to_string(int(kLongestUnheldHoldSeconds)) +
-                             " s when nothing holds it, found it held since " + std::to_string(unheldSince_) + " s"};
+                             " s when nothing holds it, found it held since " + std::to_string(unheldSince_) +
+                             " s"};
         } else {
             unheldSince_ = -1;
         }
@@ -413,9 +439,9 @@ private:
         }
         if (sequences != baseSequences_ || objects != baseObjects_)
             throw Broken{"after reload " + std::to_string(gameLoads_ - 1) + " of the game scene " +
-                         std::to_string(baseSequences_) + " live sequences and " + std::to_string(baseObjects_) +
-                         " objects, as at its first load, found " + std::to_string(sequences) + " and " +
-                         std::to_string(objects)};
+                         std::to_string(baseSequences_) + " live sequences and " +
+                         std::to_string(baseObjects_) + " objects, as at its first load, found " +
+                         std::to_string(sequences) + " and " + std::to_string(objects)};
     }
 
     const Options& options_;
@@ -476,14 +502,17 @@ constexpr int kFatal[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 void onCrash(int sig) {
     for (int s : kFatal) std::signal(s, SIG_DFL);
     const CrashRecord& c = crashRecord;
-    std::fprintf(stderr, "seven-pieces: monkey: seed %llu, frame %lld (%.1f s): expected no crash, found signal %d\n",
+    std::fprintf(stderr,
+                 "seven-pieces: monkey: seed %llu, frame %lld (%.1f s): expected no crash, found signal %d\n",
                  static_cast<unsigned long long>(c.seed), static_cast<long long>(c.engine->clock().frame),
                  c.engine->clock().time(), sig);
     engine::finishRecording(*c.engine, *c.recording);
     std::string error;
     if (engine::saveRecording(*c.recording, c.file, error))
-        std::fprintf(stderr, "seven-pieces: monkey: the run is recorded in %s; replay it with "
-                             "seven-pieces --headless --replay %s\n", c.file, c.file);
+        std::fprintf(stderr,
+                     "seven-pieces: monkey: the run is recorded in %s; replay it with "
+                     "seven-pieces --headless --replay %s\n",
+                     c.file, c.file);
     std::_Exit(1);
 }
 
@@ -511,8 +540,10 @@ int run(const Options& options, const engine::ScriptTypes& types, engine::Engine
                      static_cast<unsigned long long>(options.seed), static_cast<long long>(eng.clock().frame),
                      eng.clock().time(), what.c_str());
         if (saved)
-            std::fprintf(stderr, "seven-pieces: monkey: the run is recorded in %s; replay it with "
-                                 "seven-pieces --headless --replay %s\n", file.c_str(), file.c_str());
+            std::fprintf(stderr,
+                         "seven-pieces: monkey: the run is recorded in %s; replay it with "
+                         "seven-pieces --headless --replay %s\n",
+                         file.c_str(), file.c_str());
         else
             std::fprintf(stderr, "seven-pieces: monkey: %s\n", error.c_str());
         return 1;
@@ -538,14 +569,16 @@ int run(const Options& options, const engine::ScriptTypes& types, engine::Engine
     } catch (const std::exception& e) {
         return fail(std::string("no error, found \"") + e.what() + "\"");
     }
-    std::printf("seven-pieces: monkey: seed %llu: %.2f game hours, %lld frames, %ld moves, %ld reloads of the game "
-                "scene, %d camera switches; every invariant held\n",
-                static_cast<unsigned long long>(options.seed), eng.clock().time() / 3600,
-                static_cast<long long>(eng.clock().frame), soak.moves(), soak.gameReloads(), soak.cameraSwitches());
-    std::printf("seven-pieces: monkey: longest hold with nothing holding it %.1f s; peak memory %.1f MB; growth "
-                "after the warm-up %.0f KB per game hour over %.2f game hours%s\n",
-                soak.longestUnheldHold(), double(peakResidentBytes()) / (1 << 20), soak.growthPerHour() / 1024,
-                soak.measuredHours(), soak.measuredHours() >= kLeastMeasuredHours ? "" : " (too short to check)");
+    std::printf(
+        "seven-pieces: monkey: seed %llu: %.2f game hours, %lld frames, %ld moves, %ld reloads of the game "
+        "scene, %d camera switches; every invariant held\n",
+        static_cast<unsigned long long>(options.seed), eng.clock().time() / 3600,
+        static_cast<long long>(eng.clock().frame), soak.moves(), soak.gameReloads(), soak.cameraSwitches());
+    std::printf(
+        "seven-pieces: monkey: longest hold with nothing holding it %.1f s; peak memory %.1f MB; growth "
+        "after the warm-up %.0f KB per game hour over %.2f game hours%s\n",
+        soak.longestUnheldHold(), double(peakResidentBytes()) / (1 << 20), soak.growthPerHour() / 1024,
+        soak.measuredHours(), soak.measuredHours() >= kLeastMeasuredHours ? "" : " (too short to check)");
     if (!options.recordFile.empty()) {
         engine::finishRecording(eng, recording);
         std::string error;

@@ -29,6 +29,7 @@
 // grows linearly with the scene.
 // Run: build/release/bench/load_bench
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -41,8 +42,6 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "engine/components.h"
 #include "engine/internal/scene_loader.h"
@@ -96,9 +95,8 @@ nlohmann::json boxCollider(const Extra& e, bool centred) {
 class TownFolder {
 public:
     TownFolder(int n, Arrangement arrangement) {
-        dir_ = fs::temp_directory_path() /
-               ("load_bench_" + std::to_string(::getpid()) + "_" + std::to_string(n) + "_" +
-                kArrangementNames[arrangement]);
+        dir_ = fs::temp_directory_path() / ("load_bench_" + std::to_string(::getpid()) + "_" +
+                                            std::to_string(n) + "_" + kArrangementNames[arrangement]);
         fs::create_directories(dir_);
         fs::copy_file(fs::path(SP_SCENE_DIR) / "scene0.json", dir_ / "scene0.json",
                       fs::copy_options::overwrite_existing);
@@ -174,7 +172,9 @@ struct Game {
 /// their cost per extra collider.
 std::map<std::string, double> baseline;
 
-Arrangement arrangementOf(const benchmark::State& state) { return Arrangement(state.range(1)); }
+Arrangement arrangementOf(const benchmark::State& state) {
+    return Arrangement(state.range(1));
+}
 
 void perCollider(benchmark::State& state, const std::string& family, double seconds) {
     const int n = int(state.range(0));
@@ -184,7 +184,9 @@ void perCollider(benchmark::State& state, const std::string& family, double seco
         state.counters["per_collider_us"] = (seconds - baseline[family]) / n * 1e6;
 }
 
-double secondsOf(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double secondsOf(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
 
 /// N = 0 (the town alone) once, then every other N in each arrangement.
 void sizes(benchmark::internal::Benchmark* b, std::initializer_list<int> ns) {
@@ -211,7 +213,9 @@ void BM_LoadTown(benchmark::State& state) {
     perCollider(state, "load", secondsOf(total) / double(state.iterations()));
 }
 BENCHMARK(BM_LoadTown)
-    ->Apply([](benchmark::internal::Benchmark* b) { sizes(b, {2000, 20000}); })
+    ->Apply([](benchmark::internal::Benchmark* b) {
+        sizes(b, {2000, 20000});
+    })
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
@@ -246,7 +250,9 @@ void BM_BuildTown(benchmark::State& state) {
     state.counters["navigation_ms"] = secondsOf(navigation) * 1e3 / double(state.iterations());
 }
 BENCHMARK(BM_BuildTown)
-    ->Apply([](benchmark::internal::Benchmark* b) { sizes(b, {2000, 20000, 200000}); })
+    ->Apply([](benchmark::internal::Benchmark* b) {
+        sizes(b, {2000, 20000, 200000});
+    })
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
@@ -263,10 +269,13 @@ void BM_TownFrame(benchmark::State& state) {
     state.counters["settle_ms"] = secondsOf(std::chrono::steady_clock::now() - w0) * 1e3;
     auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) game.eng->runFrame();
-    perCollider(state, "frame", secondsOf(std::chrono::steady_clock::now() - t0) / double(state.iterations()));
+    perCollider(state, "frame",
+                secondsOf(std::chrono::steady_clock::now() - t0) / double(state.iterations()));
 }
 BENCHMARK(BM_TownFrame)
-    ->Apply([](benchmark::internal::Benchmark* b) { sizes(b, {2000, 20000}); })
+    ->Apply([](benchmark::internal::Benchmark* b) {
+        sizes(b, {2000, 20000});
+    })
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -7,7 +7,6 @@
 //   /usr/bin/time -v build/release/app/seven-pieces --headless --scenario tests/scenarios/walkthrough.scn
 // Run: build/release/bench/story_bench
 #include <benchmark/benchmark.h>
-
 #include <sys/resource.h>
 
 #include <chrono>

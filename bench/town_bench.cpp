@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "bench/smoke.h"
-#include "shared/face.h"
 #include "engine/internal/event_log.h"
+#include "shared/face.h"
 #include "tests/support/game_engine.h"
 #include "world/player.h"
 
@@ -24,7 +24,8 @@ void BM_TownFrame(benchmark::State& state) {
     engine::EventLog& log = game.backend.events();
     if (state.range(0) == 1) {
         for (engine::Script* s : eng.scene()->scripts())
-            if (auto* f = dynamic_cast<game::FaceScript*>(s)) log.watchFace(s->type().name, [f] { return f->face; });
+            if (auto* f = dynamic_cast<game::FaceScript*>(s))
+                log.watchFace(s->type().name, [f] { return f->face; });
         log.start();
     }
     pl->moveDirect(eng.scene()->findAny("point0"));
@@ -36,7 +37,8 @@ void BM_TownFrame(benchmark::State& state) {
         if (pl->agent->remainingDistance() == 0) pl->agent->setDestination(ends[leg++ % 2]);
         auto t0 = std::chrono::steady_clock::now();
         eng.runFrame();
-        frames.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        frames.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
     }
     std::sort(frames.begin(), frames.end());
     state.counters["median_us"] = frames[frames.size() / 2];
@@ -44,7 +46,12 @@ void BM_TownFrame(benchmark::State& state) {
     state.counters["legs"] = leg;
     state.counters["logged"] = double(log.events().size());
 }
-BENCHMARK(BM_TownFrame)->ArgName("log")->Arg(0)->Arg(1)->Iterations(bench::size(20000, 1))->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TownFrame)
+    ->ArgName("log")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(bench::size(20000, 1))
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

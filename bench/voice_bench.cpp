@@ -33,8 +33,9 @@ std::unique_ptr<Speech> speech() {
 
 /// `count` words of ordinary English, the same every time.
 std::string wordsOf(size_t count) {
-    static const char* words[] = {"the", "machine", "needs", "two", "gears", "and", "fuses", "from", "street",
-                                  "bring", "them", "to", "me", "before", "night", "town", "is", "quiet"};
+    static const char* words[] = {"the",   "machine", "needs",  "two",   "gears", "and",
+                                  "fuses", "from",    "street", "bring", "them",  "to",
+                                  "me",    "before",  "night",  "town",  "is",    "quiet"};
     std::string s;
     for (size_t i = 0; i < count; ++i) {
         s += words[(i * 7 + i / 3) % std::size(words)];
@@ -54,7 +55,8 @@ std::vector<VoiceLine> sceneLines(bool fullLength) {
                 a && a->clip.kind == "voice" && !a->clip.caption.empty()) {
                 std::string caption = a->clip.caption;
                 if (fullLength)
-                    caption = splitCaption(caption).speaker + ": " + wordsOf(size_t(std::max(3.0, 2.5 * a->clip.length)));
+                    caption = splitCaption(caption).speaker + ": " +
+                              wordsOf(size_t(std::max(3.0, 2.5 * a->clip.length)));
                 lines.push_back({caption, a->clip.length});
             }
     return lines;

@@ -59,7 +59,9 @@ void operator delete(void* p) noexcept {
     heapBytesHeld -= malloc_usable_size(p);
     std::free(p);
 }
-void operator delete(void* p, size_t) noexcept { operator delete(p); }
+void operator delete(void* p, size_t) noexcept {
+    operator delete(p);
+}
 
 namespace {
 

@@ -37,18 +37,25 @@ void att::StopTalk() {
 }
 
 engine::Sequence att::faceCheckIdle() {
-    show(FaceFrame::kRest); co_await wait(1.0);
-    show(FaceFrame::kBlink); co_await wait(0.15);
+    show(FaceFrame::kRest);
+    co_await wait(1.0);
+    show(FaceFrame::kBlink);
+    co_await wait(0.15);
     start("faceCheckIdle");
 }
 
 engine::Sequence att::faceCheckTalk() {
-    show(FaceFrame::kRest); co_await wait(0.2);
-    show(FaceFrame::kTalk); co_await wait(0.2);
-    show(FaceFrame::kRest); co_await wait(0.1);
-    show(FaceFrame::kTalk2); co_await wait(0.2);
+    show(FaceFrame::kRest);
+    co_await wait(0.2);
+    show(FaceFrame::kTalk);
+    co_await wait(0.2);
+    show(FaceFrame::kRest);
+    co_await wait(0.1);
+    show(FaceFrame::kTalk2);
+    co_await wait(0.2);
     if (timer >= 3) {
-        show(FaceFrame::kBlink); co_await wait(0.15);
+        show(FaceFrame::kBlink);
+        co_await wait(0.15);
         timer = 0;
     }
     start("faceCheckTalk");

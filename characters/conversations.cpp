@@ -4,8 +4,8 @@
 // The conversations themselves: talk_lbig.cpp (the first and the last), talk_middle.cpp
 // (pman, vadi, ham, nazm, fre) and talk_late.cpp (dudi, sim, doc, naser, the hotel).
 #include "shared/dave.h"
-#include "world/player.h"
 #include "shared/wiring.h"
+#include "world/player.h"
 
 namespace game {
 
@@ -23,8 +23,12 @@ void player::describeConversations(engine::Registrar<player>& r) {
     r.sequence("talk_hotel", &player::talk_hotel);
 }
 
-void player::camOn(size_t i) { setCamera(at(talkCams, i), true); }
-void player::camOff(size_t i) { setCamera(at(talkCams, i), false); }
+void player::camOn(size_t i) {
+    setCamera(at(talkCams, i), true);
+}
+void player::camOff(size_t i) {
+    setCamera(at(talkCams, i), false);
+}
 
 void player::awardPiece(size_t mark) {
     lohCount = lohCount + 1;

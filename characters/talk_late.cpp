@@ -3,12 +3,12 @@
 // order; each step acts in one frame and then waits its time. Conversation cameras (partner,
 // player): dudi 12, 13 and 14 for dudi's lines out of sight; sim 15, 16; doc 17, 18;
 // naser 19, 20; the hotel 21.
-#include "shared/att.h"
 #include "characters/talk.h"
-#include "shared/townsfolk.h"
+#include "shared/att.h"
 #include "shared/dave.h"
-#include "world/player.h"
+#include "shared/townsfolk.h"
 #include "shared/wiring.h"
+#include "world/player.h"
 
 namespace game {
 

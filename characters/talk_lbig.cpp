@@ -4,12 +4,12 @@
 //   block 2, a repeat visit (stage 1, nobody talking, the character free);
 //   block 3, the first meeting (stage 0 -> 1): the first save point, then the bag and the map.
 // Partner camera talkCams[0], player camera talkCams[1].
-#include "shared/att.h"
 #include "characters/talk.h"
-#include "shared/townsfolk.h"
+#include "shared/att.h"
 #include "shared/dave.h"
-#include "world/player.h"
+#include "shared/townsfolk.h"
 #include "shared/wiring.h"
+#include "world/player.h"
 
 namespace game {
 

@@ -3,12 +3,12 @@
 // a first conversation and a follow-up that awards a piece; vadi has a brush-off and one
 // conversation; fre has one conversation only. Conversation cameras (partner, player):
 // pman 2, 3; vadi 4, 5; ham 6, 7; nazm 8, 9; fre 10, 11.
-#include "shared/att.h"
 #include "characters/talk.h"
-#include "shared/townsfolk.h"
+#include "shared/att.h"
 #include "shared/dave.h"
-#include "world/player.h"
+#include "shared/townsfolk.h"
 #include "shared/wiring.h"
+#include "world/player.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #include "shared/townsfolk.h"
 
-#include "world/player.h"
 #include "shared/wiring.h"
+#include "world/player.h"
 
 namespace game {
 
@@ -14,15 +14,20 @@ void Townsperson::started() {
 engine::Sequence Townsperson::faceCheck() {
     switch (face) {  // read once, when the pass begins
         case 1:
-            show(FaceFrame::kRest); co_await wait(2.0);
-            show(FaceFrame::kBlink); co_await wait(0.15);
+            show(FaceFrame::kRest);
+            co_await wait(2.0);
+            show(FaceFrame::kBlink);
+            co_await wait(0.15);
             start("faceCheck");
             break;
         case 2:
-            show(FaceFrame::kRest); co_await wait(0.2);
-            show(FaceFrame::kTalk); co_await wait(0.2);
+            show(FaceFrame::kRest);
+            co_await wait(0.2);
+            show(FaceFrame::kTalk);
+            co_await wait(0.2);
             if (timer >= 3) {
-                show(FaceFrame::kBlink); co_await wait(0.2);
+                show(FaceFrame::kBlink);
+                co_await wait(0.2);
                 timer = 0;
             }
             start("faceCheck");
@@ -39,16 +44,16 @@ void Townsperson::describeFace(engine::Registrar<S>& r) {
 }
 
 // Fields in each class's declaration order.
-#define SP_DESCRIBE_PLAIN(NAME)                                   \
-    void NAME::describe(engine::Registrar<NAME>& r) {             \
-        r.field("Anim", &NAME::Anim);                             \
-        r.field("material", &NAME::material, {.minLength = 3});   \
-        r.field("x", &NAME::x);                                   \
-        r.field("rend", &NAME::rend);                             \
-        r.field("face", &NAME::face);                             \
-        r.field("talk", &NAME::talk);                             \
-        r.field("timer", &NAME::timer);                           \
-        describeFace(r);                                          \
+#define SP_DESCRIBE_PLAIN(NAME)                                 \
+    void NAME::describe(engine::Registrar<NAME>& r) {           \
+        r.field("Anim", &NAME::Anim);                           \
+        r.field("material", &NAME::material, {.minLength = 3}); \
+        r.field("x", &NAME::x);                                 \
+        r.field("rend", &NAME::rend);                           \
+        r.field("face", &NAME::face);                           \
+        r.field("talk", &NAME::talk);                           \
+        r.field("timer", &NAME::timer);                         \
+        describeFace(r);                                        \
     }
 SP_DESCRIBE_PLAIN(lbig)
 SP_DESCRIBE_PLAIN(pman)
@@ -74,7 +79,8 @@ void dudi::started() {
     // As every townsperson, and the capsule collider on its own object right after the animator.
     Anim = object().get<engine::Animator>();
     for (auto& c : object().components())
-        if (auto* col = dynamic_cast<engine::Collider*>(c.get()); col && col->shape() == engine::ColliderShape::Capsule) {
+        if (auto* col = dynamic_cast<engine::Collider*>(c.get());
+            col && col->shape() == engine::ColliderShape::Capsule) {
             capsuleCollider = col;
             break;
         }

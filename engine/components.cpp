@@ -3,13 +3,15 @@
 #include <algorithm>
 
 #include "engine/internal/engine.h"
-#include "engine/registry.h"
 #include "engine/internal/scene.h"
+#include "engine/registry.h"
 
 namespace engine {
 
 namespace {
-Engine& engineOf(const Component& c) { return c.object().scene().engine(); }
+Engine& engineOf(const Component& c) {
+    return c.object().scene().engine();
+}
 }  // namespace
 
 void AudioSource::play() {
@@ -88,18 +90,39 @@ int Renderer::materialIndex() const {
 void Collider::changed() {
     if (GameObject* o = owner()) o->noteMoved();
 }
-void Collider::setShape(ColliderShape s) { shape_ = s; changed(); }
-void Collider::setCenter(Vec3 c) { center_ = c; changed(); }
-void Collider::setSize(Vec3 s) { size_ = s; changed(); }
-void Collider::setRadius(float r) { radius_ = r; changed(); }
-void Collider::setHeight(float h) { height_ = h; changed(); }
-void Collider::setTrigger(bool trigger) { isTrigger_ = trigger; changed(); }
+void Collider::setShape(ColliderShape s) {
+    shape_ = s;
+    changed();
+}
+void Collider::setCenter(Vec3 c) {
+    center_ = c;
+    changed();
+}
+void Collider::setSize(Vec3 s) {
+    size_ = s;
+    changed();
+}
+void Collider::setRadius(float r) {
+    radius_ = r;
+    changed();
+}
+void Collider::setHeight(float h) {
+    height_ = h;
+    changed();
+}
+void Collider::setTrigger(bool trigger) {
+    isTrigger_ = trigger;
+    changed();
+}
 
 const char* Collider::typeName() const {
     switch (shape_) {
-        case ColliderShape::Sphere: return "SphereCollider";
-        case ColliderShape::Capsule: return "CapsuleCollider";
-        case ColliderShape::Box: break;
+        case ColliderShape::Sphere:
+            return "SphereCollider";
+        case ColliderShape::Capsule:
+            return "CapsuleCollider";
+        case ColliderShape::Box:
+            break;
     }
     return "BoxCollider";
 }
@@ -108,9 +131,13 @@ bool NavAgent::setDestination(Vec3 target) {
     return engineOf(*this).navigation().setDestination(*this, target);
 }
 
-void NavAgent::setEnabled(bool on) { engineOf(*this).navigation().setEnabled(*this, on); }
+void NavAgent::setEnabled(bool on) {
+    engineOf(*this).navigation().setEnabled(*this, on);
+}
 
-void NavAgent::warp(Vec3 position) { engineOf(*this).navigation().warp(*this, position); }
+void NavAgent::warp(Vec3 position) {
+    engineOf(*this).navigation().warp(*this, position);
+}
 
 void Button::call(const std::string& name) const {
     if (!target || name.empty()) return;

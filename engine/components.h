@@ -36,7 +36,7 @@ struct AudioClip {
     double length = 1.0;  ///< seconds; > 0
     std::string caption;  ///< subtitle shown while a voice line plays; empty for effects
     Color captionColor{1.0f, 1.0f, 0.85f, 1.0f};  ///< the speaker's colour, for the name before ": "
-    std::string file;     ///< sound file to play; empty: the backend makes a placeholder
+    std::string file;             ///< sound file to play; empty: the backend makes a placeholder
     std::string kind = "effect";  ///< "voice", "effect" or "music": how a placeholder sounds
 };
 
@@ -111,8 +111,8 @@ private:
     enum class State { Stopped, Playing, Paused };
     int64_t elapsedTicks() const;
     State state_ = State::Stopped;
-    int64_t start_ = 0;   ///< game time (ticks) at which position 0 was, while playing
-    int64_t held_ = 0;    ///< ticks into the clip, while paused
+    int64_t start_ = 0;                        ///< game time (ticks) at which position 0 was, while playing
+    int64_t held_ = 0;                         ///< ticks into the clip, while paused
     mutable const VideoInfo* info_ = nullptr;  ///< read from the library on first use
     mutable bool asked_ = false;
 };
@@ -139,7 +139,7 @@ struct AnimationCycle {
     float above = 0.1f;
     double length = 0.8;  ///< seconds of one loop at parameter value 1
     struct Event {
-        double at;          ///< seconds into the loop
+        double at;            ///< seconds into the loop
         std::string handler;  ///< an operation of a script on the same object
     };
     std::vector<Event> events;
@@ -201,9 +201,9 @@ private:
 class Camera : public Component {
 public:
     const char* typeName() const override { return "Camera"; }
-    bool main = true;     ///< may serve as the main camera (world cameras)
-    float depth = 0;      ///< of the cameras on, the highest depth is shown
-    float fov = 60;       ///< vertical field of view, degrees
+    bool main = true;  ///< may serve as the main camera (world cameras)
+    float depth = 0;   ///< of the cameras on, the highest depth is shown
+    float fov = 60;    ///< vertical field of view, degrees
     float nearClip = 0.1f;
     float farClip = 500;
     bool isOn() const { return object().visible(); }
@@ -232,7 +232,7 @@ public:
     void setHeight(float h);
     void setTrigger(bool trigger);
 
-    bool enabled = true;    ///< a disabled collider is neither hit nor triggered
+    bool enabled = true;  ///< a disabled collider is neither hit nor triggered
     /// False: tap rays pass through it (the player's own character, so that a tap reaches
     /// whatever is seen behind it); it still touches trigger volumes.
     bool raycastTarget = true;

@@ -12,6 +12,8 @@ Script* findScript(Engine& engine, std::string_view className) {
     return nullptr;
 }
 
-Store& storeOf(Engine& engine) { return engine.store(); }
+Store& storeOf(Engine& engine) {
+    return engine.store();
+}
 
 }  // namespace engine

@@ -3,10 +3,10 @@
 #pragma once
 
 #include <deque>
-#include <vector>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/math.h"
 

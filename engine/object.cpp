@@ -125,8 +125,8 @@ void Transform::setPosition(Vec3 world) {
     const Transform& pt = p->transform();
     Vec3 local = pt.rotation().conjugate().rotate(world - pt.position());
     auto inv = [](float s) { return s != 0 ? 1.0f / s : 0.0f; };
-    setLocalPosition({local.x * inv(pt.localScale_.x), local.y * inv(pt.localScale_.y),
-                      local.z * inv(pt.localScale_.z)});
+    setLocalPosition(
+        {local.x * inv(pt.localScale_.x), local.y * inv(pt.localScale_.y), local.z * inv(pt.localScale_.z)});
 }
 
 void Transform::setRotation(Quat world) {

@@ -72,8 +72,8 @@ public:
     void setLocalRotation(Quat q);
     void setLocalScale(Vec3 s);
 
-    Vec3 position() const;              ///< world position
-    Quat rotation() const;              ///< world rotation
+    Vec3 position() const;  ///< world position
+    Quat rotation() const;  ///< world rotation
     void setPosition(Vec3 world);
     void setRotation(Quat world);
     Vec3 forward() const { return rotation().rotate({0, 0, 1}); }

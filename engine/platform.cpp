@@ -12,8 +12,7 @@ bool Platform::isWebAddress(const std::string& url) {
     bool scheme = lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
     if (!scheme) return false;
     // No control characters or spaces: an address is one token, never a command line.
-    return std::none_of(url.begin(), url.end(),
-                        [](unsigned char c) { return c <= 0x20 || c == 0x7f; });
+    return std::none_of(url.begin(), url.end(), [](unsigned char c) { return c <= 0x20 || c == 0x7f; });
 }
 
 bool Platform::openUrl(const std::string& url) {

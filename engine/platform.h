@@ -17,7 +17,10 @@ public:
     /// anything else is refused (false) and nothing is opened. Never goes through a shell.
     bool openUrl(const std::string& url);
     /// Asks the application to quit at the end of the frame.
-    void quit() { quitRequested_ = true; onQuit(); }
+    void quit() {
+        quitRequested_ = true;
+        onQuit();
+    }
     /// Opens the store's review page for the application `appId`.
     void requestStoreReview(const std::string& appId);
     void setScreenSleep(ScreenSleep s) { sleep_ = s; }

@@ -28,9 +28,9 @@ enum class RefKind { None, Object, Component, Script, Material, Template };
 
 /// One element of a reference field, whatever it points to.
 struct Ref {
-    GameObject* object = nullptr;   ///< the object it lives on (or the object itself)
-    Component* component = nullptr; ///< the component, for component and script references
-    Material* material = nullptr;   ///< for material references
+    GameObject* object = nullptr;           ///< the object it lives on (or the object itself)
+    Component* component = nullptr;         ///< the component, for component and script references
+    Material* material = nullptr;           ///< for material references
     const ObjectTemplate* templ = nullptr;  ///< for object template references
     bool isNull() const { return !object && !material && !templ; }
 };
@@ -50,10 +50,10 @@ struct FieldInfo {
 
     // Scalars: address of the int32_t / float / bool / std::string / RaycastHit.
     // Arrays of scalars: address of the element. Reference elements go through get/set below.
-    std::function<size_t(Script&)> length;                // arrays only
-    std::function<void(Script&, size_t)> resize;          // arrays only
-    std::function<void*(Script&, size_t)> address;        // scalar kinds; index ignored if scalar
-    std::function<Ref(Script&, size_t)> getRef;           // reference kinds
+    std::function<size_t(Script&)> length;          // arrays only
+    std::function<void(Script&, size_t)> resize;    // arrays only
+    std::function<void*(Script&, size_t)> address;  // scalar kinds; index ignored if scalar
+    std::function<Ref(Script&, size_t)> getRef;     // reference kinds
     /// Points a reference element at the object, material or template of `target` (an empty
     /// Ref clears it). Returns false if the object carries no component of the required type.
     std::function<bool(Script&, size_t, const Ref&)> setRef;
@@ -217,16 +217,12 @@ public:
             if constexpr (std::is_pointer_v<T>) {
                 using P = std::remove_pointer_t<T>;
                 detail::describeRef<P>(f);
-                f.getRef = [member](Script& s, size_t) {
-                    return detail::toRef(static_cast<S&>(s).*member);
-                };
+                f.getRef = [member](Script& s, size_t) { return detail::toRef(static_cast<S&>(s).*member); };
                 f.setRef = [member](Script& s, size_t, const Ref& r) {
                     return detail::assignRef(static_cast<S&>(s).*member, r);
                 };
             } else {
-                f.address = [member](Script& s, size_t) -> void* {
-                    return &(static_cast<S&>(s).*member);
-                };
+                f.address = [member](Script& s, size_t) -> void* { return &(static_cast<S&>(s).*member); };
             }
         }
         type_.fields.push_back(std::move(f));
@@ -246,9 +242,7 @@ public:
     template <class C>
     Registrar& operation(const char* name, void (C::*fn)(const std::string&)) {
         static_assert(std::is_base_of_v<C, S>);
-        type_.operations[name] = [fn](Script& s, const std::string& a) {
-            (static_cast<S&>(s).*fn)(a);
-        };
+        type_.operations[name] = [fn](Script& s, const std::string& a) { (static_cast<S&>(s).*fn)(a); };
         type_.takesArg[name] = true;
         return *this;
     }
@@ -284,9 +278,7 @@ public:
         auto it = types_.find(name);
         return it == types_.end() ? nullptr : it->second.get();
     }
-    const std::map<std::string, std::unique_ptr<ScriptType>, std::less<>>& all() const {
-        return types_;
-    }
+    const std::map<std::string, std::unique_ptr<ScriptType>, std::less<>>& all() const { return types_; }
 
 private:
     std::map<std::string, std::unique_ptr<ScriptType>, std::less<>> types_;

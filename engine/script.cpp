@@ -6,7 +6,9 @@
 
 namespace engine {
 
-const char* Script::typeName() const { return type_ ? type_->name.c_str() : "script"; }
+const char* Script::typeName() const {
+    return type_ ? type_->name.c_str() : "script";
+}
 
 SequenceId Script::start(Sequence seq) {
     // A script whose object is not active in the scene cannot run sequences.
@@ -22,25 +24,53 @@ SequenceId Script::start(std::string_view name) {
     return engine_->scheduler().start(*this, it->second(*this), &it->first);
 }
 
-void Script::stop(std::string_view name) { engine_->scheduler().stop(*this, name); }
-void Script::stop(SequenceId id) { engine_->scheduler().stop(id); }
+void Script::stop(std::string_view name) {
+    engine_->scheduler().stop(*this, name);
+}
+void Script::stop(SequenceId id) {
+    engine_->scheduler().stop(id);
+}
 
-double Script::time() const { return engine_->clock().time(); }
-double Script::deltaTime() const { return engine_->clock().delta(); }
-Random& Script::random() const { return engine_->random(); }
-Store& Script::store() const { return engine_->store(); }
-Platform& Script::platform() const { return engine_->platform(); }
-Log& Script::log() const { return engine_->log(); }
-Input& Script::input() const { return engine_->input(); }
-void Script::loadScene(int index) const { engine_->requestLoad(index); }
-GameObject* Script::find(std::string_view name) const { return object().scene().find(name); }
+double Script::time() const {
+    return engine_->clock().time();
+}
+double Script::deltaTime() const {
+    return engine_->clock().delta();
+}
+Random& Script::random() const {
+    return engine_->random();
+}
+Store& Script::store() const {
+    return engine_->store();
+}
+Platform& Script::platform() const {
+    return engine_->platform();
+}
+Log& Script::log() const {
+    return engine_->log();
+}
+Input& Script::input() const {
+    return engine_->input();
+}
+void Script::loadScene(int index) const {
+    engine_->requestLoad(index);
+}
+GameObject* Script::find(std::string_view name) const {
+    return object().scene().find(name);
+}
 
 GameObject& Script::instantiate(const ObjectTemplate& t, Vec3 position, Quat rotation) const {
     return engine_->instantiate(t, position, rotation);
 }
-void Script::destroy(GameObject& o) const { engine_->destroy(o); }
-GameObject* Script::resolve(ObjectId id) const { return object().scene().resolve(id); }
-Camera* Script::mainCamera() const { return object().scene().mainCamera(); }
+void Script::destroy(GameObject& o) const {
+    engine_->destroy(o);
+}
+GameObject* Script::resolve(ObjectId id) const {
+    return object().scene().resolve(id);
+}
+Camera* Script::mainCamera() const {
+    return object().scene().mainCamera();
+}
 
 std::optional<Ray> Script::screenRay(float x, float y) const {
     Camera* cam = mainCamera();
@@ -49,6 +79,8 @@ std::optional<Ray> Script::screenRay(float x, float y) const {
     return engine::screenRay(*cam, x, y, screen.screenWidth(), screen.screenHeight());
 }
 
-std::optional<RaycastHit> Script::raycast(const Ray& ray) const { return engine_->physics().raycast(ray); }
+std::optional<RaycastHit> Script::raycast(const Ray& ray) const {
+    return engine_->physics().raycast(ray);
+}
 
 }  // namespace engine

@@ -61,14 +61,14 @@ protected:
     static Wait wait(double seconds) { return Wait{secondsToTicks(seconds)}; }
 
     // --- Engine services ----------------------------------------------------------------------
-    double time() const;          ///< game seconds since launch
-    double deltaTime() const;     ///< seconds of the current frame
+    double time() const;       ///< game seconds since launch
+    double deltaTime() const;  ///< seconds of the current frame
     Random& random() const;
     Store& store() const;
     Platform& platform() const;
     Log& log() const;
     Input& input() const;
-    void loadScene(int index) const;  ///< replaces the scene once the frame has finished
+    void loadScene(int index) const;                ///< replaces the scene once the frame has finished
     GameObject* find(std::string_view name) const;  ///< an active object by name
 
     // --- Objects made and destroyed while the scene runs ---------------------------------------

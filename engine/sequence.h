@@ -28,7 +28,9 @@ class Scheduler;
 using Ticks = int64_t;
 constexpr Ticks kTicksPerSecond = 1'000'000;
 Ticks secondsToTicks(double seconds);
-inline double ticksToSeconds(Ticks t) { return double(t) / double(kTicksPerSecond); }
+inline double ticksToSeconds(Ticks t) {
+    return double(t) / double(kTicksPerSecond);
+}
 
 /// Handle of one running instance; generation-checked, so a stale handle never reaches a
 /// recycled slot. A default handle names nothing.

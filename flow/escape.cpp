@@ -15,10 +15,12 @@ namespace {
 constexpr size_t kPauseMenu = 10;  ///< objM: the pause menu
 
 /// The shown control in `o`'s subtree whose button calls `handler` of `target`.
-engine::GameObject* shownButton(engine::GameObject* o, const engine::Script* target, std::string_view handler) {
+engine::GameObject* shownButton(engine::GameObject* o, const engine::Script* target,
+                                std::string_view handler) {
     if (!o || !o->visible()) return nullptr;
     for (auto& c : o->components())
-        if (auto* b = dynamic_cast<engine::Button*>(c.get()); b && b->target == target && b->handler == handler)
+        if (auto* b = dynamic_cast<engine::Button*>(c.get());
+            b && b->target == target && b->handler == handler)
             return o;
     for (engine::GameObject* child : o->children())
         if (auto* found = shownButton(child, target, handler)) return found;

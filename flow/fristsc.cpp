@@ -13,7 +13,9 @@ void fristsc::describe(engine::Registrar<fristsc>& r) {
     r.sequence("logoDelay", &fristsc::logoDelay);
 }
 
-void fristsc::started() { start(logoDelay()); }
+void fristsc::started() {
+    start(logoDelay());
+}
 
 engine::Sequence fristsc::logoDelay() {
     // `wait` is also the name of the wait notice, so the engine's wait is named in full.

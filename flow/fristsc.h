@@ -14,9 +14,9 @@ public:
     static constexpr const char* kClassName = "fristsc";
     static void describe(engine::Registrar<fristsc>& r);
 
-    engine::AudioSource* au1 = nullptr;     ///< the logo sound
-    engine::GameObject* wait = nullptr;     ///< the wait notice; inactive when the scene opens
-    std::vector<engine::GameObject*> img;   ///< the pictures; indices 0 to 4 are drawn from
+    engine::AudioSource* au1 = nullptr;    ///< the logo sound
+    engine::GameObject* wait = nullptr;    ///< the wait notice; inactive when the scene opens
+    std::vector<engine::GameObject*> img;  ///< the pictures; indices 0 to 4 are drawn from
 
     void started() override;
     engine::Sequence logoDelay();

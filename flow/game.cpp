@@ -1,19 +1,19 @@
 #include "flow/game.h"
 
+#include "activities/credits.h"
 #include "activities/shooter.h"
-#include "shared/dklp.h"
-#include "shared/tup.h"
-#include "shared/att.h"
-#include "shared/townsfolk.h"
 #include "characters/walkers.h"
 #include "flow/escape.h"
 #include "flow/fristsc.h"
 #include "flow/main_menu.h"
 #include "flow/review.h"
-#include "activities/credits.h"
-#include "shared/dave.h"
-#include "shared/player_settings.h"
 #include "flow/vid_panel.h"
+#include "shared/att.h"
+#include "shared/dave.h"
+#include "shared/dklp.h"
+#include "shared/player_settings.h"
+#include "shared/townsfolk.h"
+#include "shared/tup.h"
 #include "world/player.h"
 
 namespace game {
@@ -45,7 +45,9 @@ void registerScripts(engine::ScriptTypes& types) {
 }
 
 namespace {
-player* thePlayer(engine::Engine& e) { return engine::findScript<player>(e); }
+player* thePlayer(engine::Engine& e) {
+    return engine::findScript<player>(e);
+}
 }  // namespace
 
 engine::ScenarioHooks scenarioHooks() {

@@ -3,8 +3,8 @@
 // needs (its title, what Escape taps, where play begins, which keys hold which buttons).
 #pragma once
 
-#include "engine/registry.h"
 #include "engine/hooks.h"
+#include "engine/registry.h"
 #include "engine/window_hooks.h"
 #include "shared/scenes.h"
 

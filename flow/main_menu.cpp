@@ -7,8 +7,8 @@
 #include "shared/dave.h"
 #include "shared/player_settings.h"
 #include "shared/scenes.h"
-#include "world/player.h"
 #include "shared/wiring.h"
+#include "world/player.h"
 
 namespace game {
 
@@ -36,7 +36,9 @@ static_assert(kCaptionSizes == playerSettings::kCaptionSize.most + 1);
 static_assert(kDefaultCaptionSize == playerSettings::kCaptionSize.fallback);
 
 /// The caption size kept in the store; absent or out of range, the default.
-int captionSize(const engine::Store& s) { return playerSettings::read(s, playerSettings::kCaptionSize); }
+int captionSize(const engine::Store& s) {
+    return playerSettings::read(s, playerSettings::kCaptionSize);
+}
 
 }  // namespace
 
@@ -72,9 +74,13 @@ void main::BTNcaptionSize() {
         if (words) words->text = kCaptionSizeWords[next];
 }
 
-void main::GoToSCENE1() { loadScene(kGameScene); }
+void main::GoToSCENE1() {
+    loadScene(kGameScene);
+}
 
-void main::BTNbackToMain() { loadScene(kGameScene); }
+void main::BTNbackToMain() {
+    loadScene(kGameScene);
+}
 
 void main::BTNcontinueGame() {
     if (leaving_) return;
@@ -124,7 +130,9 @@ void main::BTNstartNewGame() {
     start("storyDialog");
 }
 
-void main::BTNcanselNewGame() { setActive(objM, kConfirmNewGame, false); }
+void main::BTNcanselNewGame() {
+    setActive(objM, kConfirmNewGame, false);
+}
 
 engine::Sequence main::storyDialog() {
     if (pl) play(pl->ef, Sfx::kNarration);

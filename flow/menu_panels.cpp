@@ -18,8 +18,8 @@ namespace {
 /// The menu's panels of this file, by their index in objM (the others: flow/main_menu.cpp).
 enum Panel : size_t {
     kAbout = 8,
-    kWalkthroughClose = 9,   // what the walkthrough's close button hides: the scene wires the
-                             // walkthrough panel itself here, so that it can open again
+    kWalkthroughClose = 9,  // what the walkthrough's close button hides: the scene wires the
+                            // walkthrough panel itself here, so that it can open again
     kPauseMenu = 10,
     kMakingOfVideo = 11,
     kTrailerVideo = 12,
@@ -62,9 +62,15 @@ void main::BTNcloseAbout() {
     if (pl) play(pl->ef, Sfx::kMenuMusic);
 }
 
-void main::BTNsite() { openLink(links.site, "BTNsite"); }
-void main::BTNother() { openLink(links.otherGames, "BTNother"); }
-void main::BTNpartnerSite() { openLink(links.partnerSite, "BTNpartnerSite"); }
+void main::BTNsite() {
+    openLink(links.site, "BTNsite");
+}
+void main::BTNother() {
+    openLink(links.otherGames, "BTNother");
+}
+void main::BTNpartnerSite() {
+    openLink(links.partnerSite, "BTNpartnerSite");
+}
 
 void main::openLink(const std::string& address, const char* button) {
     if (platform().openUrl(address)) return;
@@ -72,15 +78,25 @@ void main::openLink(const std::string& address, const char* button) {
                 "\": not an http or https address");
 }
 
-void main::BTNExitApp() { platform().quit(); }
+void main::BTNExitApp() {
+    platform().quit();
+}
 
 // The panels' video players play while their panel is shown (they are marked to play on start,
 // which the engine honours each time the panel becomes active, and it stops them when it is
 // hidden), so the handlers only show and hide.
-void main::BTNopenVidmake() { setActive(objM, kMakingOfVideo, true); }
-void main::BTNcloseVidmake() { setActive(objM, kMakingOfVideo, false); }
-void main::BTNopenVidTriler() { setActive(objM, kTrailerVideo, true); }
-void main::BTNcloseVidTriler() { setActive(objM, kTrailerVideo, false); }
+void main::BTNopenVidmake() {
+    setActive(objM, kMakingOfVideo, true);
+}
+void main::BTNcloseVidmake() {
+    setActive(objM, kMakingOfVideo, false);
+}
+void main::BTNopenVidTriler() {
+    setActive(objM, kTrailerVideo, true);
+}
+void main::BTNcloseVidTriler() {
+    setActive(objM, kTrailerVideo, false);
+}
 
 void main::BTNopenVidLearn() {
     if (pl) stopSound(pl->ef, Sfx::kMenuMusic);
@@ -103,7 +119,9 @@ void main::BTNopenPauseMenu() {
     setActive(objM, kPauseMenu, true);
 }
 
-void main::BTNclosePauseMenu() { setActive(objM, kPauseMenu, false); }
+void main::BTNclosePauseMenu() {
+    setActive(objM, kPauseMenu, false);
+}
 
 void main::BTNopenHlpwlk() {
     holdCharacter();
@@ -111,7 +129,9 @@ void main::BTNopenHlpwlk() {
     setActive(objM, kWalkthroughText, true);
 }
 
-void main::BTNocloseHlpwlk() { setActive(objM, kWalkthroughClose, false); }
+void main::BTNocloseHlpwlk() {
+    setActive(objM, kWalkthroughClose, false);
+}
 
 void main::sliderMusic(float val) {
     if (auto* music = pl ? at(pl->ef, Sfx::kWorldMusic) : nullptr) music->setVolume(val);

@@ -15,7 +15,7 @@ public:
     static constexpr const char* kClassName = "vidPanel";
     static void describe(engine::Registrar<vidPanel>& r);
 
-    engine::VideoPlayer* video = nullptr;  ///< the panel's screen
+    engine::VideoPlayer* video = nullptr;    ///< the panel's screen
     engine::TextLabel* playLabel = nullptr;  ///< the play button's words: "Pause" while it plays
     /// The play and from-the-start buttons, hidden when the clip cannot be played.
     std::vector<engine::GameObject*> controls;

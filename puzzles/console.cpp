@@ -6,8 +6,8 @@
 
 #include "engine/platform.h"
 #include "puzzles/settings.h"
-#include "world/player.h"
 #include "shared/wiring.h"
+#include "world/player.h"
 
 namespace game {
 
@@ -45,19 +45,47 @@ void player::falseallospage() {
     for (GO page : {osPage1, osPage2, osPage3, osPage4, osPage5, osPage6}) setActive(page, false);
 }
 
-void player::btnP1() { falseallospage(); setActive(osPage1, true); }
-void player::btnP2() { falseallospage(); setActive(osPage2, true); }
-void player::btnP3() { falseallospage(); setActive(osPage3, true); }
-void player::btnP4() { falseallospage(); setActive(osPage4, true); }
-void player::btnP5() { falseallospage(); setActive(osPage5, true); }
-void player::btnP6() { falseallospage(); setActive(osPage6, true); }
+void player::btnP1() {
+    falseallospage();
+    setActive(osPage1, true);
+}
+void player::btnP2() {
+    falseallospage();
+    setActive(osPage2, true);
+}
+void player::btnP3() {
+    falseallospage();
+    setActive(osPage3, true);
+}
+void player::btnP4() {
+    falseallospage();
+    setActive(osPage4, true);
+}
+void player::btnP5() {
+    falseallospage();
+    setActive(osPage5, true);
+}
+void player::btnP6() {
+    falseallospage();
+    setActive(osPage6, true);
+}
 
 // The platform opens only http and https addresses, never through a shell.
-void player::BtnPromo1() { platform().openUrl(storePage(0)); }
-void player::BtnPromo2() { platform().openUrl(storePage(1)); }
-void player::BtnPromo3() { platform().openUrl(storePage(2)); }
-void player::BtnPromo4() { platform().openUrl(storePage(3)); }
-void player::BtnPromo5() { platform().openUrl(storePage(4)); }
+void player::BtnPromo1() {
+    platform().openUrl(storePage(0));
+}
+void player::BtnPromo2() {
+    platform().openUrl(storePage(1));
+}
+void player::BtnPromo3() {
+    platform().openUrl(storePage(2));
+}
+void player::BtnPromo4() {
+    platform().openUrl(storePage(3));
+}
+void player::BtnPromo5() {
+    platform().openUrl(storePage(4));
+}
 
 void player::BtnExitOScons() {
     setActive(quenlartCons, false);

@@ -37,7 +37,7 @@ namespace {
 struct HeaterControl {
     bool player::*open;
     int32_t amount;
-    engine::Animator* player::*valve;  ///< a valve's animator; null for a switch
+    engine::Animator* player::*valve;   ///< a valve's animator; null for a switch
     engine::GameObject* player::*lamp;  ///< a switch's lamp; null for a valve
     size_t sound;                       ///< entry of `ef` played at each turn
 };
@@ -98,7 +98,8 @@ constexpr bool threeOfTheFourDigits(std::string_view order) {
     }
     return true;
 }
-static_assert(threeOfTheFourDigits(settings::kTemperatureOrder), "the panel's order is three different digits of 1 to 4");
+static_assert(threeOfTheFourDigits(settings::kTemperatureOrder),
+              "the panel's order is three different digits of 1 to 4");
 
 /// The remark after a wrong order, by the number drawn from 0 to 3; the first never plays over
 /// itself, the others simply start again.
@@ -115,16 +116,34 @@ constexpr WrongOrderRemark kWrongOrderRemarks[] = {
 
 }  // namespace
 
-void player::btnVal1() { turn(*this, kHeaterControls[0]); }
-void player::btnVal2() { turn(*this, kHeaterControls[1]); }
-void player::btnVal3() { turn(*this, kHeaterControls[2]); }
-void player::btnVal4() { turn(*this, kHeaterControls[3]); }
-void player::btnVal5() { turn(*this, kHeaterControls[4]); }
+void player::btnVal1() {
+    turn(*this, kHeaterControls[0]);
+}
+void player::btnVal2() {
+    turn(*this, kHeaterControls[1]);
+}
+void player::btnVal3() {
+    turn(*this, kHeaterControls[2]);
+}
+void player::btnVal4() {
+    turn(*this, kHeaterControls[3]);
+}
+void player::btnVal5() {
+    turn(*this, kHeaterControls[4]);
+}
 
-void player::btnTmp1() { press(*this, kTemperatureKeys[0]); }
-void player::btnTmp2() { press(*this, kTemperatureKeys[1]); }
-void player::btnTmp3() { press(*this, kTemperatureKeys[2]); }
-void player::btnTmp4() { press(*this, kTemperatureKeys[3]); }
+void player::btnTmp1() {
+    press(*this, kTemperatureKeys[0]);
+}
+void player::btnTmp2() {
+    press(*this, kTemperatureKeys[1]);
+}
+void player::btnTmp3() {
+    press(*this, kTemperatureKeys[2]);
+}
+void player::btnTmp4() {
+    press(*this, kTemperatureKeys[3]);
+}
 
 void player::btnTmp5() {
     if (tempFix) return;  // set once: the confirm button is silent from then on

@@ -67,7 +67,8 @@ void player::OnCheckButtonClicked() {
     } else {
         play(ef, PuzzleSfx::kWrongCode);
         // About one wrong code in three earns a remark, never over the last one.
-        if (random().range(0, 3) == 1 && !isPlaying(auT, PuzzleLine::kWrongCode)) play(auT, PuzzleLine::kWrongCode);
+        if (random().range(0, 3) == 1 && !isPlaying(auT, PuzzleLine::kWrongCode))
+            play(auT, PuzzleLine::kWrongCode);
     }
     // Emptied whatever was typed; a long input gives its memory back.
     std::string().swap(inputNumber);

@@ -14,15 +14,15 @@ namespace game {
 /// `ef`: the puzzles' sound effects.
 struct PuzzleSfx {
     enum : size_t {
-        kSwitchFlipped = 5,     ///< a heater switch turned on or off
-        kWrongOrder = 18,       ///< the temperature panel refuses an order
+        kSwitchFlipped = 5,  ///< a heater switch turned on or off
+        kWrongOrder = 18,    ///< the temperature panel refuses an order
         kSafeOpens = 30,
-        kRightOrder2 = 31,      ///< the temperature panel takes the order: the second of two sounds
-        kRightOrder1 = 32,      ///< ... and the first
-        kKeyClick = 33,         ///< a keypad key
-        kWrongCode = 34,        ///< the keypad refuses a code
-        kPieceFound2 = 41,      ///< plays with Sfx::kPieceFound when a puzzle hands over its piece
-        kTemperatureKey = 42,   ///< a digit of the temperature panel
+        kRightOrder2 = 31,     ///< the temperature panel takes the order: the second of two sounds
+        kRightOrder1 = 32,     ///< ... and the first
+        kKeyClick = 33,        ///< a keypad key
+        kWrongCode = 34,       ///< the keypad refuses a code
+        kPieceFound2 = 41,     ///< plays with Sfx::kPieceFound when a puzzle hands over its piece
+        kTemperatureKey = 42,  ///< a digit of the temperature panel
         kValveTurned = 44,
     };
 };
@@ -30,12 +30,12 @@ struct PuzzleSfx {
 /// `auT`: the player character's remarks at the puzzles.
 struct PuzzleLine {
     enum : size_t {
-        kWrongCode = 49,      ///< after about one wrong code in three; never over itself
-        kWrongOrder1 = 64,    ///< the remarks after a wrong temperature order, one drawn at random
+        kWrongCode = 49,    ///< after about one wrong code in three; never over itself
+        kWrongOrder1 = 64,  ///< the remarks after a wrong temperature order, one drawn at random
         kWrongOrder2 = 65,
         kWrongOrder3 = 66,
-        kRightOrder = 67,     ///< the temperature is set (the generator's "it runs" is the same line)
-        kWrongOrder0 = 68,    ///< the one remark of the four that never plays over itself
+        kRightOrder = 67,       ///< the temperature is set (the generator's "it runs" is the same line)
+        kWrongOrder0 = 68,      ///< the one remark of the four that never plays over itself
         kTemperatureRoom = 69,  ///< said in the temperature room's cutscene
         kSafeOpens = 76,
     };

@@ -1,10 +1,10 @@
 #include "shared/dave.h"
 
-#include "shared/townsfolk.h"
 #include "engine/log.h"
 #include "engine/store.h"
-#include "world/player.h"
+#include "shared/townsfolk.h"
 #include "shared/wiring.h"
+#include "world/player.h"
 
 namespace game {
 
@@ -114,7 +114,9 @@ void dave::DelStoryRoad() {
 }
 
 // The save notice: a sequence of player's, started by daveG on the save controller.
-void player::describeSaveNotice(engine::Registrar<player>& r) { r.sequence("logdaveshow", &player::logdaveshow); }
+void player::describeSaveNotice(engine::Registrar<player>& r) {
+    r.sequence("logdaveshow", &player::logdaveshow);
+}
 
 engine::Sequence player::logdaveshow() {
     setActive(daveLog, true);

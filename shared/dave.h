@@ -41,7 +41,7 @@ private:
     /// Copies the stages that mark a milestone into the fields.
     void getDaveData();
 
-    bool restored_ = false;         // roadG has run in this load of the scene
+    bool restored_ = false;  // roadG has run in this load of the scene
 };
 
 }  // namespace game

@@ -30,9 +30,9 @@ public:
     // The pieces in playing order. Each clip lies on a sound source of its own that is never
     // played itself: the kiosk's source takes the clip and plays it.
     std::vector<engine::AudioSource*> audioClips;
-    int32_t currentClipIndex = 0;         ///< the next piece of the auto play; never reset
-    engine::AudioSource* nextk = nullptr; ///< the short sound after each piece of the auto play
-    engine::AudioSource* auBtn = nullptr; ///< the button click
+    int32_t currentClipIndex = 0;          ///< the next piece of the auto play; never reset
+    engine::AudioSource* nextk = nullptr;  ///< the short sound after each piece of the auto play
+    engine::AudioSource* auBtn = nullptr;  ///< the button click
 
     /// The kiosk's own source, which plays the pieces (null until the script starts).
     engine::AudioSource* source() const { return audioSource_; }

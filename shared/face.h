@@ -24,12 +24,12 @@ struct FaceFrame {
 
 class FaceScript : public engine::Script {
 public:
-    engine::Animator* Anim = nullptr;           ///< animator on the script's own object
-    std::vector<engine::Material*> material;    ///< the face frames (FaceFrame)
-    int32_t x = 0;                              ///< frame shown last
-    engine::Renderer* rend = nullptr;           ///< renderer of the face mesh
-    int32_t face = 0;                           ///< 1 idle, 2 talking
-    int32_t timer = 0;                          ///< whole seconds counted by timerCount
+    engine::Animator* Anim = nullptr;         ///< animator on the script's own object
+    std::vector<engine::Material*> material;  ///< the face frames (FaceFrame)
+    int32_t x = 0;                            ///< frame shown last
+    engine::Renderer* rend = nullptr;         ///< renderer of the face mesh
+    int32_t face = 0;                         ///< 1 idle, 2 talking
+    int32_t timer = 0;                        ///< whole seconds counted by timerCount
 
     /// Seconds counter: wait 1 s, count, start a fresh copy of itself.
     engine::Sequence timerCount();

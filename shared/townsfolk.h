@@ -22,11 +22,11 @@ protected:
     static void describeFace(engine::Registrar<S>& r);
 };
 
-#define SP_TOWNSPERSON(NAME)                                  \
-    class NAME : public Townsperson {                         \
-    public:                                                   \
-        static constexpr const char* kClassName = #NAME;      \
-        static void describe(engine::Registrar<NAME>& r);     \
+#define SP_TOWNSPERSON(NAME)                              \
+    class NAME : public Townsperson {                     \
+    public:                                               \
+        static constexpr const char* kClassName = #NAME;  \
+        static void describe(engine::Registrar<NAME>& r); \
     };
 
 SP_TOWNSPERSON(lbig)

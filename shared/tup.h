@@ -50,24 +50,24 @@ public:
     engine::Sequence playAgain();
 
     // The scene format's fields, in its order ("private" ones are the game's own, not wired).
-    float speed = 3;                          ///< private: ship speed, units per second
-    float horizontalInput = 0;                ///< private: direction, +1, -1 or 0
+    float speed = 3;                                     ///< private: ship speed, units per second
+    float horizontalInput = 0;                           ///< private: direction, +1, -1 or 0
     const engine::ObjectTemplate* prefabBull = nullptr;  ///< the bullet template
-    engine::GameObject* bullmakePoss = nullptr;  ///< where bullets appear
-    engine::GameObject* gameover = nullptr;   ///< the game-over notice, hidden while playing
-    const engine::ObjectTemplate* prefafEn = nullptr;  ///< the enemy template
-    float spawnRate = 0.1f;                   ///< private: least seconds between two shots
-    float moveSpeed = 5;                      ///< private: bullet speed, units per second
-    float nextSpawnTime = 0;                  ///< private: game time before which no shot fires
+    engine::GameObject* bullmakePoss = nullptr;          ///< where bullets appear
+    engine::GameObject* gameover = nullptr;              ///< the game-over notice, hidden while playing
+    const engine::ObjectTemplate* prefafEn = nullptr;    ///< the enemy template
+    float spawnRate = 0.1f;                              ///< private: least seconds between two shots
+    float moveSpeed = 5;                                 ///< private: bullet speed, units per second
+    float nextSpawnTime = 0;                             ///< private: game time before which no shot fires
     int32_t health = 100;
-    int32_t score = 0;                        ///< a copy of the score holder's score
-    std::vector<engine::GameObject*> emp;     ///< enemy spawn points; entries 0..7 are drawn
+    int32_t score = 0;                     ///< a copy of the score holder's score
+    std::vector<engine::GameObject*> emp;  ///< enemy spawn points; entries 0..7 are drawn
     engine::TextLabel* healthText = nullptr;
     engine::TextLabel* scoreText = nullptr;
-    float speedMake = 3;                      ///< seconds between two enemies
-    getscore* _getscore = nullptr;            ///< the score holder ("clubGame")
-    engine::AudioSource* auShoot = nullptr;   ///< a shot
-    engine::AudioSource* auDam = nullptr;     ///< the ship hit
+    float speedMake = 3;                     ///< seconds between two enemies
+    getscore* _getscore = nullptr;           ///< the score holder ("clubGame")
+    engine::AudioSource* auShoot = nullptr;  ///< a shot
+    engine::AudioSource* auDam = nullptr;    ///< the ship hit
 
     /// How many bullets and enemies this game has made that are still in play.
     size_t liveObjects() const;

@@ -37,7 +37,9 @@ C& part(engine::Scene& s, const char* name) {
     if (!c) throw std::runtime_error(std::string(name) + " lacks the component");
     return *c;
 }
-std::string nameOf(const engine::Material* m) { return m ? m->name : "no material"; }
+std::string nameOf(const engine::Material* m) {
+    return m ? m->name : "no material";
+}
 
 class ComponentReaders : public ::testing::Test {
 protected:

@@ -1,11 +1,12 @@
 // The headless backend's event log, on a small fixture scene: what it keeps, with which game
 // time, in which order, and what it leaves out.
+#include "engine/internal/event_log.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "engine/internal/event_log.h"
 #include "engine/registry.h"
 #include "support/fixture.h"
 
@@ -129,10 +130,10 @@ TEST_F(EventLog, ASoundStopIsKeptOnlyWhenItCutsTheSoundOff) {
     auto& voice = *stage().line;
     voice.play();
     world->run(0.5);
-    voice.stop();   // half-way: cut off
+    voice.stop();  // half-way: cut off
     voice.play();
     world->run(1.5);
-    voice.stop();   // its one second has run out: nothing to cut
+    voice.stop();  // its one second has run out: nothing to cut
     EXPECT_EQ(lines(), (std::vector<std::string>{"0.000 s sound started voice \"hello\"",
                                                  "0.500 s sound stopped voice \"hello\"",
                                                  "0.500 s sound started voice \"hello\""}));
@@ -146,8 +147,8 @@ TEST_F(EventLog, StoreWritesButNotReads) {
     (void)store.has("dv_lbig");
     store.remove("dv_lbig");
     store.clear();
-    EXPECT_EQ(lines(), (std::vector<std::string>{"0.000 s store set dv_lbig = 1", "0.000 s store removed dv_lbig",
-                                                 "0.000 s store cleared"}));
+    EXPECT_EQ(lines(), (std::vector<std::string>{"0.000 s store set dv_lbig = 1",
+                                                 "0.000 s store removed dv_lbig", "0.000 s store cleared"}));
 }
 
 TEST_F(EventLog, ASceneLoadLogsNoneOfItsSetUpAndDropsTheFacesFollowed) {

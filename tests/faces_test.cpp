@@ -30,7 +30,6 @@ protected:
             EXPECT_EQ(s.rend->sharedMaterial(), s.material[size_t(s.x)]) << "at " << f.t << " s";
         }
     }
-
 };
 
 TEST_F(Faces, StartUpShowsTheRestFrameAndIdles) {
@@ -57,8 +56,16 @@ TEST_F(Faces, TownspersonSwitchesToTalkingOnlyAfterItsIdlePass) {
     auto& p = script<game::pman>();
     runTo(0.5);
     p.face = 2;  // during the rest frame: the pass finishes its rest and blink first
-    expectTimeline(p, {{2.0, 2}, {2.14, 2}, {2.15, 0}, {2.35, 1}, {2.55, 0}, {2.75, 1}, {2.95, 0},
-                       {3.15, 1}, {3.35, 2} /* timer reached 3: blink */, {3.55, 0}});
+    expectTimeline(p, {{2.0, 2},
+                       {2.14, 2},
+                       {2.15, 0},
+                       {2.35, 1},
+                       {2.55, 0},
+                       {2.75, 1},
+                       {2.95, 0},
+                       {3.15, 1},
+                       {3.35, 2} /* timer reached 3: blink */,
+                       {3.55, 0}});
     EXPECT_EQ(p.timer, 0);
     runTo(3.6);
     p.face = 1;  // a talking pass finishes first (0.4 s)

@@ -77,7 +77,8 @@ TEST_F(FrameCalls, OnlyClassesWithTheirOwnCallsAreCalledInSceneOrder) {
     struct Row {
         const char* type;
         bool updates, lateUpdates;
-    } rows[] = {{"ticker", true, true}, {"heir", true, true}, {"latecomer", false, true}, {"idle", false, false}};
+    } rows[] = {
+        {"ticker", true, true}, {"heir", true, true}, {"latecomer", false, true}, {"idle", false, false}};
     for (const Row& r : rows) {
         const engine::ScriptType* t = types.find(r.type);
         EXPECT_EQ(t->updates, r.updates) << r.type;

@@ -38,7 +38,9 @@ protected:
     /// what it starts (a cutscene, the club's spawner), which runs inside the press.
     void pressCheck() {
         steps.clear();
-        eng->scheduler().setStepObserver([this] { steps.push_back({pl().dontMove, pl().auT[12]->isPlaying()}); });
+        eng->scheduler().setStepObserver([this] {
+            steps.push_back({pl().dontMove, pl().auT[12]->isPlaying()});
+        });
         pl().BTNcheck();
         eng->scheduler().setStepObserver({});
     }

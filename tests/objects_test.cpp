@@ -72,7 +72,8 @@ public:
         destroy(other.object());
         destroy(object());
         afterDestroy = std::string(object().destroyed() ? "destroyed" : "here") +
-                       (object().visible() ? " visible" : " hidden") + (resolve(me) ? " resolves" : " stale") +
+                       (object().visible() ? " visible" : " hidden") +
+                       (resolve(me) ? " resolves" : " stale") +
                        (find("shot") == &object() ? " found" : " unfound");
     }
 };
@@ -126,7 +127,7 @@ TEST_F(Objects, ACopyIsMadeAtItsPlaceWiredAndStartedInsideTheCall) {
     GameObject& b = make("shot", {-1, 0, 0});
     EXPECT_EQ(a.name(), "shot");
     EXPECT_EQ(a.tag(), "bullet");
-    EXPECT_EQ(a.parent(), nullptr);  // at the top level, wherever the caller sits
+    EXPECT_EQ(a.parent(), nullptr);                    // at the top level, wherever the caller sits
     EXPECT_NEAR(a.transform().position().y, 2, 1e-6);  // the template's own position is replaced
     auto* sa = a.get<shot>();
     auto* sb = b.get<shot>();
@@ -231,7 +232,9 @@ TEST_F(Objects, DestroyingAParentTakesItsChildrenAndStopsTheirSequences) {
 TEST(SceneCameras, ACameraMadeGivenOrDestroyedWhileTheSceneRunsCountsAtOnceInSceneOrder) {
     engine::ScriptTypes types;
     test::World w(types);
-    w.scene(0, R"({"objects": [{"name": "plain"}, {"name": "fixed", "components": [{"type": "Camera", "depth": 1}]}],
+    w.scene(
+        0,
+        R"({"objects": [{"name": "plain"}, {"name": "fixed", "components": [{"type": "Camera", "depth": 1}]}],
  "templates": [{"name": "eye", "components": [{"type": "Camera", "depth": 5}]}]})");
     w.load(0);
     engine::Scene& s = *w.engine->scene();
@@ -239,7 +242,7 @@ TEST(SceneCameras, ACameraMadeGivenOrDestroyedWhileTheSceneRunsCountsAtOnceInSce
     EXPECT_EQ(s.mainCamera(), fixed.get<engine::Camera>());
     GameObject& eye = w.engine->instantiate(*s.findTemplate("eye"), {});
     EXPECT_EQ(s.mainCamera(), fixed.get<engine::Camera>());  // the first in scene order
-    EXPECT_EQ(s.shownCamera(), eye.get<engine::Camera>());    // the deepest
+    EXPECT_EQ(s.shownCamera(), eye.get<engine::Camera>());   // the deepest
     // A camera given later to an object made before the others takes that object's place.
     auto& late = s.findAny("plain")->add(std::make_unique<engine::Camera>());
     EXPECT_EQ(s.mainCamera(), &late);
@@ -273,8 +276,18 @@ TEST(SceneNames, FindingByNameTakesTheFirstOfThatNameInSceneOrderThatIsStillTher
         {"the first switched off", [&] { e[0]->setActive(false); }, 1, 0},
         {"the second destroyed, there until the frame ends", [&] { w.engine->destroy(*e[1]); }, 2, 0},
         {"the frame ends", [&] { w.engine->runFrame(); }, 2, 0},
-        {"the first goes too", [&] { w.engine->destroy(*e[0]); w.engine->runFrame(); }, 2, 2},
-        {"the last goes", [&] { w.engine->destroy(*e[2]); w.engine->runFrame(); }, -1, -1},
+        {"the first goes too",
+         [&] {
+             w.engine->destroy(*e[0]);
+             w.engine->runFrame();
+         },
+         2, 2},
+        {"the last goes",
+         [&] {
+             w.engine->destroy(*e[2]);
+             w.engine->runFrame();
+         },
+         -1, -1},
         {"a fresh copy", [&] { e[0] = &w.engine->instantiate(echo, {}); }, 0, 0},
     };
     for (const Step& step : steps) {
@@ -302,7 +315,8 @@ TEST(ObjectTemplates, EveryFaultNamesFileObjectFieldAndIndex) {
          "scene0.json: object 't', component 'shot', field 'spawn': no template named 'ghost'"},
         {"an agent", R"([{"name": "t", "components": [{"type": "NavAgent"}]}])",
          "scene0.json: object 't', component 'NavAgent': a template cannot carry a NavAgent"},
-        {"a walkable surface", R"([{"name": "t", "children": [{"name": "floor", "components": [{"type": "Walkable"}]}]}])",
+        {"a walkable surface",
+         R"([{"name": "t", "children": [{"name": "floor", "components": [{"type": "Walkable"}]}]}])",
          "scene0.json: object 'floor', component 'Walkable': a template cannot carry a Walkable"},
         {"a button bound to an object without a script",
          R"([{"name": "t", "components": [{"type": "Button", "target": "anchor", "handler": "fire"}]}])",
@@ -312,7 +326,8 @@ TEST(ObjectTemplates, EveryFaultNamesFileObjectFieldAndIndex) {
         {"named like a scene object", R"([{"name": "anchor"}])",
          "scene0.json: field 'templates', index 0: template named 'anchor' like an object of the scene"},
         {"a child named like a scene object", R"([{"name": "t", "children": [{"name": "anchor"}]}])",
-         "scene0.json: field 'children', index 0: template object named like an object of the scene: 'anchor'"},
+         "scene0.json: field 'children', index 0: template object named like an object of the scene: "
+         "'anchor'"},
         {"two templates of one name", R"([{"name": "t"}, {"name": "t"}])",
          "scene0.json: field 'templates', index 1: duplicate template name 't'"},
         {"no name", R"([{"tag": "x"}])", "scene0.json: field 'templates', index 0: template without a name"},

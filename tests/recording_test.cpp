@@ -1,12 +1,12 @@
 // The recording file: what is written reads back as the same inputs, what a player's mail or
 // editor may do to it (line ends, comments) is harmless, and every other change is refused at
 // its line.
+#include "engine/replay/recording.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
-
-#include "engine/replay/recording.h"
 
 namespace engine {
 namespace {
@@ -63,15 +63,18 @@ TEST(Recording, ReadsBackWhatIsWritten) {
         EXPECT_EQ(b.name, a.name);
         EXPECT_EQ(b.value, a.value);
         EXPECT_EQ(b.line, a.line);
-        EXPECT_EQ(b.sourceLine, int(i) + 10);  // after 5 header lines (a comment among them) and 4 store lines
+        EXPECT_EQ(b.sourceLine,
+                  int(i) + 10);  // after 5 header lines (a comment among them) and 4 store lines
     }
 }
 
 TEST(Recording, LineEndsAndCommentsMayChange) {
     std::string text = writeRecording(sample()), changed;
     for (char c : text) {
-        if (c == '\n') changed += "\r\n# a note of the player's\r\n\r\n";
-        else changed += c;
+        if (c == '\n')
+            changed += "\r\n# a note of the player's\r\n\r\n";
+        else
+            changed += c;
     }
     auto read = readRecording(changed, kVersion);
     EXPECT_TRUE(std::holds_alternative<Recording>(read)) << std::get<RecordingError>(read).message;
@@ -102,39 +105,48 @@ TEST(Recording, RefusesAtTheLine) {
         int errorLine;
         const char* message;
     } cases[] = {
-        {"seed out of range", 4, "seed 18446744073709551616", 4, "expected a seed from 0 to 18446744073709551615"},
+        {"seed out of range", 4, "seed 18446744073709551616", 4,
+         "expected a seed from 0 to 18446744073709551615"},
         {"signed seed", 4, "seed -1", 4, "expected a seed"},
         {"too few steps", 5, "steps 9", 5, "expected steps per second from 10 to 1000"},
         {"header out of order", 4, "steps 60", 4, "expected the 'seed' line, found 'steps'"},
         {"a store value too large", 6, "store dv_lbig 2147483648", 6, "expected a store value"},
         {"a store key twice", 7, "store dv_lbig 3", 7, "the store key 'dv_lbig' is given twice"},
-        {"a broken escape", 8, "store 100%2 1", 8, "a name with a '%' not followed by two hexadecimal digits"},
-        {"a store line among inputs", 12, "store late 1", 12, "the store's lines come before the first input"},
+        {"a broken escape", 8, "store 100%2 1", 8,
+         "a name with a '%' not followed by two hexadecimal digits"},
+        {"a store line among inputs", 12, "store late 1", 12,
+         "the store's lines come before the first input"},
         {"frames going back", 12, "1 press 766 btnNewGame", 12, "frame 1 comes after frame 2"},
         {"a pointer at frame 0", 10, "0 pointer down 1 1", 10, "its frame is 1 or more"},
         {"two pointer events in a frame", 11, "1 pointer up 1 1", 11, "a frame takes one pointer event"},
-        {"a pointer after a press of its frame", 13, "2 pointer down 1 1", 13, "a frame takes one pointer event"},
+        {"a pointer after a press of its frame", 13, "2 pointer down 1 1", 13,
+         "a frame takes one pointer event"},
         {"neither down nor up", 10, "1 pointer held 1 1", 10, "expected down or up, found 'held'"},
-        {"a point that is not a number", 10, "1 pointer down nan 1", 10, "expected x (a finite number), found 'nan'"},
+        {"a point that is not a number", 10, "1 pointer down nan 1", 10,
+         "expected x (a finite number), found 'nan'"},
         {"a press without its name", 12, "2 press 766", 12, "expected FRAME press INDEX NAME [VALUE]"},
         {"a scenario input without its line", 14, "9 scenario  ", 14, "expected FRAME scenario LINE"},
-        {"a scenario line of bad form", 14, "9 scenario set store.dv_lbig 1.5", 14, "a store value is a whole number"},
+        {"a scenario line of bad form", 14, "9 scenario set store.dv_lbig 1.5", 14,
+         "a store value is a whole number"},
         {"a scenario line that runs frames", 14, "9 scenario wait-until scene == 1", 14,
          "a 'wait-until' line changes nothing a replay repeats"},
         {"a frame that is no number", 14, "nine press 0 x", 14, "expected a frame"},
         {"a raw control byte", 14, "9 press 0 \x1b[2J", 14, "a raw control byte 0x1b at column 11"},
-        {"a key at frame 0", 10, "0 key down Left", 10, "a key event is taken by a frame, so its frame is 1 or more"},
+        {"a key at frame 0", 10, "0 key down Left", 10,
+         "a key event is taken by a frame, so its frame is 1 or more"},
         {"a key after the pointer of its frame", 12, "2 key down Left", 12, "a frame takes its keys first"},
         {"a key after a press of its frame", 15, "9 key up Left", 15, "a frame takes its keys first"},
         {"a key neither down nor up", 17, "10 key held Left", 17, "expected down or up, found 'held'"},
         {"a key without its name", 17, "10 key down", 17, "expected FRAME key down|up NAME"},
         {"a key line in a recording of format 1", 1, "seven-pieces recording 1", 17,
          "a key line in a recording of format 1"},
-        {"a later format", 1, "seven-pieces recording 3", 1, "a recording of format '3'; this build reads formats 1 to 2"},
+        {"a later format", 1, "seven-pieces recording 3", 1,
+         "a recording of format '3'; this build reads formats 1 to 2"},
         {"a sum of the wrong size", 20, "end frame 31780 hash 4294967295 sum abc", 20,
          "a check sum of 8 hexadecimal digits"},
         {"a hash too large", 20, "end frame 31780 hash 4294967296 sum 00000000", 20, "expected a state hash"},
-        {"the end before the last input", 20, "end frame 8 hash 0 sum 00000000", 20, "the run ends at frame 8"},
+        {"the end before the last input", 20, "end frame 8 hash 0 sum 00000000", 20,
+         "the run ends at frame 8"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -175,7 +187,8 @@ TEST(Recording, RefusesWhatFollowsTheEndAndAnEmptyFile) {
     auto after = readRecording(writeRecording(sample()) + "# fine\n10 press 0 x\n", kVersion);
     ASSERT_TRUE(std::holds_alternative<RecordingError>(after));
     EXPECT_EQ(std::get<RecordingError>(after).line, 22);
-    EXPECT_NE(std::get<RecordingError>(after).message.find("nothing but comments may follow"), std::string::npos);
+    EXPECT_NE(std::get<RecordingError>(after).message.find("nothing but comments may follow"),
+              std::string::npos);
 
     auto empty = readRecording("", kVersion);
     ASSERT_TRUE(std::holds_alternative<RecordingError>(empty));

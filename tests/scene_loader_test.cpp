@@ -88,24 +88,32 @@ TEST_F(SceneFiles, EveryFaultNamesFileObjectFieldAndIndex) {
     const Case cases[] = {
         {"bad JSON", "{\"objects\": [", "scene0.json: bad JSON"},
         {"not an object", "[1, 2]", "scene0.json: the scene must be a JSON object"},
-        {"unknown component", sceneWith(kGoodFields, R"(, {"name": "x", "components": [{"type": "Teleporter"}]})"),
+        {"unknown component",
+         sceneWith(kGoodFields, R"(, {"name": "x", "components": [{"type": "Teleporter"}]})"),
          "scene0.json: object 'x', field 'components', index 0: unknown component 'Teleporter'"},
-        {"unknown engine field", sceneWith(kGoodFields, R"(, {"name": "x", "components": [{"type": "Camera", "zoom": 2}]})"),
+        {"unknown engine field",
+         sceneWith(kGoodFields, R"(, {"name": "x", "components": [{"type": "Camera", "zoom": 2}]})"),
          "scene0.json: object 'x', component 'Camera', field 'zoom': unknown field"},
         {"unknown script field", sceneWith(kGoodFields + R"(, "colour": 1)"),
          "scene0.json: object 'holder', component 'wired', field 'colour': unknown field"},
         {"missing object", sceneWith(R"("list": ["p0", "p1", "p2"], "target": "ghost")"),
-         "scene0.json: object 'holder', component 'wired', field 'target': reference to missing object 'ghost'"},
+         "scene0.json: object 'holder', component 'wired', field 'target': reference to missing object "
+         "'ghost'"},
         {"missing object in an array", sceneWith(R"("list": ["p0", "p1", "ghost"])"),
-         "scene0.json: object 'holder', component 'wired', field 'list', index 2: reference to missing object 'ghost'"},
+         "scene0.json: object 'holder', component 'wired', field 'list', index 2: reference to missing "
+         "object 'ghost'"},
         {"short array", sceneWith(R"("list": ["p0", "p1"])"),
-         "scene0.json: object 'holder', component 'wired', field 'list': array has 2 entries, needs at least 3"},
+         "scene0.json: object 'holder', component 'wired', field 'list': array has 2 entries, needs at least "
+         "3"},
         {"array not wired", sceneWith(R"("count": 1)"),
-         "scene0.json: object 'holder', component 'wired', field 'list': not wired: needs at least 3 entries"},
+         "scene0.json: object 'holder', component 'wired', field 'list': not wired: needs at least 3 "
+         "entries"},
         {"wrong type", sceneWith(R"("list": ["p0", "p1", "p2"], "count": "seven")"),
-         "scene0.json: object 'holder', component 'wired', field 'count': expected an integer, found a string"},
+         "scene0.json: object 'holder', component 'wired', field 'count': expected an integer, found a "
+         "string"},
         {"wrong type in an array", sceneWith(R"("list": ["p0", 4, "p2"])"),
-         "scene0.json: object 'holder', component 'wired', field 'list', index 1: expected a string, found an integer"},
+         "scene0.json: object 'holder', component 'wired', field 'list', index 1: expected a string, found "
+         "an integer"},
         {"object without the component", sceneWith(R"("list": ["p0", "p1", "p2"], "cam": "plain")"),
          "scene0.json: object 'holder', component 'wired', field 'cam': object 'plain' has no Camera"},
         {"missing material", sceneWith(R"("list": ["p0", "p1", "p2"], "skins": ["red", "blue"])"),
@@ -115,12 +123,18 @@ TEST_F(SceneFiles, EveryFaultNamesFileObjectFieldAndIndex) {
         {"bad vector", sceneWith(kGoodFields, R"(, {"name": "x", "position": [1, "up", 3]})"),
          "scene0.json: object 'x', field 'position', index 1: expected a number, found a string"},
         {"handler that does not exist",
-         sceneWith(kGoodFields, R"(, {"name": "b", "components": [{"type": "Button", "target": "holder", "handler": "Jump"}]})"),
-         "scene0.json: object 'b', component 'Button', field 'handler': script 'wired' has no operation 'Jump'"},
+         sceneWith(
+             kGoodFields,
+             R"(, {"name": "b", "components": [{"type": "Button", "target": "holder", "handler": "Jump"}]})"),
+         "scene0.json: object 'b', component 'Button', field 'handler': script 'wired' has no operation "
+         "'Jump'"},
         {"button on an object without a script",
-         sceneWith(kGoodFields, R"(, {"name": "b", "components": [{"type": "Button", "target": "plain", "handler": "Press"}]})"),
+         sceneWith(
+             kGoodFields,
+             R"(, {"name": "b", "components": [{"type": "Button", "target": "plain", "handler": "Press"}]})"),
          "scene0.json: object 'b', component 'Button', field 'target': object 'plain' has no script"},
-        {"clip without length", sceneWith(kGoodFields, R"(, {"name": "s", "components": [{"type": "AudioSource", "length": 0}]})"),
+        {"clip without length",
+         sceneWith(kGoodFields, R"(, {"name": "s", "components": [{"type": "AudioSource", "length": 0}]})"),
          "scene0.json: object 's', component 'AudioSource', field 'length': a clip's length must be above 0"},
     };
     // The message starts with the place and the fault (bad JSON adds the parser's own words).
@@ -154,14 +168,17 @@ TEST_F(SceneFiles, LimitsAndNumbersOutOfRangeAreErrorsNamingTheFile) {
         std::string message;
     };
     std::string huge = "{\"objects\": [";
-    for (int i = 0; huge.size() <= (8u << 20); ++i) huge += "{\"name\": \"object" + std::to_string(i) + "\"}, ";
+    for (int i = 0; huge.size() <= (8u << 20); ++i)
+        huge += "{\"name\": \"object" + std::to_string(i) + "\"}, ";
     huge += "{\"name\": \"last\"}]}";
     const Case cases[] = {
-        {"10,000 nested children", nestedObjects(10000), "scene0.json: line 1: arrays and objects nested deeper than 64 levels"},
+        {"10,000 nested children", nestedObjects(10000),
+         "scene0.json: line 1: arrays and objects nested deeper than 64 levels"},
         {"objects one level too deep", nestedObjects(25),
          "scene0.json: object 'o24', field 'children', index 0: objects nested deeper than 24 levels"},
         {"objects as deep as they may be", nestedObjects(24), "no error"},
-        {"a value one level too deep", nestedValue(62), "scene0.json: line 1: arrays and objects nested deeper than 64 levels"},
+        {"a value one level too deep", nestedValue(62),
+         "scene0.json: line 1: arrays and objects nested deeper than 64 levels"},
         {"a value as deep as it may be", nestedValue(61),
          "scene0.json: object 'x', field 'tag': expected a string, found an array"},
         {"a file over 8 MiB", huge, "scene0.json: the scene file is larger than 8 MiB"},
@@ -178,7 +195,8 @@ TEST_F(SceneFiles, LimitsAndNumbersOutOfRangeAreErrorsNamingTheFile) {
         {"an integer that wraps to -1 as a signed one",
          sceneWith(R"("list": ["p0", "p1", "p2"], "count": 18446744073709551615)"),
          "scene0.json: object 'holder', component 'wired', field 'count': integer out of range"},
-        {"the least 32-bit integer", sceneWith(R"("list": ["p0", "p1", "p2"], "count": -2147483648)"), "no error"},
+        {"the least 32-bit integer", sceneWith(R"("list": ["p0", "p1", "p2"], "count": -2147483648)"),
+         "no error"},
     };
     for (const Case& c : cases) {
         std::string m = errorOf(c.json);

@@ -232,13 +232,17 @@ TEST_F(Scheduler, DueTogetherResumeByDueTickThenStartOrderHoweverTheyWereFiled) 
         double waits[3][2];
         std::vector<std::string> order;  // who resumes at 0.5 s, in turn
     } rows[] = {
-        {"one tick, the earliest start filed last", {{0.2, 0.3}, {0.5, 9}, {0.25, 0.25}},
+        {"one tick, the earliest start filed last",
+         {{0.2, 0.3}, {0.5, 9}, {0.25, 0.25}},
          {"a:x3@0.500", "b:x2@0.500", "child:x3@0.500"}},
-        {"three ticks of one frame, opened latest first", {{0.495, 9}, {0.49, 9}, {0.485, 9}},
+        {"three ticks of one frame, opened latest first",
+         {{0.495, 9}, {0.49, 9}, {0.485, 9}},
          {"child:x2@0.500", "b:x2@0.500", "a:x2@0.500"}},
-        {"two ticks of one frame, the earlier filed out of start order", {{0.3, 0.2}, {0.2, 0.29}, {0.49, 9}},
+        {"two ticks of one frame, the earlier filed out of start order",
+         {{0.3, 0.2}, {0.2, 0.29}, {0.49, 9}},
          {"b:x3@0.500", "child:x2@0.500", "a:x3@0.500"}},
-        {"one tick filed in three runs, the latest start first", {{0.2, 0.3}, {0.1, 0.4}, {0.5, 9}},
+        {"one tick filed in three runs, the latest start first",
+         {{0.2, 0.3}, {0.1, 0.4}, {0.5, 9}},
          {"a:x3@0.500", "b:x3@0.500", "child:x2@0.500"}},
     };
     for (const Row& r : rows) {

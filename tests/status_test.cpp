@@ -1,9 +1,9 @@
 // The half-second status tick on the real game scene, and the walkers.
 #include <gtest/gtest.h>
 
-#include "shared/townsfolk.h"
 #include "characters/walkers.h"
 #include "engine/log.h"
+#include "shared/townsfolk.h"
 #include "support/fixture.h"
 #include "support/game_fixture.h"
 
@@ -12,9 +12,7 @@ namespace {
 class StatusTick : public test::GameScene {
 protected:
     /// Puts the character `d` units east of a point.
-    void standFrom(engine::Vec3 p, float d) {
-        pl().object().transform().setPosition({p.x + d, p.y, p.z});
-    }
+    void standFrom(engine::Vec3 p, float d) { pl().object().transform().setPosition({p.x + d, p.y, p.z}); }
 };
 
 TEST_F(StatusTick, TheFirstTickRanInsideStartUp) {
@@ -86,8 +84,8 @@ TEST_F(StatusTick, VolumeBandsWithStrictBounds) {
     struct Row {
         float d;
         float expected;  // -1: the previous volume stays
-    } table[] = {{5.5f, 0.1f}, {4.5f, 0.2f}, {3.0f, -1}, {3.1f, 0.35f}, {2.9f, 0.55f},
-                 {2.0f, -1},   {1.5f, 0.7f}, {0.5f, 0.9f}, {5.0f, -1},  {6.0f, 0.1f}};
+    } table[] = {{5.5f, 0.1f}, {4.5f, 0.2f}, {3.0f, -1},   {3.1f, 0.35f}, {2.9f, 0.55f},
+                 {2.0f, -1},   {1.5f, 0.7f}, {0.5f, 0.9f}, {5.0f, -1},    {6.0f, 0.1f}};
     float previous = p.sndj;
     for (const Row& r : table) {
         standFrom(emitter, r.d);
@@ -151,7 +149,8 @@ protected:
         w->scene(0, R"({"objects": [
           {"name": "floor", "position": [0, -0.1, 0], "components": [{"type": "BoxCollider", "size": [30, 0.2, 30]}, {"type": "Walkable"}]},
           {"name": "p0", "position": [-8, 0, -8]}, {"name": "p1", "position": [8, 0, -8]}, {"name": "p2", "position": [8, 0, 8]},
-          {"name": "walker", "position": [0, 0, 0], "components": [)" + agent + R"({"type": "fa", )" + walkerFields + R"(}]}
+          {"name": "walker", "position": [0, 0, 0], "components": [)" +
+                        agent + R"({"type": "fa", )" + walkerFields + R"(}]}
         ]})");
         w->load(0);
         return w;

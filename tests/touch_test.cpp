@@ -3,8 +3,8 @@
 // and does nothing, the topmost of overlapping ones wins, and only the rest reaches the world.
 #include <gtest/gtest.h>
 
-#include "engine/registry.h"
 #include "engine/internal/scene.h"
+#include "engine/registry.h"
 #include "support/fixture.h"
 
 namespace {
@@ -174,7 +174,8 @@ TEST_F(Touches, TappingAControlPressesItOnlyWhereAFingerWouldReachIt) {
 
 TEST_F(Touches, ASliderTappedAtAValueTakesExactlyThatValueClamped) {
     auto* s = obj("volume").get<engine::Slider>();
-    for (auto [asked, taken] : {std::pair{0.3f, 0.3f}, {2.0f, 2.0f}, {0.0f, 0.0f}, {5.0f, 2.0f}, {-1.0f, 0.0f}}) {
+    for (auto [asked, taken] :
+         {std::pair{0.3f, 0.3f}, {2.0f, 2.0f}, {0.0f, 0.0f}, {5.0f, 2.0f}, {-1.0f, 0.0f}}) {
         Touch t = eng().tapControl(obj("volume"), asked);
         EXPECT_EQ(t.object, &obj("volume")) << asked;
         EXPECT_FLOAT_EQ(s->value, taken) << asked;

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "shared/townsfolk.h"
-#include "support/game_fixture.h"
 #include "shared/wiring.h"
+#include "support/game_fixture.h"
 
 namespace {
 
@@ -125,7 +125,8 @@ TEST_F(Walking, TheMainCameraFollowsTheCharacter) {
     placeAt("point0");
     engine::Camera* cam = eng->scene()->mainCamera();
     ASSERT_NE(cam, nullptr);
-    engine::Vec3 to = normalized(pl().viewFollow->transform().position() - cam->object().transform().position());
+    engine::Vec3 to =
+        normalized(pl().viewFollow->transform().position() - cam->object().transform().position());
     EXPECT_GT(dot(cam->object().transform().forward(), to), 0.9999f);
 }
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "shared/townsfolk.h"
-#include "support/game_fixture.h"
 #include "shared/wiring.h"
+#include "support/game_fixture.h"
 
 namespace {
 
@@ -17,12 +17,13 @@ protected:
 
 TEST_F(Zones, CameraZonesLeaveExactlyTheirCameraOn) {
     const std::pair<const char*, size_t> table[] = {
-        {"col1", 3},   {"col2", 1},   {"col3", 2},   {"col4", 1},   {"col5", 10},  {"col6", 11},  {"col7", 10},
-        {"col8", 11},  {"col9", 1},   {"col10", 7},  {"col11", 8},  {"col12", 9},  {"col13", 4},  {"col14", 1},
-        {"col15", 5},  {"col16", 4},  {"col17", 6},  {"col18", 5},  {"col19", 17}, {"col20", 35}, {"col21", 16},
-        {"col22", 15}, {"col23", 18}, {"col24", 19}, {"col25", 21}, {"col26", 20}, {"col27", 22}, {"col28", 23},
-        {"col29", 25}, {"col30", 24}, {"col31", 26}, {"col32", 27}, {"col33", 30}, {"col34", 29}, {"col35", 14},
-        {"col36", 36}, {"col37", 38}, {"col38", 24}, {"col39", 39},
+        {"col1", 3},   {"col2", 1},   {"col3", 2},   {"col4", 1},   {"col5", 10},  {"col6", 11},
+        {"col7", 10},  {"col8", 11},  {"col9", 1},   {"col10", 7},  {"col11", 8},  {"col12", 9},
+        {"col13", 4},  {"col14", 1},  {"col15", 5},  {"col16", 4},  {"col17", 6},  {"col18", 5},
+        {"col19", 17}, {"col20", 35}, {"col21", 16}, {"col22", 15}, {"col23", 18}, {"col24", 19},
+        {"col25", 21}, {"col26", 20}, {"col27", 22}, {"col28", 23}, {"col29", 25}, {"col30", 24},
+        {"col31", 26}, {"col32", 27}, {"col33", 30}, {"col34", 29}, {"col35", 14}, {"col36", 36},
+        {"col37", 38}, {"col38", 24}, {"col39", 39},
     };
     for (auto [name, cam] : table) {
         enter(name);
@@ -45,7 +46,7 @@ TEST_F(Zones, DoorZonesOfferTheDoorAndSometimesTheLook) {
         {"colD25", 25, true},  {"colD26", 24, false}, {"colD27", 27, false}, {"colD28", 26, false},
         {"colD29", 28, false}, {"colD30", 29, false}, {"colD31", 31, false}, {"colD32", 30, true},
         {"colD33", 32, true},  {"colD34", 33, true},  {"colD35", 36, true},  {"colD36", 35, true},
-        {"colD37", 38, true},  {"colD38", 37, false},  {"colD39", 39, false},
+        {"colD37", 38, true},  {"colD38", 37, false}, {"colD39", 39, false},
     };
     for (const Row& r : table) {
         pl().infoNum = 4;
@@ -73,7 +74,7 @@ TEST_F(Zones, CheckAndPickupZonesOfferOnlyAtTheRightStage) {
     struct Row {
         const char* zone;
         std::function<void(int)> set;  // puts the story at a stage (or flag) value
-        int openAt;                     // the value that opens the zone; -1: always open
+        int openAt;                    // the value that opens the zone; -1: always open
         int number;
         bool pickup;
     };
@@ -142,13 +143,15 @@ TEST_F(Doors, EveryPassageLandsWhereItsCameraLooks) {
         int door;
         size_t point, camera, first, second;
     } table[] = {
-        {1, 1, 0, 10, 7},    {2, 0, 1, 10, 7},    {3, 2, 7, 14, 12},   {4, 4, 7, 14, 12},   {5, 5, 13, 14, 12},
-        {6, 7, 14, 14, 12},  {7, 6, 7, 14, 12},   {8, 9, 15, 16, 15},  {9, 8, 1, 16, 15},   {10, 11, 5, 10, 7},
-        {11, 10, 18, 10, 7}, {12, 12, 21, 10, 7}, {13, 13, 5, 10, 7},  {14, 15, 3, 10, 7},  {15, 14, 22, 10, 7},
-        {16, 16, 10, 10, 7}, {17, 17, 24, 10, 7}, {18, 19, 26, 10, 7}, {19, 18, 11, 10, 7}, {20, 20, 11, 10, 7},
-        {21, 21, 28, 10, 7}, {22, 22, 29, 13, 11}, {23, 23, 11, 13, 11}, {24, 24, 11, 9, 8}, {25, 25, 31, 9, 8},
-        {26, 26, 31, 10, 7}, {27, 27, 32, 10, 7}, {28, 29, 33, 10, 7}, {29, 28, 32, 10, 7}, {30, 31, 34, 10, 7},
-        {31, 30, 11, 10, 7}, {34, 3, 12, 14, 12}, {37, 32, 5, 10, 7},  {38, 33, 40, 10, 7}, {39, 35, 11, 14, 12},
+        {1, 1, 0, 10, 7},    {2, 0, 1, 10, 7},     {3, 2, 7, 14, 12},    {4, 4, 7, 14, 12},
+        {5, 5, 13, 14, 12},  {6, 7, 14, 14, 12},   {7, 6, 7, 14, 12},    {8, 9, 15, 16, 15},
+        {9, 8, 1, 16, 15},   {10, 11, 5, 10, 7},   {11, 10, 18, 10, 7},  {12, 12, 21, 10, 7},
+        {13, 13, 5, 10, 7},  {14, 15, 3, 10, 7},   {15, 14, 22, 10, 7},  {16, 16, 10, 10, 7},
+        {17, 17, 24, 10, 7}, {18, 19, 26, 10, 7},  {19, 18, 11, 10, 7},  {20, 20, 11, 10, 7},
+        {21, 21, 28, 10, 7}, {22, 22, 29, 13, 11}, {23, 23, 11, 13, 11}, {24, 24, 11, 9, 8},
+        {25, 25, 31, 9, 8},  {26, 26, 31, 10, 7},  {27, 27, 32, 10, 7},  {28, 29, 33, 10, 7},
+        {29, 28, 32, 10, 7}, {30, 31, 34, 10, 7},  {31, 30, 11, 10, 7},  {34, 3, 12, 14, 12},
+        {37, 32, 5, 10, 7},  {38, 33, 40, 10, 7},  {39, 35, 11, 14, 12},
     };
     for (const Row& r : table) {
         press(r.door);

@@ -51,22 +51,22 @@ struct Counter {
 /// `ef`: sound effects, background sounds and footsteps.
 struct Sfx {
     enum : size_t {
-        kStory = 0,             ///< begins with a new story; again at door 1, stopped at door 2
-        kDoor8Room = 1,         ///< the room behind door 8 (door 9 stops it); volume by distance
-        kLockedRattle = 17,     ///< a door that does not open, and door 34
-        kStep1 = 19,            ///< the two footsteps of the walk cycle; volume by camera distance
+        kStory = 0,          ///< begins with a new story; again at door 1, stopped at door 2
+        kDoor8Room = 1,      ///< the room behind door 8 (door 9 stops it); volume by distance
+        kLockedRattle = 17,  ///< a door that does not open, and door 34
+        kStep1 = 19,         ///< the two footsteps of the walk cycle; volume by camera distance
         kStep2 = 20,
-        kGeneratorRunning = 24, ///< door 31 stops it
+        kGeneratorRunning = 24,  ///< door 31 stops it
         kMapOpens = 25,
-        kWorldMusic = 26,       ///< starts when play begins
-        kMenuMusic = 28,        ///< stops when Continue or New game is taken
-        kMachineRunning = 35,   ///< volume by distance to Emitter::kMachine
+        kWorldMusic = 26,      ///< starts when play begins
+        kMenuMusic = 28,       ///< stops when Continue or New game is taken
+        kMachineRunning = 35,  ///< volume by distance to Emitter::kMachine
         kItemTaken = 36,
-        kPieceFound = 38,       ///< with the piece notice
-        kSmokeStops = 45,       ///< fre's smoke in the café
+        kPieceFound = 38,  ///< with the piece notice
+        kSmokeStops = 45,  ///< fre's smoke in the café
         kSmokeStarts = 46,
-        kHotelRemarkEnd = 48,   ///< closes the player's remark at the hotel
-        kNarration = 49,        ///< the opening narration of a new story
+        kHotelRemarkEnd = 48,  ///< closes the player's remark at the hotel
+        kNarration = 49,       ///< the opening narration of a new story
     };
 };
 
@@ -81,11 +81,11 @@ constexpr DoorSounds kDoorSounds[] = {{10, 7}, {14, 12}, {13, 11}, {9, 8}, {16, 
 /// written in their timelines).
 struct VoiceLine {
     enum : size_t {
-        kDoor2Remark = 1,   ///< the first time through door 2, before the story begins
-        kLocked = 70,       ///< at a locked door; while it plays, the locked doors stay silent
-        kDoor36Solved = 71, ///< at door 36 once the temperature panel is solved
+        kDoor2Remark = 1,    ///< the first time through door 2, before the story begins
+        kLocked = 70,        ///< at a locked door; while it plays, the locked doors stay silent
+        kDoor36Solved = 71,  ///< at door 36 once the temperature panel is solved
         kHeaterFixed = 74,
-        kAllPieces = 88,    ///< the seventh piece is counted
+        kAllPieces = 88,  ///< the seventh piece is counted
         kDoor32Remark = 92,
     };
 };
@@ -145,18 +145,28 @@ struct PieceMark {
 /// character in view), switched over the zone camera.
 struct TalkCam {
     enum : size_t {
-        kLbig = 0, kLbigPlayer = 1,
-        kPman = 2, kPmanPlayer = 3,
-        kVadi = 4, kVadiPlayer = 5,
-        kHam = 6, kHamPlayer = 7,
-        kNazm = 8, kNazmPlayer = 9,
-        kFre = 10, kFrePlayer = 11,
-        kDudi = 12, kDudiPlayer = 13,
+        kLbig = 0,
+        kLbigPlayer = 1,
+        kPman = 2,
+        kPmanPlayer = 3,
+        kVadi = 4,
+        kVadiPlayer = 5,
+        kHam = 6,
+        kHamPlayer = 7,
+        kNazm = 8,
+        kNazmPlayer = 9,
+        kFre = 10,
+        kFrePlayer = 11,
+        kDudi = 12,
+        kDudiPlayer = 13,
         kDudiUnseen = 14,  ///< dudi's lines while dudi is out of sight (the block at door 12)
-        kSim = 15, kSimPlayer = 16,
-        kDoc = 17, kDocPlayer = 18,
-        kNaser = 19, kNaserPlayer = 20,
-        kHotel = 21,       ///< the one camera of the hotel remark
+        kSim = 15,
+        kSimPlayer = 16,
+        kDoc = 17,
+        kDocPlayer = 18,
+        kNaser = 19,
+        kNaserPlayer = 20,
+        kHotel = 21,  ///< the one camera of the hotel remark
     };
 };
 

@@ -214,7 +214,9 @@ void player::BTNexitCheckCam() {
     if (_dklp) _dklp->stop_K();  // the recital stops, if it plays
 }
 
-void player::startCutscene(Sequence (player::*cutscene)()) { start((this->*cutscene)()); }
+void player::startCutscene(Sequence (player::*cutscene)()) {
+    start((this->*cutscene)());
+}
 
 void player::heaterRemark() {
     if (coinFlip(random()) && !playing(auT, ViewSound::kHeaterRemark) && fixedHeater == 0)

@@ -2,9 +2,9 @@
 // screen, with a pair of door sounds; some doors also start a scene, switch a video or a sound.
 // Four doors never open.
 #include "shared/townsfolk.h"
+#include "shared/wiring.h"
 #include "world/player.h"
 #include "world/town_rules.h"
-#include "shared/wiring.h"
 
 namespace game {
 
@@ -30,10 +30,12 @@ struct DoorRow {
     size_t camera;
     Extra before;  // between the camera switch and the sound pair
     SoundPair pair;
-    Extra after;   // after the sound pair has started
+    Extra after;  // after the sound pair has started
 };
 
-int stageOf(const Townsperson* t) { return t ? t->talk : 0; }
+int stageOf(const Townsperson* t) {
+    return t ? t->talk : 0;
+}
 
 const DoorRow kDoors[] = {
     {1, 1, 0, [](player& p) { play(p.ef, Sfx::kStory); }, &player::auDor1, nullptr},
@@ -51,8 +53,14 @@ const DoorRow kDoors[] = {
     {7, 6, 7, nullptr, &player::auDor2, nullptr},
     {8, 9, 15, [](player& p) { play(p.ef, Sfx::kDoor8Room); }, &player::auDor5, nullptr},
     {9, 8, 1, [](player& p) { stopSound(p.ef, Sfx::kDoor8Room); }, &player::auDor5, nullptr},
-    {10, 11, 5, nullptr, &player::auDor1, [](player& p) { if (p.vidClub) p.vidClub->stop(); }},
-    {11, 10, 18, nullptr, &player::auDor1, [](player& p) { if (p.vidClub) p.vidClub->play(); }},
+    {10, 11, 5, nullptr, &player::auDor1,
+     [](player& p) {
+         if (p.vidClub) p.vidClub->stop();
+     }},
+    {11, 10, 18, nullptr, &player::auDor1,
+     [](player& p) {
+         if (p.vidClub) p.vidClub->play();
+     }},
     {12, 12, 21,
      [](player& p) {
          if (p._fre && p._fre->talk == 1 && !p.wcTalk) p.startSequence(&player::talk_dudi);
@@ -65,8 +73,14 @@ const DoorRow kDoors[] = {
          if (p._doc && p._doc->talk == 0 && !p.demoMedicOnce) p.startSequence(&player::demoMedical);
      },
      &player::auDor1, nullptr},
-    {16, 16, 10, nullptr, &player::auDor1, [](player& p) { if (p.vidCinema) p.vidCinema->stop(); }},
-    {17, 17, 24, nullptr, &player::auDor1, [](player& p) { if (p.vidCinema) p.vidCinema->play(); }},
+    {16, 16, 10, nullptr, &player::auDor1,
+     [](player& p) {
+         if (p.vidCinema) p.vidCinema->stop();
+     }},
+    {17, 17, 24, nullptr, &player::auDor1,
+     [](player& p) {
+         if (p.vidCinema) p.vidCinema->play();
+     }},
     {18, 19, 26,
      [](player& p) {
          if (p._dudi && p._dudi->talk == 1 && !p.cafeDemoOnce) {
@@ -76,7 +90,11 @@ const DoorRow kDoors[] = {
          if (p._fre) p._fre->playerIsInKafe = true;
      },
      &player::auDor1, nullptr},
-    {19, 18, 11, [](player& p) { if (p._fre) p._fre->playerIsInKafe = false; }, &player::auDor1, nullptr},
+    {19, 18, 11,
+     [](player& p) {
+         if (p._fre) p._fre->playerIsInKafe = false;
+     },
+     &player::auDor1, nullptr},
     {20, 20, 11, nullptr, &player::auDor1, nullptr},
     {21, 21, 28, nullptr, &player::auDor1, nullptr},
     {22, 22, 29, nullptr, &player::auDor3, nullptr},
@@ -139,7 +157,9 @@ std::vector<PassageRow> passageRows() {
     return out;
 }
 
-void player::startSequence(engine::Sequence (player::*routine)()) { start((this->*routine)()); }
+void player::startSequence(engine::Sequence (player::*routine)()) {
+    start((this->*routine)());
+}
 
 void player::BTN_Dor() {
     if (dorNum == 1 && _lbig && _lbig->talk == 3) {
@@ -177,10 +197,20 @@ engine::Sequence player::doorSounds(size_t pair) {
     co_await wait(1.0);
     play(ef, s.second);
 }
-engine::Sequence player::auDor1() { return doorSounds(0); }
-engine::Sequence player::auDor2() { return doorSounds(1); }
-engine::Sequence player::auDor3() { return doorSounds(2); }
-engine::Sequence player::auDor4() { return doorSounds(3); }
-engine::Sequence player::auDor5() { return doorSounds(4); }
+engine::Sequence player::auDor1() {
+    return doorSounds(0);
+}
+engine::Sequence player::auDor2() {
+    return doorSounds(1);
+}
+engine::Sequence player::auDor3() {
+    return doorSounds(2);
+}
+engine::Sequence player::auDor4() {
+    return doorSounds(3);
+}
+engine::Sequence player::auDor5() {
+    return doorSounds(4);
+}
 
 }  // namespace game

@@ -1,10 +1,10 @@
 #include "world/player.h"
 
-#include "shared/dklp.h"
-#include "shared/tup.h"
 #include "shared/att.h"
-#include "shared/townsfolk.h"
 #include "shared/dave.h"
+#include "shared/dklp.h"
+#include "shared/townsfolk.h"
+#include "shared/tup.h"
 #include "shared/wiring.h"
 
 namespace game {
@@ -191,7 +191,9 @@ void player::describe(engine::Registrar<player>& r) {
     describeReveal(r);
 }
 
-void player::created() { inputNumber = ""; }
+void player::created() {
+    inputNumber = "";
+}
 
 void player::started() {
     agent = object().get<engine::NavAgent>();

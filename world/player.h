@@ -75,12 +75,12 @@ public:
     /// Counts whole seconds in `timer`, for as long as the scene runs.
     Sequence timerCount();
 
-    engine::NavAgent* agent = nullptr;     ///< the character's own agent, fetched at start-up
-    engine::Animator* Anim = nullptr;      ///< the body: float "speed", triggers "talk", "idle"
+    engine::NavAgent* agent = nullptr;        ///< the character's own agent, fetched at start-up
+    engine::Animator* Anim = nullptr;         ///< the body: float "speed", triggers "talk", "idle"
     std::vector<engine::Material*> material;  ///< face materials; entry 0 is put on at start-up
-    int32_t x = 0;                         ///< index of the face material shown; 0 at start-up
-    engine::Renderer* rend = nullptr;      ///< the renderer of the character's own face
-    int32_t timer = 0;                     ///< whole seconds since start-up; nothing reads it
+    int32_t x = 0;                            ///< index of the face material shown; 0 at start-up
+    engine::Renderer* rend = nullptr;         ///< the renderer of the character's own face
+    int32_t timer = 0;                        ///< whole seconds since start-up; nothing reads it
 
     // The tables every part reaches by fixed index (named entries: world/indices.h).
     Cameras cameras;  ///< the fixed world cameras (WorldCam); a switch leaves exactly one on
@@ -123,15 +123,15 @@ public:
     /// Turns the character toward a point's x and z, at its own height.
     void face(engine::GameObject* point);
 
-    engine::RaycastHit hit;     ///< the last tap's ray-cast result (kept when a ray hits nothing)
-    std::string hitname;        ///< name of the object the last tap hit; "non" once a walk is ordered
-    float speed = 0;            ///< walking speed as a fraction of the agent's top speed
-    bool dontMove = false;      ///< the character is held: taps order no walk; bag, help, pause hide
-    GO viewFollow = nullptr;    ///< the point the main camera turns toward after every frame
-    bool isPointOrd = false;    ///< a walk to a stand point waits for its arrival action
-    int32_t hitNumber = 0;      ///< the arrival action (1..12) of that walk, a row of kArrivals
-    Objects Standpoints;        ///< where it stands: the arrivals' (kHitNames); inspections 2, 3, 6, 8, …
-    Objects Lookpoints;         ///< 0..11 what each arrival faces; LookPoint::kRestore
+    engine::RaycastHit hit;   ///< the last tap's ray-cast result (kept when a ray hits nothing)
+    std::string hitname;      ///< name of the object the last tap hit; "non" once a walk is ordered
+    float speed = 0;          ///< walking speed as a fraction of the agent's top speed
+    bool dontMove = false;    ///< the character is held: taps order no walk; bag, help, pause hide
+    GO viewFollow = nullptr;  ///< the point the main camera turns toward after every frame
+    bool isPointOrd = false;  ///< a walk to a stand point waits for its arrival action
+    int32_t hitNumber = 0;    ///< the arrival action (1..12) of that walk, a row of kArrivals
+    Objects Standpoints;      ///< where it stands: the arrivals' (kHitNames); inspections 2, 3, 6, 8, …
+    Objects Lookpoints;       ///< 0..11 what each arrival faces; LookPoint::kRestore
 
     // ==== Zones (world/zones.cpp) =============================================================
     // No handlers: the engine calls these as the character enters and leaves trigger volumes.
@@ -165,11 +165,11 @@ public:
     /// Starts one of the player's own sequences directly (door rows, arrival rows).
     void startSequence(Sequence (player::*routine)());
 
-    Objects points;                          ///< 0..33, 35 the doors' arrival points; Point::kRestore
-    GO blackUI = nullptr;                    ///< full-screen black cover
-    engine::VideoPlayer* vidClub = nullptr;  ///< the club's screen, on behind door 11
+    Objects points;                            ///< 0..33, 35 the doors' arrival points; Point::kRestore
+    GO blackUI = nullptr;                      ///< full-screen black cover
+    engine::VideoPlayer* vidClub = nullptr;    ///< the club's screen, on behind door 11
     engine::VideoPlayer* vidCinema = nullptr;  ///< the cinema's screen, on behind door 17
-    bool onceauT1 = false;                   ///< the remark at door 2 has been said
+    bool onceauT1 = false;                     ///< the remark at door 2 has been said
 
 private:
     Sequence doorSounds(size_t pair);
@@ -215,17 +215,17 @@ public:
     /// The half-second status tick: its first step runs at once, inside start-up.
     Sequence halfUpdate();
 
-    Objects trans;             ///< the two sound emitters (Emitter) whose distance sets a volume
-    float disJaroo = 0;        ///< distance to trans[0] at the last tick
-    float disMotor = 0;        ///< distance to trans[1] (the machine) at the last tick
-    float disStep = 0;         ///< distance to the main camera at the last tick
-    float sndj = 0;            ///< volume chosen for ef[1] (kept on a whole distance)
-    float sndm = 0;            ///< volume chosen for ef[35]
-    float sndstep = 0;         ///< volume chosen for the footsteps ef[19], ef[20]
-    bool oncetalk88 = false;   ///< the seventh piece has opened the final conversation
-    GO btnBag = nullptr;       ///< bag button, shown while the character may move
-    GO btnhlp = nullptr;       ///< help button, likewise
-    GO btnPause = nullptr;     ///< pause button, likewise
+    Objects trans;            ///< the two sound emitters (Emitter) whose distance sets a volume
+    float disJaroo = 0;       ///< distance to trans[0] at the last tick
+    float disMotor = 0;       ///< distance to trans[1] (the machine) at the last tick
+    float disStep = 0;        ///< distance to the main camera at the last tick
+    float sndj = 0;           ///< volume chosen for ef[1] (kept on a whole distance)
+    float sndm = 0;           ///< volume chosen for ef[35]
+    float sndstep = 0;        ///< volume chosen for the footsteps ef[19], ef[20]
+    bool oncetalk88 = false;  ///< the seventh piece has opened the final conversation
+    GO btnBag = nullptr;      ///< bag button, shown while the character may move
+    GO btnhlp = nullptr;      ///< help button, likewise
+    GO btnPause = nullptr;    ///< pause button, likewise
     std::vector<engine::TextLabel*> textIco;  ///< the bag's counters (Counter)
 
 private:
@@ -266,16 +266,15 @@ private:
     void describeItem(size_t icon);
 
 public:
-    Objects colTake;            ///< the nine pickup volumes "colTake0".."colTake8" (Item)
-    Objects objTake;            ///< the nine item models lying in the world, same indices
-    GO bag = nullptr, map = nullptr;   ///< the bag and map panels
-    GO mapbtn = nullptr;        ///< the map's open button, hidden while the map is open
-    GO mapInfoPoints = nullptr; ///< the map's points of interest, shown from the first meeting
+    Objects colTake;                  ///< the nine pickup volumes "colTake0".."colTake8" (Item)
+    Objects objTake;                  ///< the nine item models lying in the world, same indices
+    GO bag = nullptr, map = nullptr;  ///< the bag and map panels
+    GO mapbtn = nullptr;              ///< the map's open button, hidden while the map is open
+    GO mapInfoPoints = nullptr;       ///< the map's points of interest, shown from the first meeting
     // The ten bag icons, in bag order; "loh" is a piece, "goz" the generator's second supply,
     // "gushi" the phone.
-    GO icoLoh = nullptr, icoGear = nullptr, icoFuse = nullptr, icoKnife = nullptr,
-       icoCloth = nullptr, icoButton = nullptr, icoOil = nullptr, icoGoz = nullptr,
-       icoCar = nullptr, icoGushi = nullptr;
+    GO icoLoh = nullptr, icoGear = nullptr, icoFuse = nullptr, icoKnife = nullptr, icoCloth = nullptr,
+       icoButton = nullptr, icoOil = nullptr, icoGoz = nullptr, icoCar = nullptr, icoGushi = nullptr;
     Objects icoLog;             ///< pickup notices (Notice); 2..9 the items' own
     int32_t gearCount = 0;      ///< gears in the bag, not yet fitted
     int32_t fuseCount = 0;      ///< fuses in the bag, not yet fitted
@@ -299,9 +298,9 @@ public:
     /// empty, and its check zone goes with the closed door, so the piece cannot be won again.
     void restoreSafeOpened();
 
-    GO safeboxUI = nullptr;                 ///< the keypad safe's panel
+    GO safeboxUI = nullptr;                    ///< the keypad safe's panel
     engine::TextLabel* displayText = nullptr;  ///< shows inputNumber (its end, when it is long)
-    std::string inputNumber;                ///< keys pressed since the last check; "" when created
+    std::string inputNumber;                   ///< keys pressed since the last check; "" when created
 
     // ==== Heater and temperature panel (puzzles/heater.cpp) ===================================
     /// Registers the heater's valves and switches, the panel's buttons and the room's cutscene.
@@ -327,26 +326,26 @@ public:
     /// does in play (tempFix, set by the same restore, keeps its confirm from counting again).
     void restoreTemperatureSet();
 
-    GO heaterUI = nullptr;                  ///< the heater's panel
-    engine::Animator* animVal1 = nullptr;   ///< the three valves: triggers "open", "close"
+    GO heaterUI = nullptr;                 ///< the heater's panel
+    engine::Animator* animVal1 = nullptr;  ///< the three valves: triggers "open", "close"
     engine::Animator* animVal2 = nullptr;
     engine::Animator* animVal3 = nullptr;
-    int32_t heatInt = 0;                    ///< the heat: the sum of what is open; 37 fixes it
+    int32_t heatInt = 0;  ///< the heat: the sum of what is open; 37 fixes it
     bool openVal1 = false, openVal2 = false, openVal3 = false;  ///< valves 1..3 open
     bool openVal4 = false, openVal5 = false;                    ///< switches 4, 5 on
-    engine::TextLabel* heatText = nullptr;  ///< shows heatInt (the status tick writes it)
-    GO coverHM = nullptr;                   ///< shown once the heater is fixed
-    GO lightOn1 = nullptr, lightOn2 = nullptr;  ///< the lamps of switches 4 and 5
-    int32_t fixedHeater = 0;                ///< 1 once the heater is fixed (the status tick sets it)
-    GO tempUI = nullptr;                    ///< the temperature panel
-    std::string tmpstr;                     ///< the digits pressed in this attempt, in order
+    engine::TextLabel* heatText = nullptr;                      ///< shows heatInt (the status tick writes it)
+    GO coverHM = nullptr;                                       ///< shown once the heater is fixed
+    GO lightOn1 = nullptr, lightOn2 = nullptr;                  ///< the lamps of switches 4 and 5
+    int32_t fixedHeater = 0;  ///< 1 once the heater is fixed (the status tick sets it)
+    GO tempUI = nullptr;      ///< the temperature panel
+    std::string tmpstr;       ///< the digits pressed in this attempt, in order
     bool PushedTmpBtn1 = false, PushedTmpBtn2 = false, PushedTmpBtn3 = false,
-         PushedTmpBtn4 = false;             ///< buttons 1..4 pressed in this attempt
-    bool tempFix = false;                   ///< the temperature is set (door 36 says so)
+         PushedTmpBtn4 = false;  ///< buttons 1..4 pressed in this attempt
+    bool tempFix = false;        ///< the temperature is set (door 36 says so)
     GO tmplight1 = nullptr, tmplight2 = nullptr, tmplight3 = nullptr,
-       tmplight4 = nullptr;                 ///< the panel's lamps
-    GO demoTempCam = nullptr;               ///< the camera of the room's cutscene
-    GO lohObjTemp = nullptr;                ///< the piece lying in the temperature room
+       tmplight4 = nullptr;                   ///< the panel's lamps
+    GO demoTempCam = nullptr;                 ///< the camera of the room's cutscene
+    GO lohObjTemp = nullptr;                  ///< the piece lying in the temperature room
     engine::Animator* AnimTempDor = nullptr;  ///< the temperature room's door: trigger "open"
 
     // ==== Console (puzzles/console.cpp) =======================================================
@@ -369,40 +368,39 @@ public:
     /// Button: closes the console and lets the character go; the page shown stays for next time.
     void BtnExitOScons();
 
-    GO osPage1 = nullptr, osPage2 = nullptr, osPage3 = nullptr, osPage4 = nullptr,
-       osPage5 = nullptr, osPage6 = nullptr;  ///< the console's six pages
-    GO quenlartCons = nullptr;                ///< the console's window (the town computer's name)
+    GO osPage1 = nullptr, osPage2 = nullptr, osPage3 = nullptr, osPage4 = nullptr, osPage5 = nullptr,
+       osPage6 = nullptr;       ///< the console's six pages
+    GO quenlartCons = nullptr;  ///< the console's window (the town computer's name)
 
 private:
     /// Hides the six pages, first to last.
     void falseallospage();
 
 public:
-
     // ==== Conversations (characters/conversations.cpp, characters/talk_*.cpp) =================
     /// Registers the conversation routines.
     static void describeConversations(engine::Registrar<player>& r);
     // Each tests its blocks in order against the stages; arrivals start them directly.
-    Sequence talk_Lbig();   ///< characters/talk_lbig.cpp: the first and the last
-    Sequence talk_Pman();   ///< characters/talk_middle.cpp: pman, vadi, ham, nazm, fre
+    Sequence talk_Lbig();  ///< characters/talk_lbig.cpp: the first and the last
+    Sequence talk_Pman();  ///< characters/talk_middle.cpp: pman, vadi, ham, nazm, fre
     Sequence talk_vadi();
-    Sequence talk_lham();   ///< ham's
+    Sequence talk_lham();  ///< ham's
     Sequence talk_nazm();
     Sequence talk_fre();
-    Sequence talk_dudi();   ///< characters/talk_late.cpp: dudi (also door 12), sim, doc, naser
+    Sequence talk_dudi();  ///< characters/talk_late.cpp: dudi (also door 12), sim, doc, naser
     Sequence talk_sim();
     Sequence talk_doc();
     Sequence talk_naser();
     Sequence talk_hotel();  ///< the player's remark at the hotel
 
-    Cameras talkCams;          ///< conversation cameras, a pair per partner (TalkCam)
+    Cameras talkCams;  ///< conversation cameras, a pair per partner (TalkCam)
     // The partners' lines, one array per conversation: lbig, pman, vadi, ham ("La"), nazm,
     // fre ("Ma"), dudi, sim ("Lc"), doc, naser.
     Sounds auLb, auPm, auLv, auLa, auLn, auMa, auLd, auLc, auDc, auN;
-    int32_t naserTalk = 0;     ///< naser's story stage (he has no script): 0, 1, 2
-    bool nowTalking = false;   ///< a conversation block claims the stage
-    bool wcTalk = false;       ///< dudi's talk out of sight, at door 12, has been held
-    bool onceTalkmm = false;   ///< the hotel remark has been said
+    int32_t naserTalk = 0;    ///< naser's story stage (he has no script): 0, 1, 2
+    bool nowTalking = false;  ///< a conversation block claims the stage
+    bool wcTalk = false;      ///< dudi's talk out of sight, at door 12, has been held
+    bool onceTalkmm = false;  ///< the hotel remark has been said
 
 private:
     /// cam i on / cam i off: the conversation camera talkCams[i] shows over the zone camera.
@@ -429,19 +427,19 @@ public:
     Sequence teakKnifeAfterSee();  ///< the knife into the bag, then the view closes (inspection 6)
     Sequence closeSabaMachine();   ///< the machine closes and runs (inspection 5); only the first time
 
-    bool onceCellDemo = false;      ///< the cell cutscene has run: its check is offered no more
-    bool onceef35 = false;          ///< the machine has been closed (its cutscene runs once)
-    Objects lDudiObj;               ///< switched on, all alike, when the café is set up
+    bool onceCellDemo = false;             ///< the cell cutscene has run: its check is offered no more
+    bool onceef35 = false;                 ///< the machine has been closed (its cutscene runs once)
+    Objects lDudiObj;                      ///< switched on, all alike, when the café is set up
     engine::AudioSource* auBm0 = nullptr;  ///< the single line of the medical room's cutscene
-    bool demoMedicOnce = false;     ///< the medical room's cutscene has run
-    Objects docObj;                 ///< the medical room's objects, hidden while it plays
-    bool cafeDemoOnce = false;      ///< the café cutscene has been started
-    bool cafeDemoFinished = false;  ///< the café cutscene has ended (opens dudi's follow-up)
-    GO massajMans = nullptr;        ///< who the massage room's cutscene shows; gone after it
-    GO massajCam = nullptr;         ///< the massage room's camera
-    GO waterMan = nullptr;          ///< who the massage room shows after its cutscene
-    int32_t massajDemo = 0;         ///< 1 once the massage room's cutscene has begun
-    engine::AudioSource* auMg = nullptr;  ///< the single line of the massage room's cutscene
+    bool demoMedicOnce = false;            ///< the medical room's cutscene has run
+    Objects docObj;                        ///< the medical room's objects, hidden while it plays
+    bool cafeDemoOnce = false;             ///< the café cutscene has been started
+    bool cafeDemoFinished = false;         ///< the café cutscene has ended (opens dudi's follow-up)
+    GO massajMans = nullptr;               ///< who the massage room's cutscene shows; gone after it
+    GO massajCam = nullptr;                ///< the massage room's camera
+    GO waterMan = nullptr;                 ///< who the massage room shows after its cutscene
+    int32_t massajDemo = 0;                ///< 1 once the massage room's cutscene has begun
+    engine::AudioSource* auMg = nullptr;   ///< the single line of the massage room's cutscene
 
     // ==== Save notice (save/dave.cpp) =========================================================
     /// Registers the save notice.
@@ -449,8 +447,8 @@ public:
     /// The save notice: daveLog on for 3 s (the save controller starts it).
     Sequence logdaveshow();
 
-    dave* _dave = nullptr;     ///< the save controller: save points call its daveG
-    GO daveLog = nullptr;      ///< the save notice
+    dave* _dave = nullptr;  ///< the save controller: save points call its daveG
+    GO daveLog = nullptr;   ///< the save notice
 
     // ==== Shooter hand-off (activities/shooter.cpp) ===========================================
     /// Registers the club screen's exit button.
@@ -487,8 +485,8 @@ public:
     /// reads. Empty unless the show button is held and shown.
     std::vector<engine::Tappable> tappables() const;
 
-    GO btnReveal = nullptr;    ///< the show button, shown while the character may move
-    bool revealHeld = false;   ///< the show button is held
+    GO btnReveal = nullptr;   ///< the show button, shown while the character may move
+    bool revealHeld = false;  ///< the show button is held
 
     /// The names of the objects a tap sends the character to (kHitNames), in their order.
     static std::vector<std::string_view> tapNames();

@@ -6,12 +6,14 @@
 #include <utility>
 
 #include "shared/townsfolk.h"
-#include "world/player.h"
 #include "shared/wiring.h"
+#include "world/player.h"
 
 namespace game {
 
-void player::describeStatus(engine::Registrar<player>& r) { r.sequence("halfUpdate", &player::halfUpdate); }
+void player::describeStatus(engine::Registrar<player>& r) {
+    r.sequence("halfUpdate", &player::halfUpdate);
+}
 
 engine::Sequence player::halfUpdate() {
     statusTick();
@@ -26,8 +28,8 @@ struct Band {
     float above, below, volume;
 };
 constexpr float kFar = std::numeric_limits<float>::infinity();
-constexpr Band kEmitterBands[] = {{5, kFar, 0.1f}, {4, 5, 0.2f},  {3, 4, 0.35f},
-                                  {2, 3, 0.55f},   {1, 2, 0.7f},  {0, 1, 0.9f}};
+constexpr Band kEmitterBands[] = {{5, kFar, 0.1f}, {4, 5, 0.2f}, {3, 4, 0.35f},
+                                  {2, 3, 0.55f},   {1, 2, 0.7f}, {0, 1, 0.9f}};
 constexpr Band kStepBands[] = {{5, kFar, 0.1f}, {4, 5, 0.2f}, {3, 4, 0.3f},
                                {2, 3, 0.5f},    {1, 2, 0.6f}, {0, 1, 0.7f}};
 

@@ -1,9 +1,9 @@
 // Tap-to-walk, the arrival dispatch, the main camera's follow point, footsteps and the
 // restore placement.
 #include "engine/input.h"
+#include "shared/wiring.h"
 #include "world/player.h"
 #include "world/town_rules.h"
-#include "shared/wiring.h"
 
 namespace game {
 
@@ -25,8 +25,8 @@ struct HitRow {
     int32_t hitNumber;
 };
 constexpr HitRow kHitNames[] = {
-    {"Lbig", 0, 1},   {"Pman", 1, 2},  {"vadi", 4, 3},   {"ham", 5, 4},    {"nazm", 7, 5},   {"fre", 9, 6},
-    {"dudi", 10, 7},  {"sim", 11, 8},  {"doc", 13, 9},   {"naser", 14, 10}, {"DKLPK", 16, 11}, {"hotelM", 18, 12},
+    {"Lbig", 0, 1},  {"Pman", 1, 2}, {"vadi", 4, 3}, {"ham", 5, 4},     {"nazm", 7, 5},    {"fre", 9, 6},
+    {"dudi", 10, 7}, {"sim", 11, 8}, {"doc", 13, 9}, {"naser", 14, 10}, {"DKLPK", 16, 11}, {"hotelM", 18, 12},
 };
 
 }  // namespace
@@ -46,9 +46,9 @@ struct ArrivalRow {
     engine::Sequence (player::*routine)();
 };
 constexpr ArrivalRow kArrivals[] = {
-    {1, 0, &player::talk_Lbig},   {2, 1, &player::talk_Pman},   {3, 2, &player::talk_vadi},
-    {4, 3, &player::talk_lham},   {5, 4, &player::talk_nazm},   {6, 5, &player::talk_fre},
-    {7, 6, &player::talk_dudi},   {8, 7, &player::talk_sim},    {9, 8, &player::talk_doc},
+    {1, 0, &player::talk_Lbig},   {2, 1, &player::talk_Pman},      {3, 2, &player::talk_vadi},
+    {4, 3, &player::talk_lham},   {5, 4, &player::talk_nazm},      {6, 5, &player::talk_fre},
+    {7, 6, &player::talk_dudi},   {8, 7, &player::talk_sim},       {9, 8, &player::talk_doc},
     {10, 9, &player::talk_naser}, {11, 10, &player::enterToDklpk}, {12, 11, &player::talk_hotel},
 };
 
@@ -101,7 +101,8 @@ void player::update() {
     for (const HitRow& row : kHitNames) {
         if (hitname != row.name) continue;
         if (agent) {
-            if (auto* stand = at(Standpoints, row.standpoint)) agent->setDestination(stand->transform().position());
+            if (auto* stand = at(Standpoints, row.standpoint))
+                agent->setDestination(stand->transform().position());
         }
         isPointOrd = true;
         hitname = "non";
@@ -124,7 +125,9 @@ void player::lateUpdate() {
     if (cam && viewFollow) cam->object().transform().lookAt(viewFollow->transform().position());
 }
 
-void player::Btn_dontMovetrue() { dontMove = true; }
+void player::Btn_dontMovetrue() {
+    dontMove = true;
+}
 
 void player::Btn_UnMoveTuch() {
     dontMove = true;
@@ -142,7 +145,11 @@ void player::playerGoHotelPoint() {
     switchCameras(cameras, WorldCam::kRestore);
 }
 
-void player::oneStepAU() { play(ef, Sfx::kStep1); }
-void player::twoStepAU() { play(ef, Sfx::kStep2); }
+void player::oneStepAU() {
+    play(ef, Sfx::kStep1);
+}
+void player::twoStepAU() {
+    play(ef, Sfx::kStep2);
+}
 
 }  // namespace game

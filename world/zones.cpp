@@ -5,9 +5,9 @@
 #include <string>
 
 #include "shared/townsfolk.h"
+#include "shared/wiring.h"
 #include "world/player.h"
 #include "world/town_rules.h"
-#include "shared/wiring.h"
 
 namespace game {
 
@@ -50,21 +50,26 @@ constexpr DoorRule kDoorRules[] = {
     {"colD25", 25, true},  {"colD26", 24, false}, {"colD27", 27, false}, {"colD28", 26, false},
     {"colD29", 28, false}, {"colD30", 29, false}, {"colD31", 31, false}, {"colD32", 30, true},
     {"colD33", 32, true},  {"colD34", 33, true},  {"colD35", 36, true},  {"colD36", 35, true},
-    {"colD37", 38, true},  {"colD38", 37, false},
-    {"colD39", 39, false},  // the way out of the massage room
+    {"colD37", 38, true},  {"colD38", 37, false}, {"colD39", 39, false},  // the way out of the massage room
 };
 
 constexpr const char* kInfoZones[] = {"colinfo1", "colinfo2", "colinfo3", "colinfo4", "colinfo5", "colinfo6"};
 
 /// Check and pickup zones offer their button only when their condition holds at entry.
 using Condition = bool (*)(const player&);
-bool always(const player&) { return true; }
+bool always(const player&) {
+    return true;
+}
 template <auto Who, int Stage>
 bool stageIs(const player& p) {
     return p.*Who && (p.*Who)->talk == Stage;
 }
-bool cellNotSeen(const player& p) { return !p.onceCellDemo; }
-bool naserMet(const player& p) { return p.naserTalk == 1; }
+bool cellNotSeen(const player& p) {
+    return !p.onceCellDemo;
+}
+bool naserMet(const player& p) {
+    return p.naserTalk == 1;
+}
 
 struct OfferRule {
     const char* zone;
@@ -84,10 +89,14 @@ const OfferRule kCheckRules[] = {
     {"colCh10", cellNotSeen, 10},               // the cell scene
 };
 const OfferRule kPickupRules[] = {
-    {"colTake0", stageIs<&player::_pman, 1>, 3}, {"colTake1", stageIs<&player::_pman, 1>, 32},
-    {"colTake2", stageIs<&player::_pman, 1>, 2}, {"colTake3", stageIs<&player::_pman, 1>, 22},
-    {"colTake4", stageIs<&player::_nazm, 1>, 5}, {"colTake5", stageIs<&player::_nazm, 1>, 6},
-    {"colTake6", stageIs<&player::_sim, 1>, 7},  {"colTake7", stageIs<&player::_sim, 1>, 8},
+    {"colTake0", stageIs<&player::_pman, 1>, 3},
+    {"colTake1", stageIs<&player::_pman, 1>, 32},
+    {"colTake2", stageIs<&player::_pman, 1>, 2},
+    {"colTake3", stageIs<&player::_pman, 1>, 22},
+    {"colTake4", stageIs<&player::_nazm, 1>, 5},
+    {"colTake5", stageIs<&player::_nazm, 1>, 6},
+    {"colTake6", stageIs<&player::_sim, 1>, 7},
+    {"colTake7", stageIs<&player::_sim, 1>, 8},
     {"colTake8", naserMet, 9},
 };
 

@@ -40,12 +40,12 @@ double msSince(std::chrono::steady_clock::time_point t) {
 /// fonts-dejavu-core), else ImGui's own small pixel font.
 ImFont* loadFont() {
     ImGuiIO& io = ImGui::GetIO();
-    static const ImWchar ranges[] = {0x0020, 0x024F,   // Latin and its extensions
-                                     0x2000, 0x206F,   // punctuation: dashes, quotes, ellipsis
-                                     0x25A0, 0x25FF,   // geometric shapes: the play and stop marks
+    static const ImWchar ranges[] = {0x0020, 0x024F,  // Latin and its extensions
+                                     0x2000, 0x206F,  // punctuation: dashes, quotes, ellipsis
+                                     0x25A0, 0x25FF,  // geometric shapes: the play and stop marks
                                      0};
-    for (const char* path : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                             "/usr/share/fonts/TTF/DejaVuSans.ttf"}) {
+    for (const char* path :
+         {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/TTF/DejaVuSans.ttf"}) {
         std::error_code ec;
         if (!std::filesystem::exists(path, ec)) continue;
         ImFontConfig cfg;
@@ -114,8 +114,9 @@ bool DesktopBackend::init(std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    window_ = SDL_CreateWindow(options_.game.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
-                               options_.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    window_ = SDL_CreateWindow(options_.game.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               options_.width, options_.height,
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
         error = SDL_GetError();
         return false;
@@ -209,7 +210,8 @@ void DesktopBackend::attach(Engine& engine) {
     engine.setKeyBindings(options_.game.keys);
     // The first frame does not wait for the device: the first sound does (the logo's, at 1 s).
     audio_.openInBackground(engine.log());
-    audio_.useVoices(VoiceBank::standard(), [this] { return !options_.game.voicesOn || options_.game.voicesOn(*engine_); });
+    audio_.useVoices(VoiceBank::standard(),
+                     [this] { return !options_.game.voicesOn || options_.game.voicesOn(*engine_); });
     platform_.onOpenFailed = [this](const std::string& what) {
         if (engine_) engine_->log().error("could not open " + what);
     };
@@ -232,8 +234,7 @@ void DesktopBackend::pumpEvents(bool playerInput) {
     Letterbox box = Letterbox::fit(float(ww), float(wh));
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        if (e.type == SDL_QUIT ||
-            (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
+        if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
             closed_ = true;
             running_ = false;
             continue;
@@ -306,8 +307,8 @@ void DesktopBackend::frameDone() {
     using namespace std::chrono;
     ++pacedSteps_;
     if (speed_ > 0) {
-        auto due = pacedStart_ + duration_cast<steady_clock::duration>(
-                                     duration<double>(double(pacedSteps_) / (options_.stepsPerSecond * speed_)));
+        auto due = pacedStart_ + duration_cast<steady_clock::duration>(duration<double>(
+                                     double(pacedSteps_) / (options_.stepsPerSecond * speed_)));
         std::this_thread::sleep_until(due);
     }
     // The first step is always shown; after it, one picture per 1/60 s of real time at most.
@@ -366,8 +367,8 @@ bool DesktopBackend::present(const std::string& screenshot, std::string& error) 
         char name[32];
         std::snprintf(name, sizeof name, "frame-%06ld.png", step);
         std::string why;
-        if (!writePng((std::filesystem::path(options_.frameDir) / name).string(), readFramebuffer(dw, dh), dw, dh,
-                      why) &&
+        if (!writePng((std::filesystem::path(options_.frameDir) / name).string(), readFramebuffer(dw, dh), dw,
+                      dh, why) &&
             engine_)
             engine_->log().error("seven-pieces: " + why);
     }

@@ -13,10 +13,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/internal/backend.h"
 #include "engine/desktop/mixer_audio.h"
 #include "engine/desktop/pointer_router.h"
 #include "engine/desktop/step_pacer.h"
+#include "engine/internal/backend.h"
 #include "engine/window_hooks.h"
 
 struct SDL_Window;
@@ -71,13 +71,13 @@ struct DesktopStats {
         double mainCpu = 0;   ///< seconds of the main thread
         double drawWall = 0;  ///< seconds spent drawing and showing frames
     };
-    Span all;       ///< since the first frame
-    Span fromPlay;  ///< since the first frame that showed the game's play scene
+    Span all;              ///< since the first frame
+    Span fromPlay;         ///< since the first frame that showed the game's play scene
     std::string renderer;  ///< the OpenGL renderer drawing the window
     long framesDrawn = 0;
-    double windowOpenMs = -1;      ///< after program start, the window and OpenGL ready; < 0: not opened
-    double soundSettledMs = -1;    ///< after program start, the audio device found open or absent; < 0: not yet
-    double firstFrameMs = -1;      ///< after program start; < 0: no frame was drawn
+    double windowOpenMs = -1;    ///< after program start, the window and OpenGL ready; < 0: not opened
+    double soundSettledMs = -1;  ///< after program start, the audio device found open or absent; < 0: not yet
+    double firstFrameMs = -1;    ///< after program start; < 0: no frame was drawn
     double firstPlaySceneMs = -1;  ///< after program start; < 0: the play scene never showed
     long steps = 0;
 };

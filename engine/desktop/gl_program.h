@@ -7,7 +7,8 @@
 namespace engine::desktop {
 
 /// The linked program, or 0 with the reason in `error`, prefixed with `what` ("shader", ...).
-inline GLuint buildProgram(const char* vertex, const char* fragment, const std::string& what, std::string& error) {
+inline GLuint buildProgram(const char* vertex, const char* fragment, const std::string& what,
+                           std::string& error) {
     auto compile = [&](GLenum type, const char* source) -> GLuint {
         GLuint s = glCreateShader(type);
         glShaderSource(s, 1, &source, nullptr);

@@ -4,11 +4,11 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
-#include "engine/desktop/gl_program.h"
-
 #include <algorithm>
 #include <cmath>
 #include <vector>
+
+#include "engine/desktop/gl_program.h"
 
 namespace engine::desktop {
 
@@ -28,9 +28,9 @@ constexpr float kPi = 3.14159265358979f;
 MeshData box() {
     MeshData m;
     // Each face: its normal and two axes spanning it.
-    const float faces[6][9] = {{1, 0, 0, 0, 1, 0, 0, 0, 1},  {-1, 0, 0, 0, 1, 0, 0, 0, -1},
-                               {0, 1, 0, 0, 0, 1, 1, 0, 0},  {0, -1, 0, 0, 0, -1, 1, 0, 0},
-                               {0, 0, 1, 1, 0, 0, 0, 1, 0},  {0, 0, -1, -1, 0, 0, 0, 1, 0}};
+    const float faces[6][9] = {{1, 0, 0, 0, 1, 0, 0, 0, 1}, {-1, 0, 0, 0, 1, 0, 0, 0, -1},
+                               {0, 1, 0, 0, 0, 1, 1, 0, 0}, {0, -1, 0, 0, 0, -1, 1, 0, 0},
+                               {0, 0, 1, 1, 0, 0, 0, 1, 0}, {0, 0, -1, -1, 0, 0, 0, 1, 0}};
     for (const auto& f : faces) {
         auto base = unsigned(m.vertices.size());
         for (float a : {-0.5f, 0.5f})
@@ -49,7 +49,8 @@ MeshData sphere(int stacks = 14, int slices = 24) {
         float polar = v * kPi;
         for (int j = 0; j <= slices; ++j) {
             float az = float(j) / float(slices) * 2 * kPi;
-            float nx = std::sin(polar) * std::cos(az), ny = std::cos(polar), nz = std::sin(polar) * std::sin(az);
+            float nx = std::sin(polar) * std::cos(az), ny = std::cos(polar),
+                  nz = std::sin(polar) * std::sin(az);
             m.vertices.push_back({nx * 0.5f, ny * 0.5f, nz * 0.5f, nx, ny, nz});
         }
     }
@@ -117,7 +118,6 @@ void main() {
     fragColor = vec4(mix(lit, uSky, fog), uColor.a);
 }
 )";
-
 
 }  // namespace
 

@@ -14,9 +14,9 @@
 namespace engine::desktop {
 
 namespace {
-constexpr int kChannels = 64;  // sources sounding at once; more are dropped, not queued
+constexpr int kChannels = 64;            // sources sounding at once; more are dropped, not queued
 constexpr int kSilentLoopFrames = 4096;  // the loop made music is written over (93 ms at 44.1 kHz)
-}
+}  // namespace
 
 MixerAudio::~MixerAudio() {
     if (opener_.joinable()) opener_.join();  // the log may be gone: nothing is said
@@ -48,7 +48,8 @@ bool MixerAudio::openDevice(std::string& why) {
     owner_.assign(kChannels, nullptr);
     made_.assign(kChannels, MadeMusic{});
     silence_.assign(size_t(kSilentLoopFrames) * size_t(std::max(channels_, 1)), 0);
-    silentLoop_ = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(silence_.data()), Uint32(silence_.size() * sizeof(int16_t)));
+    silentLoop_ = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(silence_.data()),
+                                    Uint32(silence_.size() * sizeof(int16_t)));
     return true;
 }
 
@@ -124,7 +125,8 @@ void MixerAudio::prepareVoices(const Scene& scene) {
     for (const auto& o : scene.objects())
         for (const auto& c : o->components())
             if (auto* a = dynamic_cast<const AudioSource*>(c.get());
-                a && clipKindOf(a->clip.kind) == ClipKind::Voice && a->clip.file.empty() && !a->clip.caption.empty())
+                a && clipKindOf(a->clip.kind) == ClipKind::Voice && a->clip.file.empty() &&
+                !a->clip.caption.empty())
                 lines.push_back({a->clip.caption, a->clip.length});
     bank_->prepare(lines);
     passOnVoiceMessages();
@@ -235,7 +237,8 @@ void MixerAudio::play(AudioSource& source) {
     // The channel is free, so no effect of an earlier clip is left on it, and the audio thread
     // does not touch its made music until the effect is registered.
     if (made) {
-        made_[size_t(ch)] = MadeMusic{placeholderFrames(source.clip.length, rate_), 0, rate_, std::max(channels_, 1)};
+        made_[size_t(ch)] =
+            MadeMusic{placeholderFrames(source.clip.length, rate_), 0, rate_, std::max(channels_, 1)};
         if (!Mix_RegisterEffect(ch, &MixerAudio::makeMusic, nullptr, &made_[size_t(ch)])) return;
     }
     if (Mix_PlayChannel(ch, chunk, source.loop ? -1 : 0) < 0) {

@@ -18,17 +18,17 @@
 #include <utility>
 #include <vector>
 
-#include "engine/internal/backend.h"
 #include "engine/components.h"
 #include "engine/desktop/placeholder_sound.h"
 #include "engine/desktop/voice_bank.h"
+#include "engine/internal/backend.h"
 
 struct Mix_Chunk;
 
 namespace engine {
 class Log;
 class Scene;
-}
+}  // namespace engine
 
 namespace engine::desktop {
 
@@ -115,7 +115,7 @@ private:
     };
     std::string soundDir_;
     Log* log_ = nullptr;
-    std::thread opener_;    // opening the device in the background; joined by settle()
+    std::thread opener_;     // opening the device in the background; joined by settle()
     std::string openError_;  // why the device could not be opened (written by the opener)
     std::chrono::steady_clock::time_point openedAt_;  // when the last attempt ended (written by the opener)
     std::optional<std::chrono::steady_clock::time_point> settledAt_;
@@ -123,12 +123,12 @@ private:
     int rate_ = 44100;
     int channels_ = 2;
     std::map<std::pair<ClipKind, size_t>, Generated> generated_;  // by kind and length in frames
-    std::map<std::string, Mix_Chunk*> files_;                      // null: could not be loaded
-    std::map<std::pair<std::string, size_t>, Generated> spoken_;   // by caption and length in frames
+    std::map<std::string, Mix_Chunk*> files_;                     // null: could not be loaded
+    std::map<std::pair<std::string, size_t>, Generated> spoken_;  // by caption and length in frames
     std::unique_ptr<VoiceBank> bank_;
     std::function<bool()> voicesOn_;
-    std::vector<MadeMusic> made_;           // by channel
-    std::vector<int16_t> silence_;          // the silent loop under made music
+    std::vector<MadeMusic> made_;   // by channel
+    std::vector<int16_t> silence_;  // the silent loop under made music
     Mix_Chunk* silentLoop_ = nullptr;
     std::map<const AudioSource*, int> channelOf_;
     std::vector<const AudioSource*> owner_;  // by channel

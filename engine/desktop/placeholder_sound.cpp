@@ -55,7 +55,9 @@ size_t placeholderFrames(double seconds, int rate) {
 int16_t placeholderSample(ClipKind kind, size_t frame, size_t frames, int rate) {
     rate = std::max(rate, 1);
     const double t = double(frame) / rate, length = double(frames) / rate;
-    const double v = kind == ClipKind::Music ? music(t, length) : kind == ClipKind::Voice ? voice(t, length) : 0;
+    const double v = kind == ClipKind::Music   ? music(t, length)
+                     : kind == ClipKind::Voice ? voice(t, length)
+                                               : 0;
     return int16_t(std::lround(std::clamp(v, -1.0, 1.0) * 32767));
 }
 

@@ -49,7 +49,8 @@ std::optional<PointerEvent> PointerRouter::route(const SDL_Event& e, const Lette
                 return PointerEvent{lastX_, lastY_, false};
             }
             break;
-        default: break;
+        default:
+            break;
     }
     return std::nullopt;
 }

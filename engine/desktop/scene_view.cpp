@@ -13,7 +13,9 @@ namespace engine::desktop {
 
 namespace {
 
-Vec3 mul(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+Vec3 mul(Vec3 a, Vec3 b) {
+    return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
 
 MeshDraw meshAt(Mesh mesh, Vec3 centre, Quat rot, Vec3 scale, Color color, int object) {
     MeshDraw d;
@@ -35,16 +37,20 @@ void addShapes(const Renderer& r, const GameObject& o, Color color, std::vector<
     Vec3 s = t.localScale();
     auto at = [&](Vec3 local) { return p + q.rotate(mul(s, local)); };
     switch (r.shape) {
-        case Shape::Box: out.push_back(meshAt(Mesh::Box, p, q, mul(s, r.size), color, o.index())); break;
-        case Shape::Sphere: out.push_back(meshAt(Mesh::Sphere, p, q, mul(s, r.size), color, o.index())); break;
+        case Shape::Box:
+            out.push_back(meshAt(Mesh::Box, p, q, mul(s, r.size), color, o.index()));
+            break;
+        case Shape::Sphere:
+            out.push_back(meshAt(Mesh::Sphere, p, q, mul(s, r.size), color, o.index()));
+            break;
         case Shape::Plane:
             out.push_back(meshAt(Mesh::Quad, p, q, mul(s, {r.size.x, 1, r.size.z}), color, o.index()));
             break;
         case Shape::Capsule: {
             float d = std::min(r.size.x, r.size.z);
             float body = std::max(r.size.y - d, 0.0f);
-            out.push_back(meshAt(Mesh::Cylinder, at({0, r.size.y * 0.5f, 0}), q, mul(s, {r.size.x, body, r.size.z}),
-                                 color, o.index()));
+            out.push_back(meshAt(Mesh::Cylinder, at({0, r.size.y * 0.5f, 0}), q,
+                                 mul(s, {r.size.x, body, r.size.z}), color, o.index()));
             for (float y : {d * 0.5f, r.size.y - d * 0.5f})
                 out.push_back(meshAt(Mesh::Sphere, at({0, y, 0}), q, mul(s, {r.size.x, d, r.size.z}), color,
                                      o.index()));
@@ -156,8 +162,9 @@ std::vector<CaptionLine> playingCaptions(const Scene& scene) {
             if (auto* a = dynamic_cast<const AudioSource*>(c.get());
                 a && a->clip.kind == "voice" && !a->clip.caption.empty() && a->isPlaying())
                 lines.push_back(a);
-    std::stable_sort(lines.begin(), lines.end(),
-                     [](const AudioSource* a, const AudioSource* b) { return a->startTicks() > b->startTicks(); });
+    std::stable_sort(lines.begin(), lines.end(), [](const AudioSource* a, const AudioSource* b) {
+        return a->startTicks() > b->startTicks();
+    });
     std::vector<CaptionLine> out;
     for (const AudioSource* a : lines) out.push_back(splitCaption(a->clip.caption, a->clip.captionColor));
     return out;
@@ -181,7 +188,8 @@ std::vector<CaptionBox> layoutCaptions(const std::vector<CaptionLine>& lines, co
         bool covered = false;
         for (size_t j = i + 1; j < ui.size() && !covered; ++j) {
             const UiItem& c = ui[j];
-            covered = c.blocks && c.x <= u.x && c.y <= u.y && c.x + c.w >= u.x + u.w && c.y + c.h >= u.y + u.h;
+            covered =
+                c.blocks && c.x <= u.x && c.y <= u.y && c.x + c.w >= u.x + u.w && c.y + c.h >= u.y + u.h;
         }
         if (!covered) controls.push_back(&u);
     }
@@ -284,14 +292,15 @@ SceneView buildView(const Scene& scene, int width, int height) {
                 float top = r->shape == Shape::Capsule ? r->size.y : r->size.y * 0.5f;
                 Vec3 anchor = t.toWorld({0, top, 0}) + Vec3{0, 0.35f, 0};
                 if (auto sp = project(*cam, anchor, width, height))
-                    v.labels.push_back({sp->x, sp->y, r->label, distance(anchor, cam->object().transform().position()),
-                                        o.index()});
+                    v.labels.push_back({sp->x, sp->y, r->label,
+                                        distance(anchor, cam->object().transform().position()), o.index()});
             }
             if (r->shape == Shape::Sphere && m) {
                 FaceFrame f = faceFrameOf(m->name);
                 auto centre = project(*cam, t.position(), width, height);
                 if (f != FaceFrame::None && centre) {
-                    float radius = 0.5f * std::max(r->size.x * t.localScale().x, r->size.y * t.localScale().y);
+                    float radius =
+                        0.5f * std::max(r->size.x * t.localScale().x, r->size.y * t.localScale().y);
                     Vec3 up = cam->object().transform().up();
                     auto rim = worldToScreen(*cam, t.position() + up * radius, width, height);
                     float px = rim ? std::hypot(rim->x - centre->x, rim->y - centre->y) : 0;

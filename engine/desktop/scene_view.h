@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "engine/components.h"
-#include "engine/window_hooks.h"
 #include "engine/desktop/view_math.h"
+#include "engine/window_hooks.h"
 
 namespace engine {
 class Engine;
 class Scene;
-}
+}  // namespace engine
 
 namespace engine::desktop {
 
@@ -75,15 +75,15 @@ struct PlayMark {
 /// screen in the world is the face of its object's box that the camera sees.
 struct VideoScreen {
     const VideoPlayer* player = nullptr;
-    std::string path;       ///< the clip's file
-    bool readable = false;  ///< false: the clip's file cannot be read (the screen says so)
-    bool showing = false;   ///< a picture is up: playing, paused, or held at the clip's end
-    int64_t frame = 0;      ///< the picture to show
+    std::string path;           ///< the clip's file
+    bool readable = false;      ///< false: the clip's file cannot be read (the screen says so)
+    bool showing = false;       ///< a picture is up: playing, paused, or held at the clip's end
+    int64_t frame = 0;          ///< the picture to show
     int width = 0, height = 0;  ///< the clip's pixels
     bool inUi = false;
     float x = 0, y = 0, w = 0, h = 0;  ///< inUi: the control's rectangle, reference pixels
-    Vec3 corners[4];        ///< in the world: top left, top right, bottom left, bottom right
-    unsigned texture = 0;   ///< the picture's texture, filled in by the window before painting
+    Vec3 corners[4];                   ///< in the world: top left, top right, bottom left, bottom right
+    unsigned texture = 0;              ///< the picture's texture, filled in by the window before painting
 };
 
 /// One on-screen control or panel, in reference pixels.
@@ -146,7 +146,7 @@ struct SceneView {
     std::vector<PlayMark> plays;
     std::vector<VideoScreen> videos;
     std::vector<UiItem> ui;
-    std::vector<CaptionLine> captions;  ///< newest first
+    std::vector<CaptionLine> captions;                               ///< newest first
     float captionTextSize = kCaptionTextSizes[kDefaultCaptionSize];  ///< the window sets it from the store
 };
 

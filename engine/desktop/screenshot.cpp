@@ -13,7 +13,8 @@ void flipRows(std::vector<uint8_t>& pixels, int width, int height, int channels)
     const size_t stride = size_t(width) * size_t(channels);
     if (pixels.size() < stride * size_t(height)) return;
     for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
-        std::swap_ranges(pixels.begin() + long(stride * size_t(top)), pixels.begin() + long(stride * size_t(top + 1)),
+        std::swap_ranges(pixels.begin() + long(stride * size_t(top)),
+                         pixels.begin() + long(stride * size_t(top + 1)),
                          pixels.begin() + long(stride * size_t(bottom)));
 }
 

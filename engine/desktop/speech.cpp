@@ -31,8 +31,9 @@ int collect(short* wav, int count, espeak_EVENT*) {
 /// start after a failed one can hang inside the library).
 void start(const std::string& dataFolder) {
     // Without DONT_EXIT the library ends the whole program when its data is missing.
-    int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, dataFolder.empty() ? nullptr : dataFolder.c_str(),
-                                 espeakINITIALIZE_DONT_EXIT);
+    int rate =
+        espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, dataFolder.empty() ? nullptr : dataFolder.c_str(),
+                          espeakINITIALIZE_DONT_EXIT);
     if (rate != kSpeechRate) {
         gStarted = Started::Failed;
         gFailure = "espeak-ng did not start (its voice data is missing or damaged" +
@@ -42,7 +43,8 @@ void start(const std::string& dataFolder) {
     // A voice that cannot be set means the data folder is not usable even though it opened.
     if (espeak_SetVoiceByName("en") != EE_OK) {
         gStarted = Started::Failed;
-        gFailure = "espeak-ng has no English voice" + (dataFolder.empty() ? std::string() : " in " + dataFolder);
+        gFailure =
+            "espeak-ng has no English voice" + (dataFolder.empty() ? std::string() : " in " + dataFolder);
         return;
     }
     espeak_SetSynthCallback(collect);
@@ -82,7 +84,9 @@ public:
 
 }  // namespace
 
-bool speechBuiltIn() { return true; }
+bool speechBuiltIn() {
+    return true;
+}
 
 std::unique_ptr<Speech> openSpeech(const std::string& dataFolder, std::string& why) {
     std::lock_guard lock(gLock);
@@ -96,7 +100,9 @@ std::unique_ptr<Speech> openSpeech(const std::string& dataFolder, std::string& w
 
 #else
 
-bool speechBuiltIn() { return false; }
+bool speechBuiltIn() {
+    return false;
+}
 
 std::unique_ptr<Speech> openSpeech(const std::string&, std::string& why) {
     why = "espeak-ng was not found when this game was built";

@@ -19,8 +19,8 @@ public:
     virtual ~Speech() = default;
     /// Speaks `words` in `voice` at `wordsPerMinute`, replacing `out` with the samples at
     /// kSpeechRate. False, with the reason in `error`, when nothing could be spoken.
-    virtual bool say(const std::string& words, const Voice& voice, int wordsPerMinute, std::vector<int16_t>& out,
-                     std::string& error) = 0;
+    virtual bool say(const std::string& words, const Voice& voice, int wordsPerMinute,
+                     std::vector<int16_t>& out, std::string& error) = 0;
     /// The synthesizer's name and version: a clip made by another version is made again.
     virtual std::string identity() const = 0;
 };

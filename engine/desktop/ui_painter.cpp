@@ -14,7 +14,9 @@ namespace {
 ImU32 rgba(Color c, float alpha = 1) {
     return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a * alpha));
 }
-ImU32 rgba(float r, float g, float b, float a) { return ImGui::ColorConvertFloat4ToU32(ImVec4(r, g, b, a)); }
+ImU32 rgba(float r, float g, float b, float a) {
+    return ImGui::ColorConvertFloat4ToU32(ImVec4(r, g, b, a));
+}
 
 class Painter {
 public:
@@ -84,9 +86,10 @@ public:
         ImVec2 base = at(r.x, top);
         ImVec2 tl{base.x - sz.x * 0.5f, base.y - sz.y - px(6)};
         float pad = px(5);
-        list_.AddRectFilled({tl.x - pad, tl.y - pad * 0.5f}, {tl.x + sz.x + pad, tl.y + sz.y + pad * 0.5f}, gold,
-                            px(4));
-        list_.AddText(&font_, size, tl, rgba(0.1f, 0.08f, 0.02f, 1), r.label.c_str(), r.label.c_str() + r.label.size());
+        list_.AddRectFilled({tl.x - pad, tl.y - pad * 0.5f}, {tl.x + sz.x + pad, tl.y + sz.y + pad * 0.5f},
+                            gold, px(4));
+        list_.AddText(&font_, size, tl, rgba(0.1f, 0.08f, 0.02f, 1), r.label.c_str(),
+                      r.label.c_str() + r.label.size());
     }
 
     void face(const FaceMark& f) {
@@ -110,17 +113,19 @@ public:
         switch (f.frame) {
             case FaceFrame::Rest:
             case FaceFrame::Blink:
-                list_.AddLine({c.x - r * 0.28f, mouthY}, {c.x + r * 0.28f, mouthY}, ink, std::max(1.0f, r * 0.09f));
+                list_.AddLine({c.x - r * 0.28f, mouthY}, {c.x + r * 0.28f, mouthY}, ink,
+                              std::max(1.0f, r * 0.09f));
                 break;
             case FaceFrame::Talk:
-                list_.AddRectFilled({c.x - r * 0.18f, mouthY - r * 0.12f}, {c.x + r * 0.18f, mouthY + r * 0.12f}, ink,
-                                    r * 0.1f);
+                list_.AddRectFilled({c.x - r * 0.18f, mouthY - r * 0.12f},
+                                    {c.x + r * 0.18f, mouthY + r * 0.12f}, ink, r * 0.1f);
                 break;
             case FaceFrame::Talk2:
-                list_.AddRectFilled({c.x - r * 0.26f, mouthY - r * 0.2f}, {c.x + r * 0.26f, mouthY + r * 0.2f}, ink,
-                                    r * 0.18f);
+                list_.AddRectFilled({c.x - r * 0.26f, mouthY - r * 0.2f},
+                                    {c.x + r * 0.26f, mouthY + r * 0.2f}, ink, r * 0.18f);
                 break;
-            case FaceFrame::None: break;
+            case FaceFrame::None:
+                break;
         }
     }
 
@@ -134,11 +139,12 @@ public:
         list_.AddRectFilled(tl, br, rgba(0, 0, 0, 0.6f), px(4));
         ImVec2 icon{c.x, c.y};
         if (p.playing)
-            list_.AddTriangleFilled({icon.x - r * 0.45f, icon.y - r * 0.55f}, {icon.x - r * 0.45f, icon.y + r * 0.55f},
-                                    {icon.x + r * 0.6f, icon.y}, rgba(0.3f, 0.9f, 0.35f, 1));
+            list_.AddTriangleFilled({icon.x - r * 0.45f, icon.y - r * 0.55f},
+                                    {icon.x - r * 0.45f, icon.y + r * 0.55f}, {icon.x + r * 0.6f, icon.y},
+                                    rgba(0.3f, 0.9f, 0.35f, 1));
         else
-            list_.AddRectFilled({icon.x - r * 0.45f, icon.y - r * 0.45f}, {icon.x + r * 0.45f, icon.y + r * 0.45f},
-                                rgba(0.95f, 0.3f, 0.25f, 1));
+            list_.AddRectFilled({icon.x - r * 0.45f, icon.y - r * 0.45f},
+                                {icon.x + r * 0.45f, icon.y + r * 0.45f}, rgba(0.95f, 0.3f, 0.25f, 1));
         list_.AddText(&font_, size, {c.x + r + px(6), c.y - sz.y * 0.5f}, rgba(1, 1, 1, 1), name.c_str(),
                       name.c_str() + name.size());
     }
@@ -154,7 +160,8 @@ public:
         float scale = std::min(v.w / float(v.width), v.h / float(v.height));
         float w = float(v.width) * scale, h = float(v.height) * scale;
         float x = v.x + (v.w - w) * 0.5f, y = v.y + (v.h - h) * 0.5f;
-        list_.AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(v.texture)), at(x, y), at(x + w, y + h));
+        list_.AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(v.texture)), at(x, y),
+                       at(x + w, y + h));
     }
 
     void control(const UiItem& u, const std::vector<VideoScreen>& videos) {
@@ -202,7 +209,8 @@ public:
             float size = px(b.textSize);
             if (!line.speaker.empty()) {
                 std::string name = line.speaker + ":";
-                list_.AddText(&font_, size, origin, rgba(line.speakerColor), name.c_str(), name.c_str() + name.size());
+                list_.AddText(&font_, size, origin, rgba(line.speakerColor), name.c_str(),
+                              name.c_str() + name.size());
                 origin.y += measure(size, name).y;
             }
             list_.AddText(&font_, size, origin, rgba(1, 1, 1, 1), line.words.c_str(),

@@ -5,7 +5,6 @@
 #include <GL/glext.h>
 
 #include "engine/desktop/gl_program.h"
-
 #include "engine/log.h"
 
 namespace engine::desktop {
@@ -31,7 +30,6 @@ out vec4 fragColor;
 void main() { fragColor = vec4(texture(uPicture, vUv).rgb, 1.0); }
 )";
 
-
 }  // namespace
 
 VideoScreens::~VideoScreens() {
@@ -54,7 +52,8 @@ bool VideoScreens::init(std::string& error) {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float), reinterpret_cast<const void*>(3 * sizeof(float)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float),
+                          reinterpret_cast<const void*>(3 * sizeof(float)));
     glBindVertexArray(0);
     return true;
 }
@@ -75,7 +74,8 @@ void VideoScreens::prepare(SceneView& view, VideoCodec& codec, Log& log) {
             s.decoder = codec.open(v.path, error);
             if (!s.decoder) {
                 s.failed = true;
-                log.error("seven-pieces: the video of " + v.player->object().name() + " cannot be shown: " + error);
+                log.error("seven-pieces: the video of " + v.player->object().name() +
+                          " cannot be shown: " + error);
                 continue;
             }
         }
@@ -89,11 +89,12 @@ void VideoScreens::prepare(SceneView& view, VideoCodec& codec, Log& log) {
                     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
                     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
                     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-                    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, info.width, info.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                                 rgba);
+                    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, info.width, info.height, 0, GL_RGBA,
+                                 GL_UNSIGNED_BYTE, rgba);
                 } else {
                     glBindTexture(GL_TEXTURE_2D, s.texture);
-                    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, info.width, info.height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+                    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, info.width, info.height, GL_RGBA,
+                                    GL_UNSIGNED_BYTE, rgba);
                 }
                 glBindTexture(GL_TEXTURE_2D, 0);
             }

@@ -22,7 +22,9 @@ VoiceBank::~VoiceBank() {
     worker_.join();  // at most the line being made is finished first
 }
 
-void VoiceBank::say(std::string message) { messages_.push_back(std::move(message)); }
+void VoiceBank::say(std::string message) {
+    messages_.push_back(std::move(message));
+}
 
 bool VoiceBank::ask(const VoiceLine& line, bool first) {
     SpokenLine spoken = splitCaption(line.caption);
@@ -139,7 +141,8 @@ void VoiceBank::work() {
         }
 
         const auto started = std::chrono::steady_clock::now();
-        const std::string file = VoiceCache::fileName(speech_->identity(), asked.words, asked.voice, asked.frames);
+        const std::string file =
+            VoiceCache::fileName(speech_->identity(), asked.words, asked.voice, asked.frames);
         auto clip = std::make_shared<VoiceClip>();
         std::string failure, cacheError;
         VoiceCache::Found found = cache_.load(file, asked.frames, *clip);

@@ -49,7 +49,9 @@ uint64_t checksum(const Header& h, const int16_t* samples, size_t count) {
     return f.h;
 }
 
-std::string errnoText() { return std::generic_category().message(errno); }
+std::string errnoText() {
+    return std::generic_category().message(errno);
+}
 
 /// Writes all of `n` bytes, through interruptions and short writes.
 bool writeAll(int fd, const void* data, size_t n) {
@@ -66,7 +68,9 @@ bool writeAll(int fd, const void* data, size_t n) {
 
 }  // namespace
 
-std::string VoiceCache::defaultFolder() { return defaultCacheDir() + "/voices"; }
+std::string VoiceCache::defaultFolder() {
+    return defaultCacheDir() + "/voices";
+}
 
 std::string VoiceCache::fileName(const std::string& identity, const std::string& words, const Voice& voice,
                                  size_t frames) {
@@ -110,7 +114,8 @@ VoiceCache::Found VoiceCache::load(const std::string& file, size_t frames, Voice
     in.read(reinterpret_cast<char*>(&h.flags), sizeof h.flags);
     in.read(reinterpret_cast<char*>(&sum), sizeof sum);
     if (!in || std::memcmp(magic, kMagic, sizeof kMagic) != 0 || h.rate != uint32_t(kSpeechRate) ||
-        h.frames != frames || h.spoken > h.frames || size != kHeaderBytes + size_t(h.spoken) * sizeof(int16_t))
+        h.frames != frames || h.spoken > h.frames ||
+        size != kHeaderBytes + size_t(h.spoken) * sizeof(int16_t))
         return damaged();
     std::vector<int16_t> speech(h.spoken);
     in.read(reinterpret_cast<char*>(speech.data()), std::streamsize(speech.size() * sizeof(int16_t)));
@@ -127,21 +132,22 @@ bool VoiceCache::save(const std::string& file, const VoiceClip& clip, std::strin
     if (!makeDataDir(folder_, error)) return false;
     static std::atomic<unsigned> counter{0};
     const std::filesystem::path path = std::filesystem::path(folder_) / file;
-    const std::string temp = (std::filesystem::path(folder_) / ("." + file + ".part-" + std::to_string(::getpid()) +
-                                                                 "-" + std::to_string(counter++)))
-                                 .string();
+    const std::string temp =
+        (std::filesystem::path(folder_) /
+         ("." + file + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(counter++)))
+            .string();
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
         error = "cannot write " + temp + " (" + errnoText() + ")";
         return false;
     }
-    Header h{uint32_t(kSpeechRate), uint32_t(clip.frames), uint32_t(clip.speech.size()), uint32_t(clip.wordsPerMinute),
-             clip.cut ? kCut : 0u};
+    Header h{uint32_t(kSpeechRate), uint32_t(clip.frames), uint32_t(clip.speech.size()),
+             uint32_t(clip.wordsPerMinute), clip.cut ? kCut : 0u};
     const uint64_t sum = checksum(h, clip.speech.data(), clip.speech.size());
     bool ok = writeAll(fd, kMagic, sizeof kMagic) && writeAll(fd, &h.rate, sizeof h.rate) &&
               writeAll(fd, &h.frames, sizeof h.frames) && writeAll(fd, &h.spoken, sizeof h.spoken) &&
-              writeAll(fd, &h.wordsPerMinute, sizeof h.wordsPerMinute) && writeAll(fd, &h.flags, sizeof h.flags) &&
-              writeAll(fd, &sum, sizeof sum) &&
+              writeAll(fd, &h.wordsPerMinute, sizeof h.wordsPerMinute) &&
+              writeAll(fd, &h.flags, sizeof h.flags) && writeAll(fd, &sum, sizeof sum) &&
               writeAll(fd, clip.speech.data(), clip.speech.size() * sizeof(int16_t));
     if (!ok) error = "cannot write " + temp + " (" + errnoText() + ")";
     if (::close(fd) != 0 && ok) {

@@ -29,7 +29,9 @@ std::vector<int16_t> VoiceClip::samples() const {
     return out;
 }
 
-size_t voiceFrames(double seconds) { return placeholderFrames(seconds, kSpeechRate); }
+size_t voiceFrames(double seconds) {
+    return placeholderFrames(seconds, kSpeechRate);
+}
 
 bool fitLine(Speech& speech, const std::string& words, const Voice& voice, double seconds, VoiceClip& out,
              std::string& error) {

@@ -19,15 +19,16 @@ const SpeakerVoice kSpeakerVoices[] = {
     {"Sim", {"f4", 45, 50, 175}},
     {"Doc", {"m2", 60, 40, 165}},
     {"Naser", {"m1", 55, 60, 180}},
-    {"Bm", {"f1", 60, 55, 175}},  // the single line of the medical room's cutscene
+    {"Bm", {"f1", 60, 55, 175}},  // the single line of the medical room's
+                                  // cutscene
     {"Mg", {"f5", 50, 65, 175}},  // the single line of the massage room's cutscene
 };
 const size_t kSpeakerVoiceCount = std::size(kSpeakerVoices);
 
 namespace {
 
-constexpr const char* kSpareVariants[] = {"m1", "m2", "m3", "m4", "m5", "m6", "m7", "m8",
-                                          "f1", "f2", "f3", "f4", "f5"};
+constexpr const char* kSpareVariants[] = {"m1", "m2", "m3", "m4", "m5", "m6", "m7",
+                                          "m8", "f1", "f2", "f3", "f4", "f5"};
 
 std::string trimmed(std::string_view s) {
     const char* space = " \t\r\n";
@@ -42,7 +43,8 @@ std::string trimmed(std::string_view s) {
 SpokenLine splitCaption(const std::string& caption) {
     auto colon = caption.find(": ");
     if (colon == std::string::npos) return {"", trimmed(caption)};
-    return {trimmed(std::string_view(caption).substr(0, colon)), trimmed(std::string_view(caption).substr(colon + 2))};
+    return {trimmed(std::string_view(caption).substr(0, colon)),
+            trimmed(std::string_view(caption).substr(colon + 2))};
 }
 
 Voice voiceOf(std::string_view speaker) {

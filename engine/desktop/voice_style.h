@@ -10,10 +10,11 @@ namespace engine::desktop {
 
 /// How one speaker sounds.
 struct Voice {
-    const char* variant;  ///< the synthesizer's voice variant ("m3": its third male voice, "f2": its second female one)
+    const char* variant;  ///< the synthesizer's voice variant ("m3": its third male voice, "f2": its second
+                          ///< female one)
     int pitch;            ///< base pitch, 0..100 (50 is the variant's own)
     int range;            ///< pitch range, 0..100 (0 is monotone, 50 the variant's own)
-    int rate;             ///< ordinary speaking rate in words per minute; raised when a line must fit its time
+    int rate;  ///< ordinary speaking rate in words per minute; raised when a line must fit its time
 };
 
 /// One row of the speakers' voices.

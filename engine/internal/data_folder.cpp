@@ -20,7 +20,9 @@ constexpr mode_t kDirMode = 0700;
 constexpr mode_t kFileMode = 0600;
 constexpr const char* kLockName = "store.lock";
 
-std::string errnoText(int e) { return std::generic_category().message(e); }
+std::string errnoText(int e) {
+    return std::generic_category().message(e);
+}
 
 std::string stripTrailingSlashes(std::string s) {
     while (s.size() > 1 && s.back() == '/') s.pop_back();

@@ -31,9 +31,9 @@ std::string realDir(const std::string& dir);
 class FolderLock {
 public:
     enum class State {
-        Held,         ///< ours until this object goes
-        TakenByOther, ///< another running copy has the folder
-        Unavailable,  ///< no lock file can be made (a read-only folder): nothing to guard
+        Held,          ///< ours until this object goes
+        TakenByOther,  ///< another running copy has the folder
+        Unavailable,   ///< no lock file can be made (a read-only folder): nothing to guard
     };
 
     explicit FolderLock(const std::string& dir);

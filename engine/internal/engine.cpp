@@ -1,5 +1,4 @@
 #include "engine/internal/engine.h"
-#include "engine/internal/stores.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +7,7 @@
 
 #include "engine/internal/error.h"
 #include "engine/internal/scene_loader.h"
+#include "engine/internal/stores.h"
 #include "engine/replay/recording.h"
 #include "engine/script.h"
 
@@ -48,11 +48,12 @@ void Engine::setStore(std::unique_ptr<Store> store) {
     store_ = events_ ? recordWrites(std::move(store), *events_) : std::move(store);
 }
 
-Engine::~Engine() { unload(); }
+Engine::~Engine() {
+    unload();
+}
 
 std::string Engine::sceneFile(int index) const {
-    return (std::filesystem::path(sceneDir_) / ("scene" + std::to_string(index) + ".json"))
-        .string();
+    return (std::filesystem::path(sceneDir_) / ("scene" + std::to_string(index) + ".json")).string();
 }
 
 void Engine::validateScenes(int count) {
@@ -249,8 +250,10 @@ void Engine::destroyPending() {
     }
     for (auto& o : scene_->objects()) {
         if (isGone.count(o.get())) continue;
-        if (auto* b = o->get<Button>(); b && b->target && isGone.count(&b->target->object())) b->target = nullptr;
-        if (auto* sl = o->get<Slider>(); sl && sl->target && isGone.count(&sl->target->object())) sl->target = nullptr;
+        if (auto* b = o->get<Button>(); b && b->target && isGone.count(&b->target->object()))
+            b->target = nullptr;
+        if (auto* sl = o->get<Slider>(); sl && sl->target && isGone.count(&sl->target->object()))
+            sl->target = nullptr;
     }
     scene_->removeObjects(gone);
 }
@@ -319,7 +322,9 @@ void Engine::handlePointer() {
     }
     Touch t = touchAt(e->x, e->y);
     switch (t.kind) {
-        case Touch::Kind::World: input_.setWorldPointer(e); break;
+        case Touch::Kind::World:
+            input_.setWorldPointer(e);
+            break;
         // A touch on a control belongs to the control only, never also to the world.
         case Touch::Kind::Control: {
             auto* s = t.object->get<Slider>();
@@ -329,7 +334,8 @@ void Engine::handlePointer() {
             }
             break;
         }
-        case Touch::Kind::Cover: break;  // taken, and nothing beneath it sees it
+        case Touch::Kind::Cover:
+            break;  // taken, and nothing beneath it sees it
     }
 }
 

@@ -8,18 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "engine/input.h"
 #include "engine/internal/backend.h"
 #include "engine/internal/event_log.h"
-#include "engine/input.h"
-#include "engine/log.h"
 #include "engine/internal/navigation.h"
 #include "engine/internal/physics.h"
-#include "engine/random.h"
-#include "engine/registry.h"
 #include "engine/internal/scene.h"
 #include "engine/internal/scheduler.h"
-#include "engine/store.h"
 #include "engine/internal/video.h"
+#include "engine/log.h"
+#include "engine/random.h"
+#include "engine/registry.h"
+#include "engine/store.h"
 #include "engine/window_hooks.h"
 
 namespace engine {
@@ -27,13 +27,13 @@ namespace engine {
 struct Recording;
 
 struct EngineConfig {
-    std::string sceneDir;   ///< folder of scene0.json, scene1.json, ...
+    std::string sceneDir;  ///< folder of scene0.json, scene1.json, ...
     uint64_t seed = 1;
-    std::unique_ptr<Store> store;  ///< null: an in-memory store
-    std::unique_ptr<Physics> physics;       ///< null: no physics
-    std::unique_ptr<Navigation> navigation; ///< null: no navigation
-    std::unique_ptr<VideoCodec> video;      ///< null: no clip file can be read
-    std::string videoDir;   ///< folder of the clip files; empty: "videos" beside the scene folder
+    std::unique_ptr<Store> store;            ///< null: an in-memory store
+    std::unique_ptr<Physics> physics;        ///< null: no physics
+    std::unique_ptr<Navigation> navigation;  ///< null: no navigation
+    std::unique_ptr<VideoCodec> video;       ///< null: no clip file can be read
+    std::string videoDir;  ///< folder of the clip files; empty: "videos" beside the scene folder
 };
 
 /// Game time, exact: frame n ends at n * 1e6 / stepsPerSecond microseconds.
@@ -152,9 +152,9 @@ private:
     int64_t heldFrom_ = 0;        // the frame it was pressed in
     KeyBindings keys_;
     struct HeldKey {
-        size_t binding;       // index into keys_
-        GameObject* button;   // the button it holds
-        int64_t from;         // the frame it was pressed in
+        size_t binding;      // index into keys_
+        GameObject* button;  // the button it holds
+        int64_t from;        // the frame it was pressed in
     };
     std::vector<HeldKey> heldKeys_;
     Recording* recording_ = nullptr;

@@ -10,19 +10,32 @@ namespace engine {
 
 const char* kindName(EventKind kind) {
     switch (kind) {
-        case EventKind::SoundStarted: return "sound started";
-        case EventKind::SoundStopped: return "sound stopped";
-        case EventKind::CameraOn: return "camera on";
-        case EventKind::CameraOff: return "camera off";
-        case EventKind::ObjectOn: return "object on";
-        case EventKind::ObjectOff: return "object off";
-        case EventKind::Face: return "face";
-        case EventKind::Trigger: return "trigger";
-        case EventKind::StoreSet: return "store set";
-        case EventKind::StoreRemoved: return "store removed";
-        case EventKind::StoreCleared: return "store cleared";
-        case EventKind::ObjectMade: return "object made";
-        case EventKind::ObjectDestroyed: return "object destroyed";
+        case EventKind::SoundStarted:
+            return "sound started";
+        case EventKind::SoundStopped:
+            return "sound stopped";
+        case EventKind::CameraOn:
+            return "camera on";
+        case EventKind::CameraOff:
+            return "camera off";
+        case EventKind::ObjectOn:
+            return "object on";
+        case EventKind::ObjectOff:
+            return "object off";
+        case EventKind::Face:
+            return "face";
+        case EventKind::Trigger:
+            return "trigger";
+        case EventKind::StoreSet:
+            return "store set";
+        case EventKind::StoreRemoved:
+            return "store removed";
+        case EventKind::StoreCleared:
+            return "store cleared";
+        case EventKind::ObjectMade:
+            return "object made";
+        case EventKind::ObjectDestroyed:
+            return "object destroyed";
     }
     return "?";
 }

@@ -29,14 +29,14 @@ enum class EventKind : uint8_t {
     SoundStopped,  ///< a sound cut off while it could still be heard
     CameraOn,      ///< activation of an object that carries a camera
     CameraOff,
-    ObjectOn,      ///< activation of any other object
+    ObjectOn,  ///< activation of any other object
     ObjectOff,
-    Face,          ///< subject: a followed face; value: its new state (1 idle, 2 talking)
-    Trigger,       ///< subject: the animator's object; detail: the trigger's name
-    StoreSet,      ///< subject: the key; value: what was written
-    StoreRemoved,  ///< subject: the key
-    StoreCleared,  ///< every key deleted
-    ObjectMade,    ///< subject: a copy of a template, made while the scene runs; detail: the template
+    Face,             ///< subject: a followed face; value: its new state (1 idle, 2 talking)
+    Trigger,          ///< subject: the animator's object; detail: the trigger's name
+    StoreSet,         ///< subject: the key; value: what was written
+    StoreRemoved,     ///< subject: the key
+    StoreCleared,     ///< every key deleted
+    ObjectMade,       ///< subject: a copy of a template, made while the scene runs; detail: the template
     ObjectDestroyed,  ///< subject: the object destroyed (it goes at the end of the frame)
 };
 

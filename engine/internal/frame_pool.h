@@ -26,8 +26,8 @@ public:
     /// Heap bytes the pool holds in slabs.
     size_t bytesHeld() const { return slabs_ * kSlabBytes; }
 
-    static constexpr size_t kGrain = 16;          // frame sizes are rounded up to this
-    static constexpr size_t kLargest = 1024;      // larger frames come from the heap directly
+    static constexpr size_t kGrain = 16;      // frame sizes are rounded up to this
+    static constexpr size_t kLargest = 1024;  // larger frames come from the heap directly
     static constexpr size_t kSlabBytes = 16384;
 
 private:

@@ -22,9 +22,7 @@ public:
     void clear() override {}
     bool available() const override { return false; }
     bool setDestination(NavAgent&, Vec3) override { return false; }
-    void warp(NavAgent& agent, Vec3 position) override {
-        agent.object().transform().setPosition(position);
-    }
+    void warp(NavAgent& agent, Vec3 position) override { agent.object().transform().setPosition(position); }
     void setEnabled(NavAgent& agent, bool on) override { agent.enabled_ = on; }
     void step(double) override {}
     std::optional<Vec3> nearestPoint(Vec3) const override { return std::nullopt; }
@@ -33,7 +31,11 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Physics> makeNullPhysics() { return std::make_unique<NullPhysics>(); }
-std::unique_ptr<Navigation> makeNullNavigation() { return std::make_unique<NullNavigation>(); }
+std::unique_ptr<Physics> makeNullPhysics() {
+    return std::make_unique<NullPhysics>();
+}
+std::unique_ptr<Navigation> makeNullNavigation() {
+    return std::make_unique<NullNavigation>();
+}
 
 }  // namespace engine

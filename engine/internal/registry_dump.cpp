@@ -11,20 +11,32 @@ namespace {
 /// The dump's name of a field's type (see registry_dump.h).
 const char* typeName(const FieldInfo& f) {
     switch (f.kind) {
-        case ValueKind::Int: return "int";
-        case ValueKind::Float: return "float";
-        case ValueKind::Bool: return "bool";
-        case ValueKind::String: return "string";
-        case ValueKind::Hit: return "hit";
-        case ValueKind::Ref: break;
+        case ValueKind::Int:
+            return "int";
+        case ValueKind::Float:
+            return "float";
+        case ValueKind::Bool:
+            return "bool";
+        case ValueKind::String:
+            return "string";
+        case ValueKind::Hit:
+            return "hit";
+        case ValueKind::Ref:
+            break;
     }
     switch (f.refKind) {
-        case RefKind::Object: return "object";
-        case RefKind::Material: return "material";
-        case RefKind::Template: return "template";
-        case RefKind::Component: return "component";
-        case RefKind::Script: return "script";
-        case RefKind::None: break;
+        case RefKind::Object:
+            return "object";
+        case RefKind::Material:
+            return "material";
+        case RefKind::Template:
+            return "template";
+        case RefKind::Component:
+            return "component";
+        case RefKind::Script:
+            return "script";
+        case RefKind::None:
+            break;
     }
     return "reference";
 }

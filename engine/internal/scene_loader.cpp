@@ -35,8 +35,8 @@
 
 #include "engine/internal/engine.h"
 #include "engine/internal/error.h"
-#include "engine/registry.h"
 #include "engine/internal/scene.h"
+#include "engine/registry.h"
 #include "engine/script.h"
 
 namespace engine {
@@ -88,15 +88,23 @@ struct Where {
 
 const char* typeOf(const json& v) {
     switch (v.type()) {
-        case json::value_t::null: return "null";
-        case json::value_t::boolean: return "true/false";
+        case json::value_t::null:
+            return "null";
+        case json::value_t::boolean:
+            return "true/false";
         case json::value_t::number_integer:
-        case json::value_t::number_unsigned: return "an integer";
-        case json::value_t::number_float: return "a number";
-        case json::value_t::string: return "a string";
-        case json::value_t::array: return "an array";
-        case json::value_t::object: return "an object";
-        default: return "something else";
+        case json::value_t::number_unsigned:
+            return "an integer";
+        case json::value_t::number_float:
+            return "a number";
+        case json::value_t::string:
+            return "a string";
+        case json::value_t::array:
+            return "an array";
+        case json::value_t::object:
+            return "an object";
+        default:
+            return "something else";
     }
 }
 
@@ -126,14 +134,13 @@ int integer(const json& v, const Where& w) {
 }
 Vec3 vec3(const json& v, const Where& w) {
     if (!v.is_array() || v.size() != 3) w.fail(std::string("expected [x, y, z], found ") + typeOf(v));
-    return {number(v[0], w.at(w.field, 0)), number(v[1], w.at(w.field, 1)),
-            number(v[2], w.at(w.field, 2))};
+    return {number(v[0], w.at(w.field, 0)), number(v[1], w.at(w.field, 1)), number(v[2], w.at(w.field, 2))};
 }
 Color color(const json& v, const Where& w) {
     if (!v.is_array() || (v.size() != 3 && v.size() != 4))
         w.fail(std::string("expected [r, g, b] or [r, g, b, a], found ") + typeOf(v));
-    Color c{number(v[0], w.at(w.field, 0)), number(v[1], w.at(w.field, 1)),
-            number(v[2], w.at(w.field, 2)), 1};
+    Color c{number(v[0], w.at(w.field, 0)), number(v[1], w.at(w.field, 1)), number(v[2], w.at(w.field, 2)),
+            1};
     if (v.size() == 4) c.a = number(v[3], w.at(w.field, 3));
     return c;
 }
@@ -213,8 +220,13 @@ public:
     /// looked up among the scene file's objects (`outerNames`, while loading) or in `outer`.
     Loader(Engine& engine, const ScriptTypes& types, Mode mode, Scene& target, Scene& outer,
            const std::map<std::string, GameObject*>* outerNames)
-        : engine_(engine), types_(types), file_(outer.file()), mode_(mode), scene_(&target),
-          outer_(&outer), outerNames_(outerNames) {}
+        : engine_(engine),
+          types_(types),
+          file_(outer.file()),
+          mode_(mode),
+          scene_(&target),
+          outer_(&outer),
+          outerNames_(outerNames) {}
 
     std::unique_ptr<Scene> run() {
         json doc = parse();
@@ -261,7 +273,8 @@ public:
     /// The navigation mesh and its agents are made once, when the scene loads: a template
     /// cannot carry a walkable surface or an agent.
     void sceneOnly(const Where& w, const std::string& type) const {
-        if (mode_ != Mode::Scene) w.fail("a template cannot carry a " + type + ": navigation is built at load");
+        if (mode_ != Mode::Scene)
+            w.fail("a template cannot carry a " + type + ": navigation is built at load");
     }
     /// A starting volume, set once the whole file has been read.
     void volumeLater(AudioSource& source, float volume) { volumes_.push_back({&source, volume}); }
@@ -310,7 +323,8 @@ private:
                 inString = true;
             } else if (c == '[' || c == '{') {
                 if (++depth > kMaxJsonDepth)
-                    throw SceneError(file_ + ": line " + std::to_string(line) + ": arrays and objects nested deeper than " +
+                    throw SceneError(file_ + ": line " + std::to_string(line) +
+                                     ": arrays and objects nested deeper than " +
                                      std::to_string(kMaxJsonDepth) + " levels");
             } else if (c == ']' || c == '}') {
                 --depth;
@@ -475,12 +489,22 @@ private:
 
     void wireValue(Script& s, const FieldInfo& fi, size_t i, const json& v, const Where& w) {
         switch (fi.kind) {
-            case ValueKind::Int: *static_cast<int32_t*>(fi.address(s, i)) = integer(v, w); return;
-            case ValueKind::Float: *static_cast<float*>(fi.address(s, i)) = number(v, w); return;
-            case ValueKind::Bool: *static_cast<bool*>(fi.address(s, i)) = boolean(v, w); return;
-            case ValueKind::String: *static_cast<std::string*>(fi.address(s, i)) = text(v, w); return;
-            case ValueKind::Hit: w.fail("a ray-cast result cannot be wired");
-            case ValueKind::Ref: break;
+            case ValueKind::Int:
+                *static_cast<int32_t*>(fi.address(s, i)) = integer(v, w);
+                return;
+            case ValueKind::Float:
+                *static_cast<float*>(fi.address(s, i)) = number(v, w);
+                return;
+            case ValueKind::Bool:
+                *static_cast<bool*>(fi.address(s, i)) = boolean(v, w);
+                return;
+            case ValueKind::String:
+                *static_cast<std::string*>(fi.address(s, i)) = text(v, w);
+                return;
+            case ValueKind::Hit:
+                w.fail("a ray-cast result cannot be wired");
+            case ValueKind::Ref:
+                break;
         }
         if (v.is_null()) {
             fi.setRef(s, i, Ref{});
@@ -632,11 +656,10 @@ void readRenderer(ComponentRead& r) {
     auto& rend = r.object.add(std::make_unique<Renderer>());
     Fields& f = r.fields;
     f.opt("shape", [&](const json& v, const Where& w) {
-        static const std::map<std::string, Shape> shapes{
-            {"box", Shape::Box},
-            {"sphere", Shape::Sphere},
-            {"capsule", Shape::Capsule},
-            {"plane", Shape::Plane}};
+        static const std::map<std::string, Shape> shapes{{"box", Shape::Box},
+                                                         {"sphere", Shape::Sphere},
+                                                         {"capsule", Shape::Capsule},
+                                                         {"plane", Shape::Plane}};
         auto it = shapes.find(text(v, w));
         if (it == shapes.end()) w.fail("shape must be box, sphere, capsule or plane");
         rend.shape = it->second;

@@ -13,7 +13,9 @@ Ticks secondsToTicks(double seconds) {
     return Ticks(std::llround(seconds * double(kTicksPerSecond)));
 }
 
-void* Sequence::promise_type::operator new(std::size_t size) { return FramePool::local().allocate(size); }
+void* Sequence::promise_type::operator new(std::size_t size) {
+    return FramePool::local().allocate(size);
+}
 void Sequence::promise_type::operator delete(void* frame, std::size_t size) noexcept {
     FramePool::local().release(frame, size);
 }
@@ -22,9 +24,13 @@ void Wait::await_suspend(Sequence::Handle h) const {
     h.promise().scheduler->suspendFor(h.promise().slot, ticks);
 }
 
-Scheduler::~Scheduler() { clear(); }
+Scheduler::~Scheduler() {
+    clear();
+}
 
-std::string_view Scheduler::nameOf(const Entry& e) { return e.name ? std::string_view(*e.name) : std::string_view(); }
+std::string_view Scheduler::nameOf(const Entry& e) {
+    return e.name ? std::string_view(*e.name) : std::string_view();
+}
 
 uint32_t Scheduler::allocate() {
     uint32_t slot;

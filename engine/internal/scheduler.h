@@ -96,13 +96,13 @@ private:
     // pops scattered over a heap of every waiting instance. A bucket is filed in any start
     // order and sorted by it when its tick comes.
     std::vector<std::vector<Due>> buckets_;
-    std::vector<uint32_t> freeBuckets_;             // places of buckets_ with no tick, to reuse
-    std::map<Ticks, uint32_t> bucketOf_;            // due tick -> its bucket in buckets_, soonest first
-    Ticks lastTick_ = 0;                            // the tick last filed under, while it has a
-    uint32_t lastBucket_ = 0;                       // bucket (see enqueue)
+    std::vector<uint32_t> freeBuckets_;   // places of buckets_ with no tick, to reuse
+    std::map<Ticks, uint32_t> bucketOf_;  // due tick -> its bucket in buckets_, soonest first
+    Ticks lastTick_ = 0;                  // the tick last filed under, while it has a
+    uint32_t lastBucket_ = 0;             // bucket (see enqueue)
     bool lastTickOpen_ = false;
-    std::vector<uint32_t> dueNow_;                  // the buckets of the walk in progress, by tick
-    std::vector<Due> walk_;                         // the bucket being walked, moved out of buckets_
+    std::vector<uint32_t> dueNow_;  // the buckets of the walk in progress, by tick
+    std::vector<Due> walk_;         // the bucket being walked, moved out of buckets_
     uint64_t nextOrder_ = 1;
     size_t live_ = 0;
     std::function<void()> stepObserver_;

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "engine/registry.h"
 #include "engine/internal/scene.h"
+#include "engine/registry.h"
 
 namespace engine {
 
@@ -39,22 +39,30 @@ void hashRef(Fnv& h, const Ref& r) {
 
 void hashElement(Fnv& h, Script& s, const FieldInfo& f, size_t i) {
     switch (f.kind) {
-        case ValueKind::Int: h.value(*static_cast<int32_t*>(f.address(s, i))); break;
+        case ValueKind::Int:
+            h.value(*static_cast<int32_t*>(f.address(s, i)));
+            break;
         case ValueKind::Float: {
             float v = *static_cast<float*>(f.address(s, i));
             if (v == 0) v = 0;  // one zero, whatever its sign
             h.value(v);
             break;
         }
-        case ValueKind::Bool: h.value(uint8_t(*static_cast<bool*>(f.address(s, i)) ? 1 : 0)); break;
-        case ValueKind::String: h.text(*static_cast<std::string*>(f.address(s, i))); break;
+        case ValueKind::Bool:
+            h.value(uint8_t(*static_cast<bool*>(f.address(s, i)) ? 1 : 0));
+            break;
+        case ValueKind::String:
+            h.text(*static_cast<std::string*>(f.address(s, i)));
+            break;
         case ValueKind::Hit: {
             auto& hit = *static_cast<RaycastHit*>(f.address(s, i));
             h.value(int32_t(hit.object ? hit.object->index() : -1));
             h.value(hit.point);
             break;
         }
-        case ValueKind::Ref: hashRef(h, f.getRef(s, i)); break;
+        case ValueKind::Ref:
+            hashRef(h, f.getRef(s, i));
+            break;
     }
 }
 

@@ -46,6 +46,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Store> makeMemoryStore() { return std::make_unique<MemoryStore>(); }
+std::unique_ptr<Store> makeMemoryStore() {
+    return std::make_unique<MemoryStore>();
+}
 
 }  // namespace engine

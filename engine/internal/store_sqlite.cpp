@@ -51,8 +51,8 @@
 #include <vector>
 
 #include "engine/internal/data_folder.h"
-#include "engine/log.h"
 #include "engine/internal/stores.h"
+#include "engine/log.h"
 
 namespace engine {
 
@@ -80,7 +80,9 @@ struct DbCloser {
 };
 using Db = std::unique_ptr<sqlite3, DbCloser>;
 
-std::string errnoText(int e) { return std::generic_category().message(e); }
+std::string errnoText(int e) {
+    return std::generic_category().message(e);
+}
 
 /// SQLite's message for the last failure, with the system's reason when the disk was involved
 /// ("disk I/O error (File too large)").
@@ -114,8 +116,7 @@ void tighten(const std::string& path) {
 /// Renames `from` to `to` without ever replacing a file already at `to`.
 bool renameNoReplace(const std::string& from, const std::string& to) {
 #ifdef RENAME_NOREPLACE
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS) return false;
 #endif
     // A filesystem without renameat2: check, then rename. The data directory is the player's
@@ -192,7 +193,6 @@ struct Statements {
         return upsert && erase && wipe && begin && beginNow && commit && rollback;
     }
 };
-
 
 /// Where the fault lies when a file cannot be used: in the file (move it aside and start
 /// afresh), a lock another program holds for now (wait a little), or around it (no room, no
@@ -342,7 +342,8 @@ Failure lookAtTheFile(Opening& o) {
     // A folder in the file's place holds nothing of ours: set it aside, contents and all. A link
     // or anything else is someone's on purpose: never follow it, never move it.
     if (S_ISDIR(st.st_mode)) return {Fault::InFile, "is a folder, not a file"};
-    if (!S_ISREG(st.st_mode)) return {Fault::Elsewhere, "is not a plain file (a link or a device); it is left as it is"};
+    if (!S_ISREG(st.st_mode))
+        return {Fault::Elsewhere, "is not a plain file (a link or a device); it is left as it is"};
     tighten(o.path);
     for (const char* c : kCompanions) tighten(o.path + c);
     // Judge the header before SQLite sees the file: SQLite would play a journal lying beside it
@@ -356,8 +357,9 @@ Failure openWithSqlite(Opening& o) {
     int rc = sqlite3_open_v2(o.path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
     o.db.reset(raw);
     if (!raw) return {Fault::Elsewhere, "cannot be opened (out of memory)"};
-    if (rc != SQLITE_OK) return {faultOf(rc) == Fault::Busy ? Fault::Busy : Fault::Elsewhere,
-                                 "cannot be opened (" + dbError(raw) + ")"};
+    if (rc != SQLITE_OK)
+        return {faultOf(rc) == Fault::Busy ? Fault::Busy : Fault::Elsewhere,
+                "cannot be opened (" + dbError(raw) + ")"};
     sqlite3_extended_result_codes(raw, 1);
     sqlite3_busy_timeout(raw, kBusyTimeoutMs);
     // The file is only ever our own table: refuse the schema tricks a doctored file could try.
@@ -389,12 +391,14 @@ Failure useRollbackJournal(Opening& o) {
     sqlite3* db = o.db.get();
     Stmt mode = prepare(db, "PRAGMA journal_mode=DELETE");
     int rc = mode ? sqlite3_step(mode.get()) : sqlite3_extended_errcode(db);
-    if (rc != SQLITE_ROW) return {faultOf(rc) == Fault::InFile ? Fault::InFile : faultOf(rc),
-                                  "cannot be set up (" + dbError(db) + ")"};
+    if (rc != SQLITE_ROW)
+        return {faultOf(rc) == Fault::InFile ? Fault::InFile : faultOf(rc),
+                "cannot be set up (" + dbError(db) + ")"};
     if (::strcasecmp(columnText(mode.get(), 0).c_str(), "delete") != 0)
         return {Fault::Elsewhere, "keeps another journal and cannot be switched to the one it needs"};
     mode.reset();
-    if (!runOnce(db, "PRAGMA synchronous=FULL", rc)) return {faultOf(rc), "cannot be set up (" + dbError(db) + ")"};
+    if (!runOnce(db, "PRAGMA synchronous=FULL", rc))
+        return {faultOf(rc), "cannot be set up (" + dbError(db) + ")"};
     return {};
 }
 
@@ -412,11 +416,12 @@ Failure makeOurTable(Opening& o) {
     }
     int rc;
     if (!runOnce(db, "BEGIN IMMEDIATE", rc)) return readFailure(db, rc);
-    const bool made = runOnce(db,
-                              "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) "
-                              "WITHOUT ROWID",
-                              rc) &&
-                      runOnce(db, "COMMIT", rc);
+    const bool made =
+        runOnce(db,
+                "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) "
+                "WITHOUT ROWID",
+                rc) &&
+        runOnce(db, "COMMIT", rc);
     if (made) return {};
     Failure f = readFailure(db, rc);
     f.why = "has no kv table and none can be made (" + dbError(db) + ")";
@@ -430,7 +435,8 @@ Failure checkTableShape(Opening& o) {
     Stmt find = prepare(db, "SELECT type FROM sqlite_schema WHERE name = 'kv'");
     if (!find) return readFailure(db, sqlite3_extended_errcode(db));
     int rc = sqlite3_step(find.get());
-    if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? Failure{Fault::InFile, "has no kv table"} : readFailure(db, rc);
+    if (rc != SQLITE_ROW)
+        return rc == SQLITE_DONE ? Failure{Fault::InFile, "has no kv table"} : readFailure(db, rc);
     if (columnText(find.get(), 0) != "table") return {Fault::InFile, "has a kv that is not a table"};
     find.reset();
 
@@ -444,8 +450,8 @@ Failure checkTableShape(Opening& o) {
         if (columns == 0)
             shaped = shaped && name == "key" && ::strcasecmp(type.c_str(), "TEXT") == 0 && pk == 1;
         else if (columns == 1)
-            shaped = shaped && name == "value" && ::strcasecmp(type.c_str(), "INTEGER") == 0 && notNull == 1 &&
-                     pk == 0;
+            shaped = shaped && name == "value" && ::strcasecmp(type.c_str(), "INTEGER") == 0 &&
+                     notNull == 1 && pk == 0;
         ++columns;
     }
     if (rc != SQLITE_DONE) return readFailure(db, rc);
@@ -483,8 +489,8 @@ Failure prepareStatements(Opening& o) {
     return {Fault::Elsewhere, "cannot be written (" + dbError(o.db.get()) + ")"};
 }
 
-constexpr Check kChecks[] = {lookAtTheFile,  openWithSqlite, checkIntegrity,  useRollbackJournal,
-                             makeOurTable,   checkTableShape, readValues,     prepareStatements};
+constexpr Check kChecks[] = {lookAtTheFile, openWithSqlite,  checkIntegrity, useRollbackJournal,
+                             makeOurTable,  checkTableShape, readValues,     prepareStatements};
 
 /// Opens the store at `path`, creating an empty one when there is none, and checks all of it.
 Failure tryOpen(Opening& o) {
@@ -503,8 +509,12 @@ Failure tryOpen(Opening& o) {
 class SqliteStore final : public Store {
 public:
     SqliteStore(Opening&& o, std::string shownPath, std::unique_ptr<FolderLock> lock, Log& log)
-        : lock_(std::move(lock)), db_(std::move(o.db)), s_(std::move(o.stmts)), values_(std::move(o.values)),
-          path_(std::move(shownPath)), log_(log) {}
+        : lock_(std::move(lock)),
+          db_(std::move(o.db)),
+          s_(std::move(o.stmts)),
+          values_(std::move(o.values)),
+          path_(std::move(shownPath)),
+          log_(log) {}
 
     ~SqliteStore() override {
         // A group still open when the store goes holds what the game last asked for: keep it.
@@ -644,8 +654,8 @@ private:
     Log& log_;
     std::string lastError_;
     int depth_ = 0;
-    bool waiting_ = false;     // the file is behind the map; the next save point writes it all
-    bool waitLogged_ = false;  // the log has said so for this stretch of waiting
+    bool waiting_ = false;        // the file is behind the map; the next save point writes it all
+    bool waitLogged_ = false;     // the log has said so for this stretch of waiting
     bool failedInGroup_ = false;  // the open group's own write failed
 };
 

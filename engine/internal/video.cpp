@@ -24,7 +24,9 @@ const VideoInfo* VideoLibrary::info(const std::string& file, const std::string& 
     if (it == known_.end()) {
         std::string error;
         std::optional<VideoInfo> got = codec_->probe(path(file), error);
-        if (!got) log_.error("seven-pieces: the video of " + who + " cannot be played: " + error + "; its screen stays still");
+        if (!got)
+            log_.error("seven-pieces: the video of " + who + " cannot be played: " + error +
+                       "; its screen stays still");
         it = known_.emplace(file, got).first;
     }
     return it->second ? &*it->second : nullptr;
@@ -46,13 +48,17 @@ public:
 
 }  // namespace
 
-std::unique_ptr<VideoCodec> makeNullVideoCodec() { return std::make_unique<NullVideoCodec>(); }
+std::unique_ptr<VideoCodec> makeNullVideoCodec() {
+    return std::make_unique<NullVideoCodec>();
+}
 
 // --- The video player --------------------------------------------------------------------------
 
 namespace {
 
-Engine& engineOf(const Component& c) { return c.object().scene().engine(); }
+Engine& engineOf(const Component& c) {
+    return c.object().scene().engine();
+}
 
 /// The clip's length in game-time ticks; > 0 for a readable clip.
 Ticks lengthTicks(const VideoInfo& v) {
@@ -69,15 +75,22 @@ const VideoInfo* VideoPlayer::info() const {
     return info_;
 }
 
-bool VideoPlayer::readable() const { return info() != nullptr; }
+bool VideoPlayer::readable() const {
+    return info() != nullptr;
+}
 
-double VideoPlayer::length() const { return info() ? info()->length() : 0; }
+double VideoPlayer::length() const {
+    return info() ? info()->length() : 0;
+}
 
 int64_t VideoPlayer::elapsedTicks() const {
     switch (state_) {
-        case State::Playing: return engineOf(*this).clock().now - start_;
-        case State::Paused: return held_;
-        case State::Stopped: break;
+        case State::Playing:
+            return engineOf(*this).clock().now - start_;
+        case State::Paused:
+            return held_;
+        case State::Stopped:
+            break;
     }
     return 0;
 }
@@ -103,7 +116,9 @@ void VideoPlayer::pause() {
     state_ = State::Paused;
 }
 
-void VideoPlayer::stop() { state_ = State::Stopped; }
+void VideoPlayer::stop() {
+    state_ = State::Stopped;
+}
 
 bool VideoPlayer::isPlaying() const {
     if (state_ != State::Playing || !info()) return false;

@@ -73,7 +73,9 @@ struct Sum {
 // Names (store keys, object names) are one word each: a space, a control byte, a byte above
 // ASCII or a percent sign is written as %XX, so any name survives the trip.
 
-bool plainByte(unsigned char c) { return c > 0x20 && c < 0x7f && c != '%'; }
+bool plainByte(unsigned char c) {
+    return c > 0x20 && c < 0x7f && c != '%';
+}
 
 std::string encodeName(std::string_view name) {
     std::string out;
@@ -104,7 +106,8 @@ struct Bad {
 /// A word as it is quoted in a message: control bytes never echoed, long words shortened.
 std::string shown(std::string_view word) {
     std::string out = "'";
-    for (size_t i = 0; i < word.size() && i < 40; ++i) out += plainByte(word[i]) || word[i] == '%' ? word[i] : '?';
+    for (size_t i = 0; i < word.size() && i < 40; ++i)
+        out += plainByte(word[i]) || word[i] == '%' ? word[i] : '?';
     if (word.size() > 40) out += "...";
     return out + "'";
 }
@@ -152,8 +155,8 @@ T whole(std::string_view word, T least, T most, const char* what) {
     bool digits = !word.empty() && word[0] != '+';
     if (!digits || r.ec != std::errc() || r.ptr != word.data() + word.size() || std::cmp_less(v, least) ||
         std::cmp_greater(v, most))
-        throw Bad{std::string("expected ") + what + " from " + std::to_string(least) + " to " + std::to_string(most) +
-                  ", found " + shown(word)};
+        throw Bad{std::string("expected ") + what + " from " + std::to_string(least) + " to " +
+                  std::to_string(most) + ", found " + shown(word)};
     return v;
 }
 
@@ -184,7 +187,8 @@ struct Reader {
     void headerLine(const std::vector<std::string_view>& w) {
         static constexpr const char* kNames[] = {"version", "seed", "steps"};  // by Header
         const char* expected = kNames[int(next)];
-        if (w[0] != expected) throw Bad{std::string("expected the '") + expected + "' line, found " + shown(w[0])};
+        if (w[0] != expected)
+            throw Bad{std::string("expected the '") + expected + "' line, found " + shown(w[0])};
         switch (next) {
             case Header::Version:
                 need(w, 2, 2, "version VERSION");
@@ -201,7 +205,8 @@ struct Reader {
                 need(w, 2, 2, "steps N");
                 rec.stepsPerSecond = whole<int>(w[1], kFewestSteps, kMostSteps, "steps per second");
                 break;
-            case Header::Body: break;
+            case Header::Body:
+                break;
         }
         next = Header(int(next) + 1);
     }
@@ -211,7 +216,8 @@ struct Reader {
         if (!rec.inputs.empty()) throw Bad{"the store's lines come before the first input"};
         std::string key = decodeName(w[1]);
         if (!keys.insert(key).second) throw Bad{"the store key " + shown(w[1]) + " is given twice"};
-        int v = whole<int>(w[2], std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), "a store value");
+        int v = whole<int>(w[2], std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
+                           "a store value");
         rec.store.emplace_back(std::move(key), v);
     }
 
@@ -234,7 +240,8 @@ struct Reader {
             if (frame == 0) throw Bad{"a pointer event is taken by a frame, so its frame is 1 or more"};
             if (!rec.inputs.empty() && frame == last && rec.inputs.back().kind != RecordedInput::Kind::Key)
                 throw Bad{"a pointer event of frame " + std::to_string(frame) +
-                          " after another input of that frame: a frame takes one pointer event, after its keys only"};
+                          " after another input of that frame: a frame takes one pointer event, after its "
+                          "keys only"};
             in.kind = RecordedInput::Kind::Pointer;
             in.pointer = {finite(w[3], "x"), finite(w[4], "y"), w[2] == "down"};
         } else if (w[1] == "key") {
@@ -274,7 +281,8 @@ struct Reader {
 
     void endLine(const std::vector<std::string_view>& w) {
         need(w, 7, 7, "end frame N hash H sum S");
-        if (w[1] != "frame" || w[3] != "hash" || w[5] != "sum") throw Bad{"expected end frame N hash H sum S"};
+        if (w[1] != "frame" || w[3] != "hash" || w[5] != "sum")
+            throw Bad{"expected end frame N hash H sum S"};
         rec.frames = whole<int64_t>(w[2], 0, kMostFrames, "a frame");
         rec.hash = whole<uint32_t>(w[4], 0, std::numeric_limits<uint32_t>::max(), "a state hash");
         if (w[6].size() != 8) throw Bad{"expected a check sum of 8 hexadecimal digits, found " + shown(w[6])};
@@ -283,8 +291,8 @@ struct Reader {
         if (r.ec != std::errc() || r.ptr != w[6].data() + 8)
             throw Bad{"expected a check sum of 8 hexadecimal digits, found " + shown(w[6])};
         if (!rec.inputs.empty() && rec.inputs.back().frame > rec.frames)
-            throw Bad{"the run ends at frame " + std::to_string(rec.frames) + ", before its last input (frame " +
-                      std::to_string(rec.inputs.back().frame) + ")"};
+            throw Bad{"the run ends at frame " + std::to_string(rec.frames) +
+                      ", before its last input (frame " + std::to_string(rec.inputs.back().frame) + ")"};
         if (given != sum.h)
             throw Bad{"the check sum does not match the lines above it: the file was changed or damaged"};
     }
@@ -296,7 +304,8 @@ void refuseControlBytes(std::string_view line) {
         auto c = static_cast<unsigned char>(line[i]);
         if ((c < 0x20 && c != '\t') || c == 0x7f) {
             char buf[80];
-            std::snprintf(buf, sizeof buf, "a raw control byte 0x%02x at column %zu (the line is not shown)", c, i + 1);
+            std::snprintf(buf, sizeof buf, "a raw control byte 0x%02x at column %zu (the line is not shown)",
+                          c, i + 1);
             throw Bad{buf};
         }
     }
@@ -322,8 +331,8 @@ std::string writeRecording(const Recording& r) {
         std::string text = std::to_string(in.frame);
         switch (in.kind) {
             case RecordedInput::Kind::Pointer:
-                text += std::string(" pointer ") + (in.pointer.down ? "down " : "up ") + decimal(in.pointer.x) + " " +
-                        decimal(in.pointer.y);
+                text += std::string(" pointer ") + (in.pointer.down ? "down " : "up ") +
+                        decimal(in.pointer.x) + " " + decimal(in.pointer.y);
                 break;
             case RecordedInput::Kind::Key:
                 text += std::string(" key ") + (in.key.down ? "down " : "up ") + encodeName(in.key.key);
@@ -332,7 +341,9 @@ std::string writeRecording(const Recording& r) {
                 text += " press " + std::to_string(in.object) + " " + encodeName(in.name);
                 if (in.value) text += " " + decimal(*in.value);
                 break;
-            case RecordedInput::Kind::Scenario: text += " scenario " + in.line; break;
+            case RecordedInput::Kind::Scenario:
+                text += " scenario " + in.line;
+                break;
         }
         line(text);
     }
@@ -352,7 +363,8 @@ std::variant<Recording, RecordingError> readRecording(std::string_view text, std
     try {
         while (at < text.size()) {
             size_t nl = text.find('\n', at);
-            std::string_view line = text.substr(at, nl == std::string_view::npos ? text.size() - at : nl - at);
+            std::string_view line =
+                text.substr(at, nl == std::string_view::npos ? text.size() - at : nl - at);
             at = nl == std::string_view::npos ? text.size() : nl + 1;
             ++lineNumber;
             if (!line.empty() && line.back() == '\r') line.remove_suffix(1);  // a file with CRLF line ends
@@ -395,7 +407,7 @@ std::variant<Recording, RecordingError> readRecording(std::string_view text, std
     if (lineNumber == 0) return RecordingError{1, "an empty file, not a recording"};
     if (!reader.ended)
         return RecordingError{lineNumber, "the recording stops after line " + std::to_string(lineNumber) +
-                                          " without its end line: the file was cut short"};
+                                              " without its end line: the file was cut short"};
     return std::move(reader.rec);
 }
 

@@ -19,32 +19,32 @@ namespace engine {
 /// One input of a recorded run.
 struct RecordedInput {
     enum class Kind {
-        Pointer,   ///< taken by the input step of frame `frame`: a press or release at a screen point
-        Key,       ///< taken by the input step of frame `frame`, before its pointer event: a key down or up
-        Press,     ///< after frame `frame`: a control tapped as a finger would (the Esc key, a scenario's press)
+        Pointer,  ///< taken by the input step of frame `frame`: a press or release at a screen point
+        Key,      ///< taken by the input step of frame `frame`, before its pointer event: a key down or up
+        Press,  ///< after frame `frame`: a control tapped as a finger would (the Esc key, a scenario's press)
         Scenario,  ///< after frame `frame`: a scenario line that changes the game (set, call, place, walk-to)
     };
     Kind kind = Kind::Pointer;
-    int64_t frame = 0;            ///< >= 1 for a pointer or key event, >= 0 otherwise (0: before the first frame)
-    PointerEvent pointer;         ///< Pointer: where, and down or up
-    KeyEvent key;                 ///< Key: the key's name, and down or up
-    size_t object = 0;            ///< Press: the control's index in the scene's objects, in scene order
-    std::string name;             ///< Press: that object's name, checked when it is replayed
-    std::optional<float> value;   ///< Press: the value a slider is moved to
-    std::string line;             ///< Scenario: the line, as the scenario runner reads it
-    int sourceLine = 0;           ///< where a recording read from text has it; 0 for one being made
+    int64_t frame = 0;     ///< >= 1 for a pointer or key event, >= 0 otherwise (0: before the first frame)
+    PointerEvent pointer;  ///< Pointer: where, and down or up
+    KeyEvent key;          ///< Key: the key's name, and down or up
+    size_t object = 0;     ///< Press: the control's index in the scene's objects, in scene order
+    std::string name;      ///< Press: that object's name, checked when it is replayed
+    std::optional<float> value;  ///< Press: the value a slider is moved to
+    std::string line;            ///< Scenario: the line, as the scenario runner reads it
+    int sourceLine = 0;          ///< where a recording read from text has it; 0 for one being made
 };
 
 struct Recording {
-    std::string version;     ///< the build's version that made it; another build refuses it
+    std::string version;  ///< the build's version that made it; another build refuses it
     uint64_t seed = 1;
     int stepsPerSecond = 60;
     /// The store as the run found it (key, value), in key order.
     std::vector<std::pair<std::string, int>> store;
     std::vector<RecordedInput> inputs;  ///< in the order the game received them
-    int64_t frames = 0;  ///< the frame the run ended on
-    uint32_t hash = 0;   ///< the state hash it ended with
-    int endLine = 0;     ///< where a read recording has its end line
+    int64_t frames = 0;                 ///< the frame the run ended on
+    uint32_t hash = 0;                  ///< the state hash it ended with
+    int endLine = 0;                    ///< where a read recording has its end line
 
     // What the engine and the scenario runner add while a run is recorded.
     void pointer(int64_t frame, PointerEvent e);

@@ -41,7 +41,8 @@ bool saveRecording(const Recording& recording, const std::string& file, std::str
     return true;
 }
 
-std::optional<Recording> loadRecording(const std::string& file, std::string_view version, std::string& error) {
+std::optional<Recording> loadRecording(const std::string& file, std::string_view version,
+                                       std::string& error) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         error = file + ": cannot open the recording";
@@ -72,8 +73,8 @@ std::optional<Recording> loadRecording(const std::string& file, std::string_view
 bool restoreStore(Engine& engine, const Recording& recording, std::string& error) {
     Store& store = engine.store();
     if (!store.keys().empty()) {
-        error = "the store of a replay must start empty, and this one holds " + std::to_string(store.keys().size()) +
-                " keys";
+        error = "the store of a replay must start empty, and this one holds " +
+                std::to_string(store.keys().size()) + " keys";
         return false;
     }
     StoreGroup group(store);
@@ -91,17 +92,21 @@ struct WentAnotherWay {
 
 void repeat(Engine& engine, const ScenarioHooks& hooks, const RecordedInput& in) {
     switch (in.kind) {
-        case RecordedInput::Kind::Pointer: engine.input().push(in.pointer); return;
-        case RecordedInput::Kind::Key: engine.input().pushKey(in.key); return;
+        case RecordedInput::Kind::Pointer:
+            engine.input().push(in.pointer);
+            return;
+        case RecordedInput::Kind::Key:
+            engine.input().pushKey(in.key);
+            return;
         case RecordedInput::Kind::Press: {
             const auto& objs = engine.scene()->objects();
             if (in.object >= objs.size())
-                throw WentAnotherWay{in.sourceLine, "the scene has no object " + std::to_string(in.object) + " (it has " +
-                                                        std::to_string(objs.size()) + ")"};
+                throw WentAnotherWay{in.sourceLine, "the scene has no object " + std::to_string(in.object) +
+                                                        " (it has " + std::to_string(objs.size()) + ")"};
             GameObject& o = *objs[in.object];
             if (o.name() != in.name)
-                throw WentAnotherWay{in.sourceLine, "object " + std::to_string(in.object) + " is \"" + o.name() +
-                                                        "\", not \"" + in.name + "\""};
+                throw WentAnotherWay{in.sourceLine, "object " + std::to_string(in.object) + " is \"" +
+                                                        o.name() + "\", not \"" + in.name + "\""};
             engine.tapControl(o, in.value);
             return;
         }
@@ -132,7 +137,8 @@ int replay(Engine& engine, const ScenarioHooks& hooks, const Recording& recordin
         };
         for (int64_t frame = engine.clock().frame;; ++frame) {
             for (; next < inputs.size() && inputs[next].frame == frame &&
-                   inputs[next].kind != RecordedInput::Kind::Pointer && inputs[next].kind != RecordedInput::Kind::Key;
+                   inputs[next].kind != RecordedInput::Kind::Pointer &&
+                   inputs[next].kind != RecordedInput::Kind::Key;
                  ++next)
                 repeat(engine, hooks, inputs[next]);
             if (frame >= recording.frames) break;
@@ -147,14 +153,17 @@ int replay(Engine& engine, const ScenarioHooks& hooks, const Recording& recordin
     // What `print frame` and `print hash` would print, through the very same paths.
     std::string frame = resolvePath(engine, hooks, "frame")->get().show();
     std::string hash = resolvePath(engine, hooks, "hash")->get().show();
-    out << "frame = " << frame << "\n" << "hash = " << hash << "\n";
+    out << "frame = " << frame << "\n"
+        << "hash = " << hash << "\n";
     uint32_t now = engine.scene() ? stateHash(*engine.scene()) : 0;
     if (engine.clock().frame != recording.frames || now != recording.hash) {
-        err << file << ":" << recording.endLine << ": the replay ended at frame " << frame << " with hash " << hash
-            << "; the recorded run ended at frame " << recording.frames << " with hash " << recording.hash << "\n";
+        err << file << ":" << recording.endLine << ": the replay ended at frame " << frame << " with hash "
+            << hash << "; the recorded run ended at frame " << recording.frames << " with hash "
+            << recording.hash << "\n";
         return 1;
     }
-    auto wall = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - wallStart);
+    auto wall =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - wallStart);
     char buf[128];
     std::snprintf(buf, sizeof buf, "replay passed: %zu inputs, %lld frames, %lld ms wall", inputs.size(),
                   static_cast<long long>(recording.frames), static_cast<long long>(wall.count()));

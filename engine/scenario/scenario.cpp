@@ -21,8 +21,8 @@ std::vector<Token> tokenize(const std::string& line) {
         auto c = static_cast<unsigned char>(line[i]);
         if ((c < 0x20 && c != '\t' && c != '\r') || c == 0x7f) {
             char buf[96];
-            std::snprintf(buf, sizeof buf, "a raw control byte 0x%02x at column %zu (the line is not shown)", c,
-                          i + 1);
+            std::snprintf(buf, sizeof buf, "a raw control byte 0x%02x at column %zu (the line is not shown)",
+                          c, i + 1);
             throw ScenarioSyntaxError(buf);
         }
     }
@@ -75,8 +75,8 @@ double seconds(const Token& t, const Limits& limits) {
     if (v > limits.mostSeconds) {
         char buf[64];
         std::snprintf(buf, sizeof buf, "%.3g", limits.mostSeconds);
-        throw ScenarioSyntaxError("'" + t.text + "' seconds are more than the game clock holds (at most " + buf +
-                                  ")");
+        throw ScenarioSyntaxError("'" + t.text + "' seconds are more than the game clock holds (at most " +
+                                  buf + ")");
     }
     return v;
 }
@@ -114,12 +114,18 @@ bool compare(const Value& a, Op op, const Value& b) {
     using K = Value::Kind;
     auto ordered = [&](double x, double y) {
         switch (op) {
-            case Op::Eq: return std::fabs(x - y) <= kTolerance;
-            case Op::Ne: return std::fabs(x - y) > kTolerance;
-            case Op::Lt: return x < y - kTolerance;
-            case Op::Le: return x <= y + kTolerance;
-            case Op::Gt: return x > y + kTolerance;
-            case Op::Ge: return x >= y - kTolerance;
+            case Op::Eq:
+                return std::fabs(x - y) <= kTolerance;
+            case Op::Ne:
+                return std::fabs(x - y) > kTolerance;
+            case Op::Lt:
+                return x < y - kTolerance;
+            case Op::Le:
+                return x <= y + kTolerance;
+            case Op::Gt:
+                return x > y + kTolerance;
+            case Op::Ge:
+                return x >= y - kTolerance;
         }
         return false;
     };
@@ -146,12 +152,18 @@ bool compare(const Value& a, Op op, const Value& b) {
         return op == Op::Ne;
     int c = x.compare(b.text);
     switch (op) {
-        case Op::Eq: return c == 0;
-        case Op::Ne: return c != 0;
-        case Op::Lt: return c < 0;
-        case Op::Le: return c <= 0;
-        case Op::Gt: return c > 0;
-        case Op::Ge: return c >= 0;
+        case Op::Eq:
+            return c == 0;
+        case Op::Ne:
+            return c != 0;
+        case Op::Lt:
+            return c < 0;
+        case Op::Le:
+            return c <= 0;
+        case Op::Gt:
+            return c > 0;
+        case Op::Ge:
+            return c >= 0;
     }
     return false;
 }
@@ -223,14 +235,18 @@ std::pair<std::string, std::string> target(const Token& t, const char* what) {
 // The form of each command, checked for every line before the first one runs: numbers,
 // operators, values and targets. Paths are checked when they are read, against the running game.
 
-void checkWait(const Tokens& t, const Limits& limits) { seconds(t[1], limits); }
+void checkWait(const Tokens& t, const Limits& limits) {
+    seconds(t[1], limits);
+}
 
 void checkWaitUntil(const Tokens& t, const Limits& limits) {
     timeout(t, limits, 0);
     parseExpr(t, 1, timeoutAt(t));
 }
 
-void checkExpect(const Tokens& t, const Limits&) { parseExpr(t, 1, t.size()); }
+void checkExpect(const Tokens& t, const Limits&) {
+    parseExpr(t, 1, t.size());
+}
 
 void checkPrint(const Tokens& t, const Limits&) {
     if (t.size() == 2) return;
@@ -243,8 +259,12 @@ void checkPrint(const Tokens& t, const Limits&) {
     parseExpr(tt, 1, tt.size());
 }
 
-void checkPress(const Tokens& t, const Limits&) { target(t[1], "HANDLER"); }
-void checkCall(const Tokens& t, const Limits&) { target(t[1], "OPERATION"); }
+void checkPress(const Tokens& t, const Limits&) {
+    target(t[1], "HANDLER");
+}
+void checkCall(const Tokens& t, const Limits&) {
+    target(t[1], "OPERATION");
+}
 
 void checkSet(const Tokens& t, const Limits&) {
     Value v = literal(t[2]);
@@ -332,10 +352,12 @@ public:
                 hidden = o.get();
                 continue;
             }
-            if (s && t.size() != 3) throw ScenarioSyntaxError("a slider is pressed with the value it is moved to");
+            if (s && t.size() != 3)
+                throw ScenarioSyntaxError("a slider is pressed with the value it is moved to");
             // As a player would: the touch lands where a finger would put it, and a cover or
             // another control drawn over the control takes it instead.
-            Touch landed = engine_.tapControl(*o, s ? std::optional<float>(float(number(t[2]))) : std::nullopt);
+            Touch landed =
+                engine_.tapControl(*o, s ? std::optional<float>(float(number(t[2]))) : std::nullopt);
             if (landed.object != o.get())
                 throw LineFailed{"a control bound to " + what + " that can be touched",
                                  landed.object ? "it covered by \"" + landed.object->name() + "\""
@@ -456,7 +478,9 @@ private:
         lookupError_.clear();
         try {
             switch (e.kind) {
-                case Expr::Kind::Path: seen = resolvePath(engine_, hooks_, e.a)->get(); break;
+                case Expr::Kind::Path:
+                    seen = resolvePath(engine_, hooks_, e.a)->get();
+                    break;
                 case Expr::Kind::Count: {
                     int n = 0;
                     for (const Ref& r : resolvePath(engine_, hooks_, e.a)->entries())
@@ -525,7 +549,7 @@ private:
 /// recording keeps as frames).
 struct Command {
     const char* name;
-    const char* usage;  ///< shown, after "expected", when the number of words is wrong
+    const char* usage;    ///< shown, after "expected", when the number of words is wrong
     size_t fewest, most;  ///< words after the command
     void (*check)(const Tokens&, const Limits&);
     void (Runner::*run)(const Tokens&);
@@ -569,7 +593,8 @@ const Command& checkRepeatable(const std::string& line, const Limits& limits) {
     Tokens t = tokenize(line);
     if (t.empty()) throw ScenarioSyntaxError("an empty line");
     const Command& c = checkLine(t, limits);
-    if (!c.repeat) throw ScenarioSyntaxError(std::string("a '") + c.name + "' line changes nothing a replay repeats");
+    if (!c.repeat)
+        throw ScenarioSyntaxError(std::string("a '") + c.name + "' line changes nothing a replay repeats");
     return c;
 }
 
@@ -669,12 +694,12 @@ ScenarioOutcome runScenario(Engine& engine, const ScenarioHooks& hooks, const st
             return outcome;
         }
     }
-    auto wall = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                      wallStart)
-                    .count();
+    auto wall =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - wallStart)
+            .count();
     char buf[128];
-    std::snprintf(buf, sizeof buf, "scenario passed: %d lines, %.2f s game time, %lld ms wall",
-                  outcome.lines, engine.clock().time(), static_cast<long long>(wall));
+    std::snprintf(buf, sizeof buf, "scenario passed: %d lines, %.2f s game time, %lld ms wall", outcome.lines,
+                  engine.clock().time(), static_cast<long long>(wall));
     out << buf << "\n";
     return outcome;
 }

@@ -13,14 +13,18 @@ namespace engine {
 
 std::string Value::show() const {
     switch (kind) {
-        case Kind::Absent: return "absent";
-        case Kind::Bool: return flag ? "true" : "false";
-        case Kind::String: return "\"" + text + "\"";
+        case Kind::Absent:
+            return "absent";
+        case Kind::Bool:
+            return flag ? "true" : "false";
+        case Kind::String:
+            return "\"" + text + "\"";
         case Kind::Ref:
             if (ref.material) return "material \"" + ref.material->name + "\"";
             if (ref.object) return "object \"" + ref.object->name() + "\"";
             return "none";
-        case Kind::Number: break;
+        case Kind::Number:
+            break;
     }
     if (std::isfinite(number) && number == std::floor(number) && std::fabs(number) < 1e15) {
         char buf[32];
@@ -38,8 +42,8 @@ std::optional<int> storeValue(const Value& v) {
     if (v.kind != Value::Kind::Number || v.number != std::floor(v.number))
         throw ScenarioSyntaxError("a store value is a whole number or absent, given " + v.show());
     if (v.number < kLeast || v.number > kMost)
-        throw ScenarioSyntaxError("a store value is a whole number from " + Value::of(kLeast).show() + " to " +
-                                  Value::of(kMost).show() + ", given " + v.show());
+        throw ScenarioSyntaxError("a store value is a whole number from " + Value::of(kLeast).show() +
+                                  " to " + Value::of(kMost).show() + ", given " + v.show());
     return int(v.number);
 }
 
@@ -129,15 +133,20 @@ public:
         if (f_.isArray && index_ < 0) return Value::of(double(f_.length(s_)));  // its length
         size_t i = index_ < 0 ? 0 : size_t(index_);
         switch (f_.kind) {
-            case ValueKind::Int: return Value::of(double(*static_cast<int32_t*>(f_.address(s_, i))));
-            case ValueKind::Float: return Value::of(double(*static_cast<float*>(f_.address(s_, i))));
-            case ValueKind::Bool: return Value::of(*static_cast<bool*>(f_.address(s_, i)));
-            case ValueKind::String: return Value::of(*static_cast<std::string*>(f_.address(s_, i)));
+            case ValueKind::Int:
+                return Value::of(double(*static_cast<int32_t*>(f_.address(s_, i))));
+            case ValueKind::Float:
+                return Value::of(double(*static_cast<float*>(f_.address(s_, i))));
+            case ValueKind::Bool:
+                return Value::of(*static_cast<bool*>(f_.address(s_, i)));
+            case ValueKind::String:
+                return Value::of(*static_cast<std::string*>(f_.address(s_, i)));
             case ValueKind::Hit: {
                 auto& hit = *static_cast<RaycastHit*>(f_.address(s_, i));
                 return Value::of(Ref{hit.object, hit.collider, nullptr});
             }
-            case ValueKind::Ref: return Value::of(f_.getRef(s_, i));
+            case ValueKind::Ref:
+                return Value::of(f_.getRef(s_, i));
         }
         return {};
     }
@@ -149,18 +158,24 @@ public:
                 // Rounded to the nearest whole number; one the field cannot hold is refused.
                 double n = std::round(numeric(v));
                 if (!(n >= std::numeric_limits<int32_t>::min() && n <= std::numeric_limits<int32_t>::max()))
-                    throw ScenarioSyntaxError("field '" + f_.name + "' holds whole numbers from -2147483648 to " +
+                    throw ScenarioSyntaxError("field '" + f_.name +
+                                              "' holds whole numbers from -2147483648 to " +
                                               "2147483647, given " + v.show());
                 *static_cast<int32_t*>(f_.address(s_, i)) = int32_t(n);
                 return;
             }
-            case ValueKind::Float: *static_cast<float*>(f_.address(s_, i)) = float(numeric(v)); return;
-            case ValueKind::Bool: *static_cast<bool*>(f_.address(s_, i)) = truthy(v); return;
+            case ValueKind::Float:
+                *static_cast<float*>(f_.address(s_, i)) = float(numeric(v));
+                return;
+            case ValueKind::Bool:
+                *static_cast<bool*>(f_.address(s_, i)) = truthy(v);
+                return;
             case ValueKind::String:
                 if (v.kind != Value::Kind::String) throw ScenarioSyntaxError("expected a quoted string");
                 *static_cast<std::string*>(f_.address(s_, i)) = v.text;
                 return;
-            default: throw ScenarioSyntaxError("field '" + f_.name + "' cannot be set");
+            default:
+                throw ScenarioSyntaxError("field '" + f_.name + "' cannot be set");
         }
     }
     std::vector<Ref> entries() const override {
@@ -181,7 +196,8 @@ private:
 /// .enabled, .material, .trigger.NAME, .param.NAME, .name, .x/.y/.z.
 class PropPlace : public Place {
 public:
-    PropPlace(Ref r, std::string prop, std::string arg) : r_(r), prop_(std::move(prop)), arg_(std::move(arg)) {}
+    PropPlace(Ref r, std::string prop, std::string arg)
+        : r_(r), prop_(std::move(prop)), arg_(std::move(arg)) {}
 
     template <class C>
     C* component() const {
@@ -259,14 +275,23 @@ public:
             return;
         }
         if (p == "enabled") {
-            if (auto* c = component<Collider>()) { c->enabled = truthy(v); return; }
-            if (auto* r = component<Renderer>()) { r->enabled = truthy(v); return; }
+            if (auto* c = component<Collider>()) {
+                c->enabled = truthy(v);
+                return;
+            }
+            if (auto* r = component<Renderer>()) {
+                r->enabled = truthy(v);
+                return;
+            }
             throw ScenarioLookupError("object \"" + name() + "\" has no collider or renderer");
         }
         if (p == "param") return need<Animator>("animator").setFloat(arg_, float(numeric(v)));
         if (p == "playing") {
             auto& a = need<AudioSource>("sound");
-            if (truthy(v)) a.play(); else a.stop();
+            if (truthy(v))
+                a.play();
+            else
+                a.stop();
             return;
         }
         throw ScenarioSyntaxError("property '" + p + "' cannot be set");
@@ -279,8 +304,8 @@ private:
 };
 
 bool isGlobal(const std::string& n) {
-    return n == "scene" || n == "time" || n == "frame" || n == "hash" || n == "store" ||
-           n == "object" || n == "platform" || n == "character";
+    return n == "scene" || n == "time" || n == "frame" || n == "hash" || n == "store" || n == "object" ||
+           n == "platform" || n == "character";
 }
 
 }  // namespace
@@ -319,9 +344,8 @@ std::unique_ptr<Place> scriptPath(Engine& engine, Script& s, const std::vector<S
     if (index >= 0) {
         if (!f->isArray) throw ScenarioSyntaxError("'" + f->name + "' is not an array");
         if (size_t(index) >= f->length(s))
-            throw ScenarioLookupError(s.type().name + "." + f->name + " has " +
-                                      std::to_string(f->length(s)) + " entries, no index " +
-                                      std::to_string(index));
+            throw ScenarioLookupError(s.type().name + "." + f->name + " has " + std::to_string(f->length(s)) +
+                                      " entries, no index " + std::to_string(index));
     }
     auto place = std::make_unique<FieldPlace>(s, *f, index);
     if (i + 1 == segs.size()) return place;
@@ -341,7 +365,8 @@ std::unique_ptr<Place> refProps(Engine& engine, Ref r, const std::vector<Segment
     std::string arg;
     size_t end = i + 1;
     if (seg.name == "trigger" || seg.name == "param") {
-        if (i + 1 >= segs.size()) throw ScenarioSyntaxError("'" + seg.name + "' needs a name in '" + path + "'");
+        if (i + 1 >= segs.size())
+            throw ScenarioSyntaxError("'" + seg.name + "' needs a name in '" + path + "'");
         arg = segs[i + 1].name;
         end = i + 2;
     }
@@ -381,9 +406,11 @@ std::unique_ptr<Place> resolvePath(Engine& engine, const ScenarioHooks& hooks, c
     if (head.name == "scene" || head.name == "time" || head.name == "frame" || head.name == "hash") {
         if (segs.size() != 1) throw ScenarioSyntaxError("'" + head.name + "' has no properties");
         if (head.name == "time") return std::make_unique<ConstPlace>(Value::of(engine.clock().time()));
-        if (head.name == "frame") return std::make_unique<ConstPlace>(Value::of(double(engine.clock().frame)));
+        if (head.name == "frame")
+            return std::make_unique<ConstPlace>(Value::of(double(engine.clock().frame)));
         if (!engine.scene()) return std::make_unique<ConstPlace>(Value::absent());
-        if (head.name == "scene") return std::make_unique<ConstPlace>(Value::of(double(engine.scene()->index())));
+        if (head.name == "scene")
+            return std::make_unique<ConstPlace>(Value::of(double(engine.scene()->index())));
         return std::make_unique<ConstPlace>(Value::of(double(stateHash(*engine.scene()))));
     }
     if (head.name == "platform") {

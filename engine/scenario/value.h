@@ -24,10 +24,30 @@ struct Value {
     Ref ref;
 
     static Value absent() { return {}; }
-    static Value of(double n) { Value v; v.kind = Kind::Number; v.number = n; return v; }
-    static Value of(bool b) { Value v; v.kind = Kind::Bool; v.flag = b; return v; }
-    static Value of(std::string s) { Value v; v.kind = Kind::String; v.text = std::move(s); return v; }
-    static Value of(Ref r) { Value v; v.kind = Kind::Ref; v.ref = r; return v; }
+    static Value of(double n) {
+        Value v;
+        v.kind = Kind::Number;
+        v.number = n;
+        return v;
+    }
+    static Value of(bool b) {
+        Value v;
+        v.kind = Kind::Bool;
+        v.flag = b;
+        return v;
+    }
+    static Value of(std::string s) {
+        Value v;
+        v.kind = Kind::String;
+        v.text = std::move(s);
+        return v;
+    }
+    static Value of(Ref r) {
+        Value v;
+        v.kind = Kind::Ref;
+        v.ref = r;
+        return v;
+    }
     std::string show() const;
 };
 

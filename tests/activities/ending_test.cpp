@@ -26,12 +26,15 @@ void atTheEnd(GameScene& g) {
 }
 
 bool storyKeysLeft(GameScene& g) {
-    for (const char* k : {"dv_lbig", "dv_dudi", "dv_vadi", "dv_pman", "dv_lham", "dv_nazm", "dv_sim", "dv_doc"})
+    for (const char* k :
+         {"dv_lbig", "dv_dudi", "dv_vadi", "dv_pman", "dv_lham", "dv_nazm", "dv_sim", "dv_doc"})
         if (g.store().has(k)) return true;
     return false;
 }
 
-size_t running(GameScene& g, const char* name) { return g.eng->scheduler().count(*g.pl, name); }
+size_t running(GameScene& g, const char* name) {
+    return g.eng->scheduler().count(*g.pl, name);
+}
 
 TEST(Ending, DoorOneAtTheEndStartsTheClosingNarrationAndTheCharacterStays) {
     GameScene g;
@@ -43,8 +46,8 @@ TEST(Ending, DoorOneAtTheEndStartsTheClosingNarrationAndTheCharacterStays) {
         bool held;
         size_t closing;  // routines named endStoryDialog
     };
-    const Step timeline[] = {{0, false, 1}, {1 - kFrame, false, 1}, {1, true, 1}, {106 - kFrame, true, 1},
-                             {106, true, 0}, {300, true, 0}};
+    const Step timeline[] = {{0, false, 1},           {1 - kFrame, false, 1}, {1, true, 1},
+                             {106 - kFrame, true, 1}, {106, true, 0},         {300, true, 0}};
     const double start = g.now();
     p.BTN_Dor();
     EXPECT_FALSE(p.ef[kWorldMusic]->isPlaying());

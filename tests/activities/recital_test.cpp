@@ -65,15 +65,15 @@ TEST(Recital, AutoPlayPlaysEveryPieceOnceInOrderThenEnds) {
     kiosk.k.btn_AutoPlay_K();
     EXPECT_TRUE(kiosk.k.auBtn->isPlaying());
     struct Step {
-        double t;       // seconds after the press
-        int piece;      // what the kiosk sounds (-1 silence)
-        bool nextk;     // the closing sound has just started
-        int index;      // currentClipIndex
+        double t;    // seconds after the press
+        int piece;   // what the kiosk sounds (-1 silence)
+        bool nextk;  // the closing sound has just started
+        int index;   // currentClipIndex
     };
     const Step timeline[] = {
-        {0, 0, false, 0},       {3 - kFrame, 0, false, 0}, {3, -1, true, 0},  {5 - kFrame, -1, false, 0},
-        {5, 1, false, 1},       {10 - kFrame, 1, false, 1}, {10, -1, true, 1}, {12, 2, false, 2},
-        {16, -1, true, 2},      {18 - kFrame, -1, false, 2}, {18, -1, false, 3},
+        {0, 0, false, 0},  {3 - kFrame, 0, false, 0},   {3, -1, true, 0},   {5 - kFrame, -1, false, 0},
+        {5, 1, false, 1},  {10 - kFrame, 1, false, 1},  {10, -1, true, 1},  {12, 2, false, 2},
+        {16, -1, true, 2}, {18 - kFrame, -1, false, 2}, {18, -1, false, 3},
     };
     const double start = g.now();
     const int64_t t0 = g.eng->clock().now;

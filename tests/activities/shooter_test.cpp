@@ -1,6 +1,8 @@
 // The club shooter on the real game scene, with Bullet physics: shooting and its cooldown, the
 // limits of the row, hits, game over and the restart, the spawner step by step, the intervals,
 // closing and reopening, and that every bullet and enemy made is destroyed again.
+#include "activities/shooter.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "activities/shooter.h"
 #include "engine/internal/event_log.h"
 #include "engine/replay/replay.h"
 #include "flow/game.h"
@@ -195,14 +196,16 @@ TEST_F(ClubShooter, ARunPlayedWithTheKeysIsRecordedAndReplaysToTheSameState) {
     // The file, on a fresh engine brought to the same frame the same way, replays to the state
     // the run ended with.
     auto read = engine::readRecording(text, "test");
-    ASSERT_TRUE(std::holds_alternative<engine::Recording>(read)) << std::get<engine::RecordingError>(read).message;
+    ASSERT_TRUE(std::holds_alternative<engine::Recording>(read))
+        << std::get<engine::RecordingError>(read).message;
     test::GameEngine again(true);
     again.eng->setKeyBindings(game::windowHooks().keys);
     again.eng->loadSceneNow(1);
     openClub(again);
     while (again.eng->clock().frame < rec.inputs.front().frame - 1) again.eng->runFrame();
     std::ostringstream out, err;
-    EXPECT_EQ(engine::replay(*again.eng, game::scenarioHooks(), std::get<engine::Recording>(read), "keys.rec", out, err),
+    EXPECT_EQ(engine::replay(*again.eng, game::scenarioHooks(), std::get<engine::Recording>(read), "keys.rec",
+                             out, err),
               0)
         << out.str() << err.str();
 }
@@ -253,10 +256,17 @@ TEST_F(ClubShooter, TheShipNeverLeavesItsRowHoweverTheButtonsArePressed) {
     std::mt19937 draw(7);
     for (int i = 0; i < 600; ++i) {
         switch (draw() % 4) {
-            case 0: ship->goleft(); break;
-            case 1: ship->goright(); break;
-            case 2: ship->goStop(); break;
-            default: break;
+            case 0:
+                ship->goleft();
+                break;
+            case 1:
+                ship->goright();
+                break;
+            case 2:
+                ship->goStop();
+                break;
+            default:
+                break;
         }
         runFor(0.05);
         ASSERT_TRUE(inRow()) << i << " at " << shipAt().x;
@@ -303,11 +313,11 @@ TEST_F(ClubShooter, TheIntervalFollowsTheScoreAndKeepsItsValueAtTheRoundFigures)
         float before, after;
     };
     const Case cases[] = {
-        {0, 0.3f, 0.3f},   {500, 2, 2},      {501, 3, 2},      {600, 3, 2},     {1999, 3, 2},
-        {2000, 2, 2},      {2000, 0.7f, 0.7f}, {2001, 2, 1.5f}, {2100, 2, 1.5f}, {3000, 1.5f, 1.5f},
-        {3000, 0.3f, 0.3f}, {3100, 1.5f, 1},  {4000, 1, 1},     {4000, 3, 3},    {4100, 1, 0.7f},
-        {5000, 0.7f, 0.7f}, {5000, 3, 0.7f},  {6000, 0.7f, 0.7f}, {6000, 2, 2},  {6100, 0.7f, 0.5f},
-        {7000, 0.5f, 0.5f}, {7000, 3, 3},     {7100, 0.5f, 0.3f}, {99999, 3, 0.3f},
+        {0, 0.3f, 0.3f},    {500, 2, 2},        {501, 3, 2},        {600, 3, 2},      {1999, 3, 2},
+        {2000, 2, 2},       {2000, 0.7f, 0.7f}, {2001, 2, 1.5f},    {2100, 2, 1.5f},  {3000, 1.5f, 1.5f},
+        {3000, 0.3f, 0.3f}, {3100, 1.5f, 1},    {4000, 1, 1},       {4000, 3, 3},     {4100, 1, 0.7f},
+        {5000, 0.7f, 0.7f}, {5000, 3, 0.7f},    {6000, 0.7f, 0.7f}, {6000, 2, 2},     {6100, 0.7f, 0.5f},
+        {7000, 0.5f, 0.5f}, {7000, 3, 3},       {7100, 0.5f, 0.3f}, {99999, 3, 0.3f},
     };
     emptySpawnPoints();
     open();
@@ -371,8 +381,8 @@ TEST_F(ClubShooter, TheSpawnerStepByStep) {
         int32_t score;  // set just after this time
     };
     const Step steps[] = {
-        {2.99, 1, 0}, {3.01, 2, 600},  // 600 points: the interval becomes 2 s at the next frame
-        {5.99, 2, 600},                // but the spawn at 3 s waits the 3 s it saw
+        {2.99, 1, 0},   {3.01, 2, 600},  // 600 points: the interval becomes 2 s at the next frame
+        {5.99, 2, 600},                  // but the spawn at 3 s waits the 3 s it saw
         {6.01, 3, 600}, {7.99, 3, 600}, {8.01, 4, 600},
     };
     int made = 1;
@@ -405,8 +415,8 @@ TEST_F(ClubShooter, TheSpawnerAndTheRestartFollowTheirTimeline) {
         {6, K::ObjectMade, "enemy"},
         {6.5, K::ObjectMade, "enemy"},  // the test's, on the ship, with 10 health left
         {kHit, K::SoundStarted, "clubHurt"},
-        {kHit, K::ObjectOn, "clubGameOver"},  // no health left: the notice
-        {9, K::ObjectMade, "enemy"},  // the spawner goes on under the notice
+        {kHit, K::ObjectOn, "clubGameOver"},       // no health left: the notice
+        {9, K::ObjectMade, "enemy"},               // the spawner goes on under the notice
         {kHit + 3, K::ObjectOff, "clubGameOver"},  // 3 s later the game starts again,
         {kHit + 3, K::ObjectMade, "enemy"},        // from its first enemy at once
         {kHit + 6, K::ObjectMade, "enemy"},  // and 3 s apart: the spawner of before is gone (none at 12)
@@ -433,7 +443,8 @@ TEST_F(ClubShooter, TheSpawnerAndTheRestartFollowTheirTimeline) {
     for (const Row& r : timeline) {
         // The frame that reaches r.at: frame n ends at n × 10⁶ / 60 microseconds.
         const int64_t frame = frame0 + int64_t(r.at * 60 + 0.5);
-        expected.push_back(line(frame * engine::kTicksPerSecond / eng->clock().stepsPerSecond, r.kind, r.subject));
+        expected.push_back(
+            line(frame * engine::kTicksPerSecond / eng->clock().stepsPerSecond, r.kind, r.subject));
     }
     for (const engine::Event& e : log.events()) {
         const bool kept = e.kind == K::ObjectMade || (e.kind == K::SoundStarted && e.subject == "clubHurt") ||
@@ -526,10 +537,18 @@ TEST_F(ClubShooter, PressingFasterThanTheGameReactsLeavesNothingBehind) {
                 pl().ExitUIGame();
                 shown = false;
                 break;
-            case 2: ship->goleft(); break;
-            case 3: ship->goright(); break;
-            case 4: ship->goStop(); break;
-            default: ship->shootBullet(); break;
+            case 2:
+                ship->goleft();
+                break;
+            case 3:
+                ship->goright();
+                break;
+            case 4:
+                ship->goStop();
+                break;
+            default:
+                ship->shootBullet();
+                break;
         }
         if (draw() % 3 == 0) eng->runFrame();
     }

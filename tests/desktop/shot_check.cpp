@@ -33,8 +33,9 @@ bool load(const char* path, Picture& p) {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: shot_check not-blank FILE MIN_STDDEV | has-colour FILE TOL MIN_FRACTION R G B... | "
-                         "differ A B MIN_FRACTION\n");
+    std::fprintf(stderr,
+                 "usage: shot_check not-blank FILE MIN_STDDEV | has-colour FILE TOL MIN_FRACTION R G B... | "
+                 "differ A B MIN_FRACTION\n");
     return 2;
 }
 
@@ -54,8 +55,8 @@ int main(int argc, char** argv) {
         }
         double n = double(a.rgb.size()), mean = sum / n, sd = std::sqrt(std::max(0.0, sq / n - mean * mean));
         double min = std::atof(argv[3]);
-        std::printf("%s: %dx%d, mean %.1f, standard deviation %.1f (at least %.1f wanted)\n", argv[2], a.w, a.h, mean,
-                    sd, min);
+        std::printf("%s: %dx%d, mean %.1f, standard deviation %.1f (at least %.1f wanted)\n", argv[2], a.w,
+                    a.h, mean, sd, min);
         return sd >= min ? 0 : 1;
     }
     if (cmd == "has-colour" && argc >= 8 && (argc - 5) % 3 == 0) {

@@ -1,9 +1,8 @@
 // Placeholder sounds and the mixer's mirror of the game's sound sources. The mixer runs on
 // SDL's "dummy" audio driver, which plays in real time into nothing, so no sound card is needed.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,8 +14,8 @@
 
 #include "engine/desktop/mixer_audio.h"
 #include "engine/desktop/placeholder_sound.h"
-#include "engine/registry.h"
 #include "engine/internal/scene.h"
+#include "engine/registry.h"
 #include "support/fixture.h"
 
 namespace {
@@ -63,7 +62,8 @@ TEST(Placeholder, AVoiceLineIsSoftAndAudibleFromStartToEnd) {
     EXPECT_EQ(s.front(), 0);
     EXPECT_LT(std::abs(int(s.back())), 200);
     // Every quarter second has sound in it, so the line's timing can be heard.
-    for (int q = 0; q < 8; ++q) EXPECT_GT(peak(s, size_t(q * rate / 4), size_t((q + 1) * rate / 4)), 1000) << q;
+    for (int q = 0; q < 8; ++q)
+        EXPECT_GT(peak(s, size_t(q * rate / 4), size_t((q + 1) * rate / 4)), 1000) << q;
 }
 
 TEST(Placeholder, MusicIsQuietAndMeetsSilenceAtItsLoopPoint) {
@@ -75,7 +75,8 @@ TEST(Placeholder, MusicIsQuietAndMeetsSilenceAtItsLoopPoint) {
 }
 
 TEST(Placeholder, IsTheSameEveryTime) {
-    EXPECT_EQ(placeholderSamples(ClipKind::Effect, 0.5, 44100, 2), placeholderSamples(ClipKind::Effect, 0.5, 44100, 2));
+    EXPECT_EQ(placeholderSamples(ClipKind::Effect, 0.5, 44100, 2),
+              placeholderSamples(ClipKind::Effect, 0.5, 44100, 2));
 }
 
 /// The mixer over SDL's dummy audio driver, and sound sources from a small scene.
@@ -132,7 +133,8 @@ TEST_F(Mixer, StoppingAFinishedSourceLeavesTheChannelsNextSourceAlone) {
     int first = mixer->channelOf(src("blip"));
     ASSERT_GE(first, 0);
     // Let the 50 ms blip run out in real time, so its channel is free again.
-    for (int i = 0; i < 100 && Mix_Playing(first); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 100 && Mix_Playing(first); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_FALSE(Mix_Playing(first));
     mixer->play(src("c"));
     int second = mixer->channelOf(src("c"));
@@ -276,7 +278,8 @@ TEST(MixerOpenedInTheBackground, TheFirstSoundWaitsForTheDevice) {
         setenv("SDL_AUDIODRIVER", c.driver, 1);
         engine::ScriptTypes types;
         test::World world(types);
-        world.scene(0, R"({"objects": [{"name": "a", "components": [{"type": "AudioSource", "length": 2}]}]})");
+        world.scene(0,
+                    R"({"objects": [{"name": "a", "components": [{"type": "AudioSource", "length": 2}]}]})");
         world.load(0);
         MixerAudio mixer(world.dir.path().string());
         mixer.openInBackground(world.engine->log());

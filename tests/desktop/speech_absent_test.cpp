@@ -2,9 +2,8 @@
 // side of engine/desktop/speech.cpp (see CMakeLists.txt), so it runs the game's own voice bank
 // as a build without espeak-ng would: every voice line is its tone, said once in the log, and
 // its caption still shows.
-#include <gtest/gtest.h>
-
 #include <SDL_mixer.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 

@@ -2,7 +2,6 @@
 // moving pictures inside it and nowhere else, a screen whose clip cannot be read stays still and
 // says so, and a screen in the world shows its clip on its box only while it plays.
 #include <gtest/gtest.h>
-
 #include <stb_image.h>
 
 #include <memory>

@@ -7,10 +7,10 @@
 
 #include "engine/desktop/scene_view.h"
 #include "engine/desktop/view_math.h"
-#include "engine/registry.h"
 #include "engine/internal/physics.h"
 #include "engine/internal/scene.h"
 #include "engine/internal/sight.h"
+#include "engine/registry.h"
 #include "support/fixture.h"
 
 namespace {
@@ -191,11 +191,12 @@ TEST(FaceFrames, ComeFromTheMaterialNameSuffix) {
 }
 
 TEST_F(View, FacesShowTheirCurrentFrame) {
-    load(R"([{"name": "cam", "position": [0, 1.7, -3], "components": [{"type": "Camera"}]},
+    load(
+        R"([{"name": "cam", "position": [0, 1.7, -3], "components": [{"type": "Camera"}]},
              {"name": "head", "position": [0, 1.7, 0],
               "components": [{"type": "Renderer", "shape": "sphere", "size": [0.5, 0.5, 0.5],
                               "materials": ["att_rest", "att_talk2", "att_blink"]}]}])",
-         R"([{"name": "att_rest", "color": [1, 0.8, 0.6, 1]}, {"name": "att_talk2", "color": [0.7, 0.5, 0.4, 1]},
+        R"([{"name": "att_rest", "color": [1, 0.8, 0.6, 1]}, {"name": "att_talk2", "color": [0.7, 0.5, 0.4, 1]},
              {"name": "att_blink", "color": [0.5, 0.4, 0.3, 1]}])");
     SceneView v = buildView(scene());
     ASSERT_EQ(v.faces.size(), 1u);
@@ -288,7 +289,8 @@ TEST_F(Screens, AScreenWhoseClipCannotBeReadSaysSo) {
 }
 
 TEST_F(View, ControlsInSceneOrderWithTheirState) {
-    load(R"([{"name": "back", "components": [{"type": "UiRect", "rect": [0, 0, 1280, 720], "color": [0, 0, 0, 1]}]},
+    load(
+        R"([{"name": "back", "components": [{"type": "UiRect", "rect": [0, 0, 1280, 720], "color": [0, 0, 0, 1]}]},
              {"name": "menu", "active": false, "children": [{"name": "hiddenButton", "components": [{"type": "UiRect"}]}]},
              {"name": "ok", "components": [{"type": "UiRect", "rect": [100, 200, 110, 56]}]},
              {"name": "named", "components": [{"type": "UiRect"}, {"type": "Text", "text": "Look", "size": 30}]},
@@ -351,8 +353,8 @@ TEST(Captions, TheSpeakerIsTheWordsBeforeTheFirstColon) {
     const Case cases[] = {
         {"Lbig: Seven pieces: remember?", "Lbig", "Seven pieces: remember?"},  // only the first ": "
         {"(knead, slap, knead)", "", "(knead, slap, knead)"},                  // nobody named
-        {": hello", "", ": hello"},                                             // no name before it
-        {"Time:12", "", "Time:12"},                                             // a colon without a space
+        {": hello", "", ": hello"},                                            // no name before it
+        {"Time:12", "", "Time:12"},                                            // a colon without a space
     };
     for (const Case& c : cases) {
         CaptionLine line = splitCaption(c.caption, {});
@@ -395,9 +397,13 @@ UiItem control(float x, float y, float w, float h) {
 
 TEST(Captions, NewestOnTopAndClearOfEveryControl) {
     const std::vector<CaptionLine> lines = {
-        {"You", "Two gears and two fuses. I'll keep my eyes on the ground and bring them to the workshop.", {}},
-        {"Pman", "Broken? It's starving. My workshop machine needs two gears and two fuses, and I have none left. "
-                 "They rolled off somewhere in the streets. Bring me all four, fit them into its face.", {}},
+        {"You",
+         "Two gears and two fuses. I'll keep my eyes on the ground and bring them to the workshop.",
+         {}},
+        {"Pman",
+         "Broken? It's starving. My workshop machine needs two gears and two fuses, and I have none left. "
+         "They rolled off somewhere in the streets. Bring me all four, fit them into its face.",
+         {}},
     };
     struct Case {
         const char* screen;
@@ -408,8 +414,8 @@ TEST(Captions, NewestOnTopAndClearOfEveryControl) {
         {"the skip button at the bottom right", {control(1090, 640, 160, 56)}},
         {"the map button at the bottom left", {control(20, 590, 110, 56)}},
         {"a wide control across the bottom middle", {control(340, 600, 600, 90)}},
-        {"buttons at both sides and the middle", {control(1090, 640, 160, 56), control(20, 590, 110, 56),
-                                                  control(560, 650, 160, 50)}},
+        {"buttons at both sides and the middle",
+         {control(1090, 640, 160, 56), control(20, 590, 110, 56), control(560, 650, 160, 50)}},
     };
     for (const Case& c : cases) {
         for (int size = 0; size < 3; ++size) {
@@ -427,7 +433,8 @@ TEST(Captions, NewestOnTopAndClearOfEveryControl) {
 }
 
 TEST(Captions, AControlUnderACoverThatTakesTheTouchesDoesNotMoveThem) {
-    const std::vector<CaptionLine> lines = {{"Narrator", "Long ago, seven pieces were lost in this town.", {}}};
+    const std::vector<CaptionLine> lines = {
+        {"Narrator", "Long ago, seven pieces were lost in this town.", {}}};
     UiItem cover = control(0, 0, 1280, 720);
     cover.button = false;
     cover.blocks = true;
@@ -492,9 +499,9 @@ TEST_F(InView, NamesAndEffectMarksOnlyForWhatIsNotBehindAWallOrTooFar) {
 }
 
 TEST_F(InView, TheThingsAskedForAreMarkedWhenInView) {
-    std::vector<Tappable> asked = {{obj("vadi"), "Vadi"},  {obj("hidden"), "Hidden"}, {obj("far"), "Far"},
-                                   {obj("gear"), "Gear"},  {obj("board"), "Notice board"},
-                                   {obj("away"), "Away"},  {nullptr, "nothing"}};
+    std::vector<Tappable> asked = {
+        {obj("vadi"), "Vadi"},          {obj("hidden"), "Hidden"}, {obj("far"), "Far"}, {obj("gear"), "Gear"},
+        {obj("board"), "Notice board"}, {obj("away"), "Away"},     {nullptr, "nothing"}};
     SceneView v = buildView(*world.engine->scene());
     addReveals(v, *world.engine, asked);
     std::vector<std::string> marked;

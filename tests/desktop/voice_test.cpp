@@ -1,10 +1,9 @@
 // Spoken voice lines: who speaks in which voice, a clip fitted to exactly its length, the cache
 // on disk, the worker that makes the lines ahead, and what the mixer plays: speech, the tone
 // when there is no synthesizer, nothing when the player has turned voices off.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <array>
@@ -62,7 +61,8 @@ TEST(VoiceStyle, EverySpeakerHasAVoiceOfItsOwn) {
     std::set<std::pair<std::string, int>> seen;
     for (size_t i = 0; i < kSpeakerVoiceCount; ++i) {
         const Voice& v = kSpeakerVoices[i].voice;
-        EXPECT_TRUE(seen.insert({v.variant, v.pitch}).second) << kSpeakerVoices[i].speaker << " sounds like another";
+        EXPECT_TRUE(seen.insert({v.variant, v.pitch}).second)
+            << kSpeakerVoices[i].speaker << " sounds like another";
         EXPECT_STREQ(voiceOf(kSpeakerVoices[i].speaker).variant, v.variant);
     }
     // The player character too, and no name at all is the narrator.
@@ -98,7 +98,8 @@ public:
         const size_t n = size_t(double(words.size()) / 6.0 * 60.0 / wpm * kSpeechRate) + 1;
         out.assign(n, 0);
         const double f = 100 + 3 * voice.pitch;
-        for (size_t i = 0; i < n; ++i) out[i] = int16_t(8000 * std::sin(2 * M_PI * f * double(i) / kSpeechRate));
+        for (size_t i = 0; i < n; ++i)
+            out[i] = int16_t(8000 * std::sin(2 * M_PI * f * double(i) / kSpeechRate));
         return true;
     }
     std::string identity() const override { return "stand-in 1"; }
@@ -155,7 +156,8 @@ TEST(VoiceFit, AClipIsExactlyAsLongAsItsLineAndTheWordsEndBeforeIt) {
         }
         // The mixer's chunk: length x rate frames, for any device rate.
         for (int rate : {44100, 48000, 22050})
-            EXPECT_EQ(mixerSamples(clip, c.seconds, rate, 2).size(), 2 * size_t(std::llround(c.seconds * rate)))
+            EXPECT_EQ(mixerSamples(clip, c.seconds, rate, 2).size(),
+                      2 * size_t(std::llround(c.seconds * rate)))
                 << c.words << " at " << rate;
     }
 }
@@ -222,8 +224,10 @@ TEST_F(Espeak, ASpokenClipIsExactlyItsLinesLength) {
     };
     const Case cases[] = {
         {"Hello.", 1.5, false},
-        {"The machine needs two gears and two fuses. Find them in the street and bring them to me.", 8.17, false},
-        {"The machine needs two gears and two fuses. Find them in the street and bring them to me.", 1.2, true},
+        {"The machine needs two gears and two fuses. Find them in the street and bring them to me.", 8.17,
+         false},
+        {"The machine needs two gears and two fuses. Find them in the street and bring them to me.", 1.2,
+         true},
     };
     for (const Case& c : cases) {
         VoiceClip clip = fit(c.words, "Pman", c.seconds);
@@ -235,7 +239,8 @@ TEST_F(Espeak, ASpokenClipIsExactlyItsLinesLength) {
         EXPECT_LE(clip.wordsPerMinute, kFastestRate);
     }
     // A line that does not fit at the ordinary rate is spoken faster, not cut.
-    VoiceClip hurried = fit("Vadi's room is cold: find the right order on the temperature panel.", "Vadi", 3.0);
+    VoiceClip hurried =
+        fit("Vadi's room is cold: find the right order on the temperature panel.", "Vadi", 3.0);
     EXPECT_GT(hurried.wordsPerMinute, voiceOf("Vadi").rate);
     EXPECT_FALSE(hurried.cut);
 }
@@ -273,7 +278,8 @@ struct Signature {
 
 TEST_F(Espeak, DistinctSpeakersSoundDifferent) {
     const std::string words = "The seven pieces are together again.";
-    const char* speakers[] = {"You", "Lbig", "Pman", "Vadi", "Ham", "Nazm", "Fre", "Dudi", "Sim", "Doc", "Naser", "Narrator"};
+    const char* speakers[] = {"You", "Lbig", "Pman", "Vadi", "Ham",   "Nazm",
+                              "Fre", "Dudi", "Sim",  "Doc",  "Naser", "Narrator"};
     std::vector<Signature> heard;
     for (const char* speaker : speakers) heard.emplace_back(fit(words, speaker, 6.0).speech);
     // The synthesizer never says a line twice to the sample alike (each line starts from where
@@ -297,7 +303,8 @@ TEST(EspeakDeathTest, ABrokenVoiceDataFolderMeansTones) {
     EXPECT_EXIT(
         {
             VoiceBank bank([&](std::string& why) { return openSpeech(folder, why); }, {});
-            bool tone = !bank.clipFor({"You: Hello there.", 2.0}, 2000ms) && !bank.clipFor({"You: Again.", 2.0}, 2000ms);
+            bool tone = !bank.clipFor({"You: Hello there.", 2.0}, 2000ms) &&
+                        !bank.clipFor({"You: Again.", 2.0}, 2000ms);
             auto said = bank.takeMessages();
             bool once = said.size() == 1 && said[0].find("sound as tones") != std::string::npos;
             std::exit(tone && once ? 0 : 1);
@@ -373,7 +380,10 @@ TEST(VoiceCache, ADamagedFileIsMadeAgain) {
     };
     const Damage damages[] = {
         {"emptied", [](const std::filesystem::path& p) { std::ofstream(p, std::ios::trunc); }},
-        {"cut short", [](const std::filesystem::path& p) { std::filesystem::resize_file(p, std::filesystem::file_size(p) - 7); }},
+        {"cut short",
+         [](const std::filesystem::path& p) {
+             std::filesystem::resize_file(p, std::filesystem::file_size(p) - 7);
+         }},
         {"a longer tail", [](const std::filesystem::path& p) { std::ofstream(p, std::ios::app) << "xx"; }},
         {"a sample changed",
          [](const std::filesystem::path& p) {
@@ -490,10 +500,12 @@ TEST(VoiceBank, ALineAskedBeforeItsTurnIsTakenNext) {
 }
 
 TEST(VoiceBank, WithoutASynthesizerEveryLineIsATone) {
-    VoiceBank bank([](std::string& why) -> std::unique_ptr<Speech> {
-        why = "none here";
-        return nullptr;
-    }, {});
+    VoiceBank bank(
+        [](std::string& why) -> std::unique_ptr<Speech> {
+            why = "none here";
+            return nullptr;
+        },
+        {});
     bank.prepare({kHello, kTask});
     bank.finish();
     EXPECT_EQ(bank.clipFor(kHello, 100ms), nullptr);

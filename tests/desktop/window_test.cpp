@@ -2,9 +2,8 @@
 // window events reach the engine's own hit test, Esc taps the control the game names for it,
 // the keys the game binds hold their buttons, the loop runs exactly the fixed steps asked for,
 // and pictures of the window are written.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 #include <stb_image.h>
 
 #include <filesystem>
@@ -15,8 +14,8 @@
 
 #include "engine/desktop/desktop_backend.h"
 #include "engine/internal/engine.h"
-#include "engine/registry.h"
 #include "engine/internal/scene.h"
+#include "engine/registry.h"
 #include "support/fixture.h"
 
 namespace {
@@ -93,7 +92,9 @@ protected:
     struct Shot {
         int w = 0, h = 0;
         std::vector<unsigned char> rgb;
-        const unsigned char* at(int x, int y) const { return rgb.data() + (size_t(y) * size_t(w) + size_t(x)) * 3; }
+        const unsigned char* at(int x, int y) const {
+            return rgb.data() + (size_t(y) * size_t(w) + size_t(x)) * 3;
+        }
     };
     Shot shoot(const char* name) {
         Shot s;
@@ -101,7 +102,8 @@ protected:
         std::string error;
         EXPECT_TRUE(backend->present(file, error)) << error;
         int n = 0;
-        std::unique_ptr<unsigned char, void (*)(void*)> px(stbi_load(file.c_str(), &s.w, &s.h, &n, 3), stbi_image_free);
+        std::unique_ptr<unsigned char, void (*)(void*)> px(stbi_load(file.c_str(), &s.w, &s.h, &n, 3),
+                                                           stbi_image_free);
         EXPECT_TRUE(px) << file << ": " << stbi_failure_reason();
         if (px) s.rgb.assign(px.get(), px.get() + size_t(s.w) * size_t(s.h) * 3);
         return s;
@@ -166,9 +168,9 @@ TEST_F(Window, InAResizedWindowAClickLandsOnTheSameReferencePoint) {
     SDL_GetWindowSize(w, &ww, &wh);
     if (ww != 1000 || wh != 1000) GTEST_SKIP() << "the display kept the window at " << ww << "x" << wh;
     steps(1);
-    click(500, 500);       // the centre: reference 640, 360
-    click(500, 50);        // on the bar above: nothing
-    click(156, 328);       // reference (199.7, 139.8): on the button
+    click(500, 500);  // the centre: reference 640, 360
+    click(500, 50);   // on the bar above: nothing
+    click(156, 328);  // reference (199.7, 139.8): on the button
     steps(6);
     ASSERT_EQ(p().worldTaps, 1);
     EXPECT_NEAR(p().lastTap.x, 640, 0.01);
@@ -273,9 +275,12 @@ TEST_F(Window, TextIsWhiteStrokesBlendedOverItsBox) {
             bool same = true;
             for (int c = 0; c < 3; ++c) t[c] = (q[c] - box[c]) / double(255 - box[c]);
             for (int c = 0; c < 3; ++c) same = same && std::abs(t[c] - t[0]) < 0.03;
-            if (same && std::abs(t[0]) < 0.01) ++background;
-            else if (same && t[0] > 0) ++blended;
-            else ++other;
+            if (same && std::abs(t[0]) < 0.01)
+                ++background;
+            else if (same && t[0] > 0)
+                ++blended;
+            else
+                ++other;
         }
     const double all = 500.0 * 120.0;
     EXPECT_LT(other / all, 0.005);

@@ -14,9 +14,11 @@ namespace fuzz {
 class Dir {
 public:
     explicit Dir(const std::string& what) {
-        std::string tmpl = (std::filesystem::temp_directory_path() / ("sp-fuzz-" + what + "-XXXXXX")).string();
-        if (!mkdtemp(tmpl.data())) throw std::filesystem::filesystem_error("cannot make a scratch folder", tmpl,
-                                                                             std::error_code(errno, std::generic_category()));
+        std::string tmpl =
+            (std::filesystem::temp_directory_path() / ("sp-fuzz-" + what + "-XXXXXX")).string();
+        if (!mkdtemp(tmpl.data()))
+            throw std::filesystem::filesystem_error("cannot make a scratch folder", tmpl,
+                                                    std::error_code(errno, std::generic_category()));
         path_ = tmpl;
     }
     ~Dir() {

@@ -8,8 +8,8 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -27,13 +27,15 @@ constexpr std::string_view kVersion = "0.1.0";
     std::abort();
 }
 
-bool sameFloat(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+bool sameFloat(float a, float b) {
+    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+}
 
 /// Same recording, leaving out where the lines stood in the file (comments and blank lines are
 /// not written back, so the line numbers may move).
 bool same(const engine::Recording& a, const engine::Recording& b) {
-    if (a.version != b.version || a.seed != b.seed || a.stepsPerSecond != b.stepsPerSecond || a.store != b.store ||
-        a.frames != b.frames || a.hash != b.hash || a.inputs.size() != b.inputs.size())
+    if (a.version != b.version || a.seed != b.seed || a.stepsPerSecond != b.stepsPerSecond ||
+        a.store != b.store || a.frames != b.frames || a.hash != b.hash || a.inputs.size() != b.inputs.size())
         return false;
     for (size_t i = 0; i < a.inputs.size(); ++i) {
         const engine::RecordedInput& x = a.inputs[i];

@@ -46,14 +46,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             store->set("dv_pman", store->get("dv_pman") + 1);
             store->remove("dv_doc");
         }
-        check(store->get("dv_lbig") == 3 && !store->has("dv_doc"), "the store does not hold what was just set");
+        check(store->get("dv_lbig") == 3 && !store->has("dv_doc"),
+              "the store does not hold what was just set");
         saved = store->persistent() && store->healthy();
     }
     if (saved) {
         engine::Log log;
         log.quiet = true;
         auto again = engine::openStore(dir.string(), log);
-        check(again->get("dv_lbig") == 3 && !again->has("dv_doc"), "a save the store took is lost at the next open");
+        check(again->get("dv_lbig") == 3 && !again->has("dv_doc"),
+              "a save the store took is lost at the next open");
     }
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/platform.h"
-#include "puzzles/settings.h"
 #include "puzzle_scene.h"
+#include "puzzles/settings.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "puzzles/puzzles.h"
 #include "puzzle_scene.h"
+#include "puzzles/puzzles.h"
 
 namespace {
 
@@ -104,7 +104,7 @@ TEST_F(Heater, ValvesTwoAndThreeWithSwitchFiveFixItAtTheNextTick) {
 TEST_F(Heater, ThirtySevenBetweenTwoTicksDoesNotFixItAndComingBackLaterDoes) {
     openHeater();
     seconds(1);
-    fixIt();         // 37...
+    fixIt();  // 37...
     frames(10);
     press("btnVal4");  // ...and 42 before the next tick
     toNextTick();

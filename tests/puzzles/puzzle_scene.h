@@ -65,14 +65,16 @@ protected:
     /// Everything the inspection's exit button closes, shown, and the recital set playing on:
     /// a solved panel closes its view as that button does, so all of it must go.
     void showWhatTheExitCloses() {
-        for (engine::GameObject* o : {p->btnExitCheck, p->safeboxUI, p->heaterUI, p->tempUI, p->objs[kRecitalPanel]})
+        for (engine::GameObject* o :
+             {p->btnExitCheck, p->safeboxUI, p->heaterUI, p->tempUI, p->objs[kRecitalPanel]})
             o->setActive(true);
         game::setCamera(p->checkCams[kSomeCloseUp], true);
         p->_dklp->btn_AutoPlay_K();
         ASSERT_EQ(eng->scheduler().count(*p->_dklp, "PlayNextClip"), 1u);
     }
     void expectClosedAsTheExitDoes() {
-        for (engine::GameObject* o : {p->btnExitCheck, p->safeboxUI, p->heaterUI, p->tempUI, p->objs[kRecitalPanel]})
+        for (engine::GameObject* o :
+             {p->btnExitCheck, p->safeboxUI, p->heaterUI, p->tempUI, p->objs[kRecitalPanel]})
             EXPECT_FALSE(on(o)) << o->name();
         for (const engine::Camera* c : p->checkCams) EXPECT_FALSE(c->isOn()) << c->object().name();
         EXPECT_EQ(eng->scheduler().count(*p->_dklp, "PlayNextClip"), 0u) << "the recital stops";

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "engine/store.h"
+#include "puzzle_scene.h"
 #include "puzzles/puzzles.h"
 #include "puzzles/settings.h"
-#include "puzzle_scene.h"
 
 namespace {
 
@@ -191,7 +191,7 @@ TEST_F(Safe, AVeryLongInputShowsItsEndAndIsStillComparedWhole) {
     const Input inputs[] = {
         {"thousands of presses", "7", 5000},
         {"one press of a long text", std::string(100000, '9'), 1},
-        {"two-byte characters", "\xC3\xA9", 40},     // é
+        {"two-byte characters", "\xC3\xA9", 40},        // é
         {"three-byte characters", "\xE2\x82\xAC", 40},  // €
         {"the code, then thousands more", kCode, 2000},
     };
@@ -212,7 +212,8 @@ TEST_F(Safe, AVeryLongInputShowsItsEndAndIsStillComparedWhole) {
         check();
         EXPECT_TRUE(prop(SafeProp::kClosedDoor));
         EXPECT_EQ(p->inputNumber, "");
-        EXPECT_EQ(p->inputNumber.capacity(), std::string().capacity()) << "the long input's memory is given back";
+        EXPECT_EQ(p->inputNumber.capacity(), std::string().capacity())
+            << "the long input's memory is given back";
         EXPECT_EQ(display(), "");
     }
 }

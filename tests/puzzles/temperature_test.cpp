@@ -9,9 +9,9 @@
 
 #include "engine/random.h"
 #include "engine/store.h"
+#include "puzzle_scene.h"
 #include "puzzles/puzzles.h"
 #include "puzzles/settings.h"
-#include "puzzle_scene.h"
 
 namespace {
 
@@ -151,7 +151,8 @@ TEST_F(Temperature, EveryOtherAttemptIsRefusedAndResetWithOneRemark) {
         EXPECT_TRUE(playing(p->ef[PuzzleSfx::kWrongOrder]));
         EXPECT_EQ(p->tmpstr, "");
         EXPECT_FALSE(p->PushedTmpBtn1 || p->PushedTmpBtn2 || p->PushedTmpBtn3 || p->PushedTmpBtn4);
-        for (engine::GameObject* l : {p->tmplight1, p->tmplight2, p->tmplight3, p->tmplight4}) EXPECT_FALSE(on(l));
+        for (engine::GameObject* l : {p->tmplight1, p->tmplight2, p->tmplight3, p->tmplight4})
+            EXPECT_FALSE(on(l));
         EXPECT_EQ(remarksPlaying(), 1);
         EXPECT_FALSE(p->tempFix);
         EXPECT_TRUE(on(p->tempUI)) << "the panel stays open for another try";

@@ -1,10 +1,10 @@
 // The game's save controller on a full disk, at each of a story's eight save points and at the
 // credits' erasure: the file keeps the story it held before, whole; the game goes on with the new
 // one; the store says once in the log what failed; and the waiting story lands when the game quits.
+#include <gtest/gtest.h>
+
 #include <map>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "engine/internal/stores.h"
 #include "engine/log.h"
@@ -67,8 +67,10 @@ TEST_P(FullDisk, KeepsTheOldStoryWholeSaysSoOnceAndWritesTheNewOneAtQuit) {
         EXPECT_EQ(onDisk(file), before) << "the file keeps the story it held, whole";
         for (size_t i = 0; i < kKeyCount; ++i) {
             auto it = after.find(kKeys[i]);
-            if (it == after.end()) EXPECT_FALSE(g.store().has(kKeys[i])) << kKeys[i];
-            else EXPECT_EQ(g.store().get(kKeys[i]), it->second) << kKeys[i];
+            if (it == after.end())
+                EXPECT_FALSE(g.store().has(kKeys[i])) << kKeys[i];
+            else
+                EXPECT_EQ(g.store().get(kKeys[i]), it->second) << kKeys[i];
         }
         ASSERT_EQ(log.lines().size(), 1u) << "the failure is said once";
         EXPECT_NE(log.lines().front().find(file), std::string::npos) << log.lines().front();
@@ -85,10 +87,9 @@ TEST_P(FullDisk, KeepsTheOldStoryWholeSaysSoOnceAndWritesTheNewOneAtQuit) {
     EXPECT_EQ(log.lines().size(), 2u) << log.lines().back();
 }
 
-INSTANTIATE_TEST_SUITE_P(, FullDisk, ::testing::Range(size_t(1), kSavePointCount + 2),
-                         [](const auto& info) {
-                             return info.param > kSavePointCount ? std::string("TheCreditsErasure")
-                                                                 : "SavePoint" + std::to_string(info.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(, FullDisk, ::testing::Range(size_t(1), kSavePointCount + 2), [](const auto& info) {
+    return info.param > kSavePointCount ? std::string("TheCreditsErasure")
+                                        : "SavePoint" + std::to_string(info.param);
+});
 
 }  // namespace

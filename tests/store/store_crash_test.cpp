@@ -2,6 +2,7 @@
 // after each kill that its group of eight keys was saved whole or not at all, and that the
 // saved value never went back. Then the same with the game's own save controller: kills during
 // every one of a story's eight save points and the credits' erasure.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -17,10 +18,8 @@
 #include <thread>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "engine/log.h"
 #include "engine/internal/stores.h"
+#include "engine/log.h"
 #include "tests/store/story_saves.h"
 
 #ifndef STORE_WRITER_PATH
@@ -120,8 +119,7 @@ TEST(StoreCrash, KilledWriterNeverLeavesAHalfSavedGroup) {
         ASSERT_GE(value, last) << "run " << run << ": the saved value went back";
         last = value;
     }
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("%d kills in %.1f s; %d inside a group; last saved value %d\n", kRuns, seconds,
                 killedInsideGroup, last);
     // Without these the test would pass while testing nothing.
@@ -205,7 +203,8 @@ void killStoryWriter(int kills, unsigned seed, Share& share) {
         int status = 0;
         ::waitpid(pid, &status, 0);
         if (!(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) || got <= 0) {
-            share.fault = "kill " + std::to_string(kill) + ": the writer " + describe(status) + " before it was killed";
+            share.fault =
+                "kill " + std::to_string(kill) + ": the writer " + describe(status) + " before it was killed";
             return;
         }
         struct stat st;
@@ -227,7 +226,8 @@ TEST(StoreCrash, KillsDuringEverySavePointAndTheErasureNeverTearTheStory) {
     std::vector<std::thread> workers;
     const auto started = std::chrono::steady_clock::now();
     for (int d = 0; d < kDirs; ++d)
-        workers.emplace_back(killStoryWriter, kKillsEach, 20240700u + unsigned(d), std::ref(shares[size_t(d)]));
+        workers.emplace_back(killStoryWriter, kKillsEach, 20240700u + unsigned(d),
+                             std::ref(shares[size_t(d)]));
     for (auto& w : workers) w.join();
     Share all;
     for (const Share& s : shares) {

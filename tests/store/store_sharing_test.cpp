@@ -1,6 +1,7 @@
 // The saved story is never lost in the ordinary ways a player's machine shares its files: a data
 // folder reached through links, another program holding the file for a while, two copies of
 // the game on one folder, a single value the game never writes.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,11 +14,9 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "engine/internal/data_folder.h"
-#include "engine/log.h"
 #include "engine/internal/stores.h"
+#include "engine/log.h"
 #include "tests/store/store_files.h"
 
 #ifndef STORE_WRITER_PATH
@@ -111,14 +110,15 @@ protected:
 // ---------------------------------------------------------------------------------------------
 // Links on the way to the data folder are followed like any program follows them.
 
-
 struct LinkCase {
     const char* name;
     /// Lays out links under `root` and says which data folder the game is given, and where the
     /// store file really lands.
     void (*layOut)(const std::string& root, std::string& dataDir, std::string& realFile);
 };
-void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LinkCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LinkedFolder : public Sharing, public ::testing::WithParamInterface<LinkCase> {};
 
@@ -144,32 +144,31 @@ TEST_P(LinkedFolder, SavesAndContinuesAsAPlainFolder) {
 
 INSTANTIATE_TEST_SUITE_P(
     , LinkedFolder,
-    ::testing::Values(
-        LinkCase{"DataDirIsALink",
-                 [](const std::string& root, std::string& dataDir, std::string& realFile) {
-                     fs::create_directory(root + "/real");
-                     fs::create_directory_symlink(root + "/real", root + "/saves");
-                     dataDir = root + "/saves";
-                     realFile = root + "/real/store.sqlite";
-                 }},
-        LinkCase{"XdgDataHomeIsALink",
-                 [](const std::string& root, std::string& dataDir, std::string& realFile) {
-                     fs::create_directory(root + "/xdg-real");
-                     fs::create_directory_symlink(root + "/xdg-real", root + "/xdg");
-                     ::setenv("XDG_DATA_HOME", (root + "/xdg").c_str(), 1);
-                     dataDir = engine::defaultDataDir();
-                     realFile = root + "/xdg-real/seven-pieces/store.sqlite";
-                 }},
-        LinkCase{"DotLocalIsALink",
-                 [](const std::string& root, std::string& dataDir, std::string& realFile) {
-                     fs::create_directories(root + "/home");
-                     fs::create_directory(root + "/elsewhere");
-                     fs::create_directory_symlink(root + "/elsewhere", root + "/home/.local");
-                     ::unsetenv("XDG_DATA_HOME");
-                     ::setenv("HOME", (root + "/home").c_str(), 1);
-                     dataDir = engine::defaultDataDir();
-                     realFile = root + "/elsewhere/share/seven-pieces/store.sqlite";
-                 }}),
+    ::testing::Values(LinkCase{"DataDirIsALink",
+                               [](const std::string& root, std::string& dataDir, std::string& realFile) {
+                                   fs::create_directory(root + "/real");
+                                   fs::create_directory_symlink(root + "/real", root + "/saves");
+                                   dataDir = root + "/saves";
+                                   realFile = root + "/real/store.sqlite";
+                               }},
+                      LinkCase{"XdgDataHomeIsALink",
+                               [](const std::string& root, std::string& dataDir, std::string& realFile) {
+                                   fs::create_directory(root + "/xdg-real");
+                                   fs::create_directory_symlink(root + "/xdg-real", root + "/xdg");
+                                   ::setenv("XDG_DATA_HOME", (root + "/xdg").c_str(), 1);
+                                   dataDir = engine::defaultDataDir();
+                                   realFile = root + "/xdg-real/seven-pieces/store.sqlite";
+                               }},
+                      LinkCase{"DotLocalIsALink",
+                               [](const std::string& root, std::string& dataDir, std::string& realFile) {
+                                   fs::create_directories(root + "/home");
+                                   fs::create_directory(root + "/elsewhere");
+                                   fs::create_directory_symlink(root + "/elsewhere", root + "/home/.local");
+                                   ::unsetenv("XDG_DATA_HOME");
+                                   ::setenv("HOME", (root + "/home").c_str(), 1);
+                                   dataDir = engine::defaultDataDir();
+                                   realFile = root + "/elsewhere/share/seven-pieces/store.sqlite";
+                               }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Sharing, AStoreFileThatIsItselfALinkIsLeftUntouched) {
@@ -196,11 +195,13 @@ TEST_F(Sharing, AStoreFileThatIsItselfALinkIsLeftUntouched) {
 
 struct LockCase {
     const char* name;
-    int holdMs;          ///< how long the other program holds the file during the save point
-    bool saveMustWait;   ///< longer than a statement's wait: the save waits for a later moment
-    bool landsAtQuit;    ///< the waiting save lands when the game quits, not at a save point
+    int holdMs;         ///< how long the other program holds the file during the save point
+    bool saveMustWait;  ///< longer than a statement's wait: the save waits for a later moment
+    bool landsAtQuit;   ///< the waiting save lands when the game quits, not at a save point
 };
-void PrintTo(const LockCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LockCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LockedDuringASave : public Sharing, public ::testing::WithParamInterface<LockCase> {};
 
@@ -239,7 +240,8 @@ TEST_P(LockedDuringASave, LosesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(, LockedDuringASave,
                          ::testing::Values(LockCase{"ForAMoment", 300, false, false},
-                                           LockCase{"LongerThanAStatementWaitsThenNextWrite", 3000, true, false},
+                                           LockCase{"LongerThanAStatementWaitsThenNextWrite", 3000, true,
+                                                    false},
                                            LockCase{"LongerThanAStatementWaitsThenQuit", 3000, true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -301,7 +303,8 @@ TEST_F(Sharing, TwoCopiesStartedTogetherOnAnEmptyFolderNeverSetAFileAside) {
                 ::close(go[1]);
                 char c;
                 (void)!::read(go[0], &c, 1);
-                ::execl(STORE_WRITER_PATH, STORE_WRITER_PATH, folder.c_str(), "once", static_cast<char*>(nullptr));
+                ::execl(STORE_WRITER_PATH, STORE_WRITER_PATH, folder.c_str(), "once",
+                        static_cast<char*>(nullptr));
                 ::_exit(127);
             }
         }
@@ -310,7 +313,8 @@ TEST_F(Sharing, TwoCopiesStartedTogetherOnAnEmptyFolderNeverSetAFileAside) {
         for (pid_t pid : pids) {
             int status = 0;
             ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "try " << t << ": status " << status;
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                << "try " << t << ": status " << status;
         }
         ASSERT_TRUE(asideFiles(folder).empty()) << "try " << t << ": " << asideFiles(folder).front();
         const Values saved = onDisk(folder + "/store.sqlite");

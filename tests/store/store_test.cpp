@@ -1,6 +1,7 @@
 // The store: what it keeps and gives back (the file store and the memory store alike), and how
 // the file store looks after its file: owner-only rights, damaged files moved aside, writes that
 // stop working.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -21,11 +22,9 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "engine/log.h"
 #include "engine/internal/data_folder.h"
 #include "engine/internal/stores.h"
+#include "engine/log.h"
 #include "tests/store/store_files.h"
 
 namespace {
@@ -53,7 +52,9 @@ mode_t modeOf(const std::string& path) {
 // each step, to show the step reached the file.
 
 enum class Kind { Memory, File };
-void PrintTo(Kind k, std::ostream* os) { *os << (k == Kind::Memory ? "memory store" : "file store"); }
+void PrintTo(Kind k, std::ostream* os) {
+    *os << (k == Kind::Memory ? "memory store" : "file store");
+}
 
 class StoreKinds : public ::testing::TestWithParam<Kind> {
 protected:
@@ -89,12 +90,12 @@ INSTANTIATE_TEST_SUITE_P(, StoreKinds, ::testing::Values(Kind::Memory, Kind::Fil
 
 TEST_P(StoreKinds, KeepsAnyKeyAndValue) {
     const std::vector<std::pair<std::string, int>> cases = {
-        {"", 1},                                   // the empty key is a key like any other
-        {"a", 0},                                  // zero is stored, not the same as absent
+        {"", 1},   // the empty key is a key like any other
+        {"a", 0},  // zero is stored, not the same as absent
         {"B", -1},
         {"a1", INT_MIN},
         {"b", INT_MAX},
-        {std::string("a\0b", 3), 7},               // a key is its bytes, not a C string
+        {std::string("a\0b", 3), 7},  // a key is its bytes, not a C string
         {"'; DROP TABLE kv; --", 8},
         {"ключ", 9},
         {std::string(2000, 'k'), 10},
@@ -248,7 +249,6 @@ TEST_F(LooseUmask, LooseFileLeftByAnotherProgramIsTightened) {
 // ---------------------------------------------------------------------------------------------
 // Where the store lives by default.
 
-
 TEST(DefaultDataDir, FollowsXdgDataHomeElseHome) {
     struct Case {
         const char* xdg;  // nullptr: unset
@@ -267,8 +267,8 @@ TEST(DefaultDataDir, FollowsXdgDataHomeElseHome) {
     for (const Case& c : cases) {
         xdg.set(c.xdg);
         home.set(c.home);
-        EXPECT_EQ(engine::defaultDataDir(), c.want) << "XDG_DATA_HOME=" << (c.xdg ? c.xdg : "(unset)")
-                                                    << " HOME=" << c.home;
+        EXPECT_EQ(engine::defaultDataDir(), c.want)
+            << "XDG_DATA_HOME=" << (c.xdg ? c.xdg : "(unset)") << " HOME=" << c.home;
     }
 }
 
@@ -278,10 +278,8 @@ TEST(DefaultCacheDir, FollowsXdgCacheHomeElseHome) {
         const char* want;
     };
     const Case cases[] = {
-        {"/xdg/cache", "/xdg/cache/seven-pieces"},
-        {"/xdg/cache/", "/xdg/cache/seven-pieces"},
-        {nullptr, "/home/p/.cache/seven-pieces"},
-        {"", "/home/p/.cache/seven-pieces"},
+        {"/xdg/cache", "/xdg/cache/seven-pieces"},         {"/xdg/cache/", "/xdg/cache/seven-pieces"},
+        {nullptr, "/home/p/.cache/seven-pieces"},          {"", "/home/p/.cache/seven-pieces"},
         {"relative/cache", "/home/p/.cache/seven-pieces"},  // not absolute: ignored
     };
     SavedEnv xdg("XDG_CACHE_HOME"), home("HOME");
@@ -322,7 +320,9 @@ struct DamageCase {
     const char* journal;                 // what lies in store.sqlite-journal, if anything
 };
 
-void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DamageCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DamagedFile : public FileStore, public ::testing::WithParamInterface<DamageCase> {};
 
@@ -444,7 +444,9 @@ struct FailingCase {
     bool inGroup;
     bool landsAtQuit;
 };
-void PrintTo(const FailingCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FailingCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FailingWrites : public FileStore, public ::testing::WithParamInterface<FailingCase> {};
 

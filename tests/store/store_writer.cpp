@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/log.h"
 #include "engine/internal/stores.h"
+#include "engine/log.h"
 
 int main(int argc, char** argv) {
     const bool once = argc == 3 && std::strcmp(argv[2], "once") == 0;

@@ -34,7 +34,7 @@ const Who kDoc{"doc", &player::talk_doc, [](player& p) { return p._doc->talk; }}
 const Who kNaser{"naser", &player::talk_naser, [](player& p) { return p.naserTalk; }};
 const Who kHotel{"hotel", &player::talk_hotel, [](player& p) { return p.onceTalkmm ? 1 : 0; }};
 
-constexpr int kSilent = -1;   // the first step plays no line (or nothing runs at all)
+constexpr int kSilent = -1;  // the first step plays no line (or nothing runs at all)
 
 /// One visit: what it finds and which block answers. A block is known by the player's line of
 /// its first step and the stage it sets there; `length` is from the first step to the end of
@@ -43,17 +43,23 @@ struct Visit {
     const char* label;
     const Who* who;
     Story story;
-    int firstLine;      ///< index into auT, or kSilent
-    int stage;          ///< the stage right after the first step
+    int firstLine;  ///< index into auT, or kSilent
+    int stage;      ///< the stage right after the first step
     double length;
-    bool claims;        ///< the block claims nowTalking: true in its first step, false at its end
+    bool claims;             ///< the block claims nowTalking: true in its first step, false at its end
     bool heldAfter = false;  ///< dontMove when it is over
 };
 
 const Visit kVisits[] = {
     // lbig: the final conversation, the repeat visit, the first meeting.
     {"Lbig_FinalConversation", &kLbig, {.lbig = 2}, 57, 3, 16.8, false},
-    {"Lbig_FinalConversationIgnoresOthersTalking", &kLbig, {.lbig = 2, .nowTalking = true, .dontMove = true}, 57, 3, 16.8, false},
+    {"Lbig_FinalConversationIgnoresOthersTalking",
+     &kLbig,
+     {.lbig = 2, .nowTalking = true, .dontMove = true},
+     57,
+     3,
+     16.8,
+     false},
     {"Lbig_RepeatVisit", &kLbig, {.lbig = 1}, 2, 1, 8.8, true},
     {"Lbig_NoRepeatWhileHeld", &kLbig, {.lbig = 1, .dontMove = true}, kSilent, 1, 0, false, true},
     {"Lbig_NoRepeatWhileOthersTalk", &kLbig, {.lbig = 1, .nowTalking = true}, kSilent, 1, 0, false},
@@ -72,7 +78,13 @@ const Visit kVisits[] = {
     {"Pman_NoFirstConversationAfterTheEnd", &kPman, {.lbig = 3}, kSilent, 0, 0, false},
     {"Pman_NothingBeforeTheMachine", &kPman, {.pman = 1}, kSilent, 1, 0, false},
     {"Pman_FollowUp", &kPman, {.pman = 1, .fixSaba = true}, 23, 2, 26.47, true},
-    {"Pman_NoFollowUpWhileOthersTalk", &kPman, {.pman = 1, .nowTalking = true, .fixSaba = true}, kSilent, 1, 0, false},
+    {"Pman_NoFollowUpWhileOthersTalk",
+     &kPman,
+     {.pman = 1, .nowTalking = true, .fixSaba = true},
+     kSilent,
+     1,
+     0,
+     false},
 
     // vadi: brush-off before the story and on every free visit after the conversation.
     {"Vadi_BrushOffBeforeTheStory", &kVadi, {.lbig = 0}, 73, 0, 13.7, true},
@@ -90,7 +102,13 @@ const Visit kVisits[] = {
     {"Ham_FirstConversation", &kHam, {}, 29, 1, 41.3, false},
     {"Ham_NothingBeforeTheHeaterIsFixed", &kHam, {.ham = 1}, kSilent, 1, 0, false},
     {"Ham_FollowUp", &kHam, {.ham = 1, .fixedHeater = 1}, 32, 2, 7, true},
-    {"Ham_FollowUpIgnoresOthersTalking", &kHam, {.ham = 1, .nowTalking = true, .fixedHeater = 1}, 32, 2, 7, true},
+    {"Ham_FollowUpIgnoresOthersTalking",
+     &kHam,
+     {.ham = 1, .nowTalking = true, .fixedHeater = 1},
+     32,
+     2,
+     7,
+     true},
     {"Ham_NoFirstConversationAfterTheEnd", &kHam, {.lbig = 3}, kSilent, 0, 0, false},
 
     // nazm: brush-off, first conversation, follow-up with the three cinema finds.
@@ -114,7 +132,13 @@ const Visit kVisits[] = {
     {"Dudi_BrushOffAtTwo", &kDudi, {.dudi = 2}, 0, 2, 3, true},
     {"Dudi_NoBrushOffWhileOthersTalk", &kDudi, {.dudi = 2, .nowTalking = true}, kSilent, 2, 0, false},
     {"Dudi_TalkOutOfSight", &kDudi, {.fre = 1}, kSilent, 1, 17, false},
-    {"Dudi_TalkOutOfSightIgnoresOthersTalking", &kDudi, {.fre = 1, .nowTalking = true}, kSilent, 1, 17, false},
+    {"Dudi_TalkOutOfSightIgnoresOthersTalking",
+     &kDudi,
+     {.fre = 1, .nowTalking = true},
+     kSilent,
+     1,
+     17,
+     false},
     {"Dudi_TalkOutOfSightOnlyOnce", &kDudi, {.fre = 1, .wcTalk = true}, kSilent, 0, 0, false},
     {"Dudi_FollowUpAfterTheCafe", &kDudi, {.dudi = 1, .cafeDone = true}, 0, 2, 54.1, false},
 
@@ -151,13 +175,15 @@ const Visit kVisits[] = {
     {"Hotel_NothingAfterSimsFollowUp", &kHotel, {.sim = 2}, kSilent, 0, 0, false},
 };
 
-void PrintTo(const Visit& v, std::ostream* os) { *os << v.label; }
+void PrintTo(const Visit& v, std::ostream* os) {
+    *os << v.label;
+}
 
 /// Every voice line of the scene, the player's and the partners'.
 std::vector<engine::AudioSource*> voices(const player& p) {
     std::vector<engine::AudioSource*> all;
-    for (auto* lines : {&p.auT, &p.auLb, &p.auPm, &p.auLv, &p.auLa, &p.auLn, &p.auMa, &p.auLd, &p.auLc,
-                        &p.auDc, &p.auN})
+    for (auto* lines :
+         {&p.auT, &p.auLb, &p.auPm, &p.auLv, &p.auLa, &p.auLn, &p.auMa, &p.auLd, &p.auLc, &p.auDc, &p.auN})
         all.insert(all.end(), lines->begin(), lines->end());
     return all;
 }
@@ -202,8 +228,9 @@ TEST_P(Visits, RunTheBlockTheStoryAsksFor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryConversation, Visits, ::testing::ValuesIn(kVisits),
-                         [](const ::testing::TestParamInfo<Visit>& info) { return std::string(info.param.label); });
-
+                         [](const ::testing::TestParamInfo<Visit>& info) {
+                             return std::string(info.param.label);
+                         });
 
 // --- Piece awards -------------------------------------------------------------------------------
 
@@ -217,7 +244,9 @@ struct Award {
     size_t mark;
     const char* key;
 };
-void PrintTo(const Award& a, std::ostream* os) { *os << a.label; }
+void PrintTo(const Award& a, std::ostream* os) {
+    *os << a.label;
+}
 
 const Award kAwards[] = {
     {"Pman", &kPman, {.pman = 1, .fixSaba = true}, 25.47, 0, "dv_pman"},
@@ -259,7 +288,9 @@ TEST_P(Awards, CountSaveMarkThenNoticeOneSecondLater) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FollowUps, Awards, ::testing::ValuesIn(kAwards),
-                         [](const ::testing::TestParamInfo<Award>& info) { return std::string(info.param.label); });
+                         [](const ::testing::TestParamInfo<Award>& info) {
+                             return std::string(info.param.label);
+                         });
 
 // --- Blocks with steps of their own ---------------------------------------------------------------
 

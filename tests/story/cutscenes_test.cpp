@@ -83,7 +83,8 @@ Probe prop(size_t i) {
 
 /// What the knife's cutscene shows, whether the knife is taken or was taken before.
 std::vector<Probe> knifeProbes() {
-    return {prop(6), prop(7),
+    return {prop(6),
+            prop(7),
             {"icoKnife", [](const Seen& s) { return int(shown(s.p.icoKnife)); }},
             {"ef[36]", [](const Seen& s) { return heard(s.p.ef[36], s); }},
             held(),  // let go by the inspection's exit

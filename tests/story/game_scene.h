@@ -7,10 +7,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "shared/att.h"
-#include "shared/townsfolk.h"
 #include "flow/main_menu.h"
+#include "shared/att.h"
 #include "shared/dave.h"
+#include "shared/townsfolk.h"
 #include "tests/support/game_engine.h"
 #include "world/player.h"
 
@@ -32,7 +32,6 @@ public:
         menu = &script<game::main>();
         save = &script<game::dave>();
     }
-
 
     engine::Store& store() { return eng->store(); }
     double now() const { return eng->clock().time(); }
@@ -68,9 +67,7 @@ public:
     }
 
     /// The game scene past the menu: the character is free to move.
-    void play() {
-        pl->dontMove = false;
-    }
+    void play() { pl->dontMove = false; }
 
     game::player* pl = nullptr;
     game::main* menu = nullptr;

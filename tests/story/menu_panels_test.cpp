@@ -26,11 +26,14 @@ void pressAsAFinger(GameScene& g, engine::GameObject* control) {
     ASSERT_NE(control, nullptr);
     auto* r = control->get<engine::UiRect>();
     ASSERT_NE(r, nullptr) << control->name();
-    ASSERT_EQ(g.eng->touchAt(r->x + r->w / 2, r->y + r->h / 2).object, control) << control->name() << " is covered";
+    ASSERT_EQ(g.eng->touchAt(r->x + r->w / 2, r->y + r->h / 2).object, control)
+        << control->name() << " is covered";
     control->get<engine::Button>()->press();
 }
 
-engine::GameObject* named(GameScene& g, const char* name) { return g.eng->scene()->findAny(name); }
+engine::GameObject* named(GameScene& g, const char* name) {
+    return g.eng->scene()->findAny(name);
+}
 
 /// Past the main menu, as after its transition: the menu hidden, the character free.
 void inPlay(GameScene& g) {
@@ -100,8 +103,8 @@ TEST(MenuPanels, TheLinksOpenTheirSettingsAndExitQuits) {
 }
 
 TEST(MenuPanels, ALinkThatIsNoWebAddressIsRefusedWithOneLogLine) {
-    for (const char* bad : {"javascript:alert(1)", "file:///etc/passwd", "ftp://example.org/", "", "https://a b",
-                            "xdg-open https://x"}) {
+    for (const char* bad : {"javascript:alert(1)", "file:///etc/passwd", "ftp://example.org/", "",
+                            "https://a b", "xdg-open https://x"}) {
         GameScene g;
         g.menu->links.partnerSite = bad;
         g.menu->BTNpartnerSite();

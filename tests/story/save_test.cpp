@@ -62,8 +62,8 @@ TEST(Save, WritesTheEightKeysInOrderAsOneGroup) {
     g.pl->_ham->talk = 1;  // not a milestone: stays 0
     g.save->daveG();
     EXPECT_EQ(calls, (std::vector<std::string>{"begin", "set dv_lbig 1", "set dv_dudi 0", "set dv_vadi 1",
-                                               "set dv_pman 2", "set dv_lham 0", "set dv_nazm 0", "set dv_sim 0",
-                                               "set dv_doc 0", "commit"}));
+                                               "set dv_pman 2", "set dv_lham 0", "set dv_nazm 0",
+                                               "set dv_sim 0", "set dv_doc 0", "commit"}));
     EXPECT_TRUE(g.pl->daveLog->activeSelf());
     g.run(2.95);
     EXPECT_TRUE(g.pl->daveLog->activeSelf());
@@ -124,8 +124,8 @@ TEST(Save, DelStoryRoadDeletesTheEightKeysOnly) {
     calls.clear();
     g.save->DelStoryRoad();
     EXPECT_EQ(calls, (std::vector<std::string>{"begin", "remove dv_lbig", "remove dv_dudi", "remove dv_vadi",
-                                               "remove dv_pman", "remove dv_lham", "remove dv_nazm", "remove dv_sim",
-                                               "remove dv_doc", "commit"}));
+                                               "remove dv_pman", "remove dv_lham", "remove dv_nazm",
+                                               "remove dv_sim", "remove dv_doc", "commit"}));
     EXPECT_EQ(g.store().keys(), std::vector<std::string>{"music"});
     EXPECT_EQ(g.save->dv_lbig, 1) << "the fields stay until the scene reloads";
 }
@@ -140,21 +140,28 @@ struct Restored {
     int pieces;  ///< lohCount after the restore
     std::function<void(player&)> check;
 };
-void PrintTo(const Restored& r, std::ostream* os) { *os << r.label; }
+void PrintTo(const Restored& r, std::ostream* os) {
+    *os << r.label;
+}
 
-bool on(engine::GameObject* o) { return o->activeSelf(); }
+bool on(engine::GameObject* o) {
+    return o->activeSelf();
+}
 
 const Restored kRestored[] = {
-    {"Lbig1", "dv_lbig", 1, 0, [](player& p) {
+    {"Lbig1", "dv_lbig", 1, 0,
+     [](player& p) {
          EXPECT_EQ(p._lbig->talk, 1);
          EXPECT_TRUE(on(p.mapInfoPoints));
          EXPECT_FALSE(on(p.objs[26]));
      }},
-    {"Lbig2", "dv_lbig", 2, 0, [](player& p) {
+    {"Lbig2", "dv_lbig", 2, 0,
+     [](player& p) {
          EXPECT_EQ(p._lbig->talk, 2);
          EXPECT_TRUE(on(p.mapInfoPoints));
      }},
-    {"Dudi2", "dv_dudi", 2, 1, [](player& p) {
+    {"Dudi2", "dv_dudi", 2, 1,
+     [](player& p) {
          EXPECT_EQ(p._dudi->talk, 2);
          EXPECT_TRUE(on(p.tikmap[3]));
          EXPECT_EQ(p._fre->talk, 1);
@@ -163,14 +170,16 @@ const Restored kRestored[] = {
          for (auto* o : p.lDudiObj) EXPECT_TRUE(on(o)) << o->name();
          EXPECT_TRUE(p._dudi->capsuleCollider->enabled);
      }},
-    {"Vadi1", "dv_vadi", 1, 1, [](player& p) {
+    {"Vadi1", "dv_vadi", 1, 1,
+     [](player& p) {
          EXPECT_EQ(p._vadi->talk, 1);
          EXPECT_TRUE(p.tempFix);
          EXPECT_EQ(p.AnimTempDor->triggerCount("open"), 1);
          EXPECT_FALSE(on(p.lohObjTemp));
          EXPECT_TRUE(on(p.tikmap[1]));
      }},
-    {"Pman2", "dv_pman", 2, 1, [](player& p) {
+    {"Pman2", "dv_pman", 2, 1,
+     [](player& p) {
          EXPECT_EQ(p._pman->talk, 2);
          EXPECT_TRUE(on(p.tikmap[0]));
          EXPECT_TRUE(p.fixSaba);
@@ -179,12 +188,14 @@ const Restored kRestored[] = {
          EXPECT_FALSE(on(p.objs[4]));
          EXPECT_TRUE(on(p.objs[5]));
      }},
-    {"Ham2", "dv_lham", 2, 1, [](player& p) {
+    {"Ham2", "dv_lham", 2, 1,
+     [](player& p) {
          EXPECT_EQ(p._ham->talk, 2);
          EXPECT_TRUE(on(p.tikmap[2]));
          EXPECT_EQ(p.fixedHeater, 1);
      }},
-    {"Nazm2", "dv_nazm", 2, 1, [](player& p) {
+    {"Nazm2", "dv_nazm", 2, 1,
+     [](player& p) {
          EXPECT_EQ(p._nazm->talk, 2);
          EXPECT_TRUE(on(p.tikmap[5]));
          EXPECT_FALSE(on(p.objTake[4]));
@@ -192,14 +203,16 @@ const Restored kRestored[] = {
          EXPECT_FALSE(on(p.objs[6]));
          EXPECT_FALSE(on(p.objs[7]));
      }},
-    {"Sim2", "dv_sim", 2, 1, [](player& p) {
+    {"Sim2", "dv_sim", 2, 1,
+     [](player& p) {
          EXPECT_EQ(p._sim->talk, 2);
          EXPECT_TRUE(on(p.tikmap[6]));
          EXPECT_FALSE(on(p.objTake[6]));
          EXPECT_FALSE(on(p.objTake[7]));
          EXPECT_TRUE(on(p.objTake[8]));
      }},
-    {"Doc2", "dv_doc", 2, 1, [](player& p) {
+    {"Doc2", "dv_doc", 2, 1,
+     [](player& p) {
          EXPECT_EQ(p._doc->talk, 2);
          EXPECT_TRUE(on(p.tikmap[4]));
          EXPECT_TRUE(on(p.objs[22]));
@@ -222,11 +235,11 @@ void untouched(player& p) {
 }
 
 const Restored kIgnored[] = {
-    {"Lbig3", "dv_lbig", 3, 0, untouched},   {"LbigNegative", "dv_lbig", -1, 0, untouched},
-    {"Dudi1", "dv_dudi", 1, 0, untouched},   {"Vadi2", "dv_vadi", 2, 0, untouched},
-    {"Pman1", "dv_pman", 1, 0, untouched},   {"Ham3", "dv_lham", 3, 0, untouched},
-    {"Nazm1", "dv_nazm", 1, 0, untouched},   {"SimNegative", "dv_sim", -2, 0, untouched},
-    {"Doc1", "dv_doc", 1, 0, untouched},     {"Lbig0", "dv_lbig", 0, 0, untouched},
+    {"Lbig3", "dv_lbig", 3, 0, untouched}, {"LbigNegative", "dv_lbig", -1, 0, untouched},
+    {"Dudi1", "dv_dudi", 1, 0, untouched}, {"Vadi2", "dv_vadi", 2, 0, untouched},
+    {"Pman1", "dv_pman", 1, 0, untouched}, {"Ham3", "dv_lham", 3, 0, untouched},
+    {"Nazm1", "dv_nazm", 1, 0, untouched}, {"SimNegative", "dv_sim", -2, 0, untouched},
+    {"Doc1", "dv_doc", 1, 0, untouched},   {"Lbig0", "dv_lbig", 0, 0, untouched},
 };
 
 class Restore : public ::testing::TestWithParam<Restored> {};
@@ -308,8 +321,8 @@ TEST(Restore, StagesWithoutAMilestoneComeBackAtZero) {
     GameScene g;
     auto& p = *g.pl;
     p._lbig->talk = 1;
-    for (game::Townsperson* t : std::initializer_list<game::Townsperson*>{p._pman, p._ham, p._nazm, p._sim, p._doc,
-                                                                          p._dudi, p._fre})
+    for (game::Townsperson* t :
+         std::initializer_list<game::Townsperson*>{p._pman, p._ham, p._nazm, p._sim, p._doc, p._dudi, p._fre})
         t->talk = 1;
     p.naserTalk = 1;
     g.save->daveG();

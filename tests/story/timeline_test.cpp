@@ -41,8 +41,9 @@ struct Figure {
     engine::Animator* (*animator)(player&);
     int32_t* (*stage)(player&);
 };
-#define SP_TOWNSPERSON_FIGURE(NAME, REF) \
-    const Figure NAME{#REF, [](player& p) { return p._##REF->Anim; }, [](player& p) { return &p._##REF->talk; }};
+#define SP_TOWNSPERSON_FIGURE(NAME, REF)                              \
+    const Figure NAME{#REF, [](player& p) { return p._##REF->Anim; }, \
+                      [](player& p) { return &p._##REF->talk; }};
 SP_TOWNSPERSON_FIGURE(kLbig, lbig)
 SP_TOWNSPERSON_FIGURE(kPman, pman)
 SP_TOWNSPERSON_FIGURE(kVadi, vadi)
@@ -63,25 +64,25 @@ const Figure kTempRoomDoor{nullptr, [](player& p) { return p.AnimTempDor; }, nul
 // --- What a step does -------------------------------------------------------------------------
 
 enum class Do {
-    Play,     ///< play lines[index]
-    CamOn,    ///< talkCams[index] on
+    Play,   ///< play lines[index]
+    CamOn,  ///< talkCams[index] on
     CamOff,
-    On,       ///< activate an object (single, or array[index])
+    On,  ///< activate an object (single, or array[index])
     Off,
-    Trigger,  ///< trigger `name` on the figure's animator
-    Face,     ///< the figure's face := value
-    Save,     ///< daveG: the eight story keys written in their order
-    Flag,     ///< a flag of player := value (checked after the step, not logged)
-    Stage,    ///< the figure's stage := value (checked after the step)
-    Piece,    ///< lohCount + 1 (checked after the step)
-    BagOpen,  ///< Btn_BagOpen: bag on, the character held
-    MapOpen,  ///< Btn_MapOpen: map on, map button off, ef[25]
-    SmokeOff, ///< fre's smookOff inside the café: ef[45], the smoke stops
-    PlayOne,  ///< play a single sound of player
-    Stop,     ///< stop lines[index] while it can still be heard
-    CheckCamOn,   ///< checkCams[index] on
+    Trigger,     ///< trigger `name` on the figure's animator
+    Face,        ///< the figure's face := value
+    Save,        ///< daveG: the eight story keys written in their order
+    Flag,        ///< a flag of player := value (checked after the step, not logged)
+    Stage,       ///< the figure's stage := value (checked after the step)
+    Piece,       ///< lohCount + 1 (checked after the step)
+    BagOpen,     ///< Btn_BagOpen: bag on, the character held
+    MapOpen,     ///< Btn_MapOpen: map on, map button off, ef[25]
+    SmokeOff,    ///< fre's smookOff inside the café: ef[45], the smoke stops
+    PlayOne,     ///< play a single sound of player
+    Stop,        ///< stop lines[index] while it can still be heard
+    CheckCamOn,  ///< checkCams[index] on
     CheckCamOff,
-    AllOn,    ///< every object of an array on, first to last
+    AllOn,  ///< every object of an array on, first to last
     AllOff,
     ExitView,     ///< BTNexitCheckCam: every checkCams off, first to last; btnExitCheck, safeboxUI,
                   ///< heaterUI, tempUI and objs[23] off; dontMove false; the kiosk's stop_K
@@ -92,7 +93,7 @@ enum class Do {
     Destroyed,    ///< an object made from a template (a bullet, an enemy) destroyed, by name
     DeleteStory,  ///< DelStoryRoad: the eight story keys removed in their order
     LoadScene,    ///< the game scene loaded again at the end of the step's frame (checked, not logged)
-    Holds,    ///< a condition on player true from this step on (checked after the step)
+    Holds,        ///< a condition on player true from this step on (checked after the step)
 };
 
 struct Act {
@@ -110,47 +111,117 @@ struct Act {
     bool (*holds)(player&) = nullptr;  ///< Holds: the condition, `name` says what it is
 };
 
-Act play(player::Sounds player::*lines, size_t i) { return {.what = Do::Play, .lines = lines, .index = i}; }
-Act auT(size_t i) { return play(&player::auT, i); }
-Act auLb(size_t i) { return play(&player::auLb, i); }
-Act auPm(size_t i) { return play(&player::auPm, i); }
-Act auLv(size_t i) { return play(&player::auLv, i); }
-Act auLa(size_t i) { return play(&player::auLa, i); }
-Act auLn(size_t i) { return play(&player::auLn, i); }
-Act auMa(size_t i) { return play(&player::auMa, i); }
-Act auLd(size_t i) { return play(&player::auLd, i); }
-Act auLc(size_t i) { return play(&player::auLc, i); }
-Act auDc(size_t i) { return play(&player::auDc, i); }
-Act auN(size_t i) { return play(&player::auN, i); }
-Act ef(size_t i) { return play(&player::ef, i); }
-Act camOn(size_t i) { return {.what = Do::CamOn, .index = i}; }
-Act camOff(size_t i) { return {.what = Do::CamOff, .index = i}; }
-Act on(engine::GameObject* player::*o) { return {.what = Do::On, .single = o}; }
-Act off(engine::GameObject* player::*o) { return {.what = Do::Off, .single = o}; }
-Act on(player::Objects player::*a, size_t i) { return {.what = Do::On, .array = a, .index = i}; }
-Act off(player::Objects player::*a, size_t i) { return {.what = Do::Off, .array = a, .index = i}; }
-Act trigger(const Figure& who, const char* name) { return {.what = Do::Trigger, .who = &who, .name = name}; }
-Act face(const Figure& who, int32_t v) { return {.what = Do::Face, .who = &who, .value = v}; }
-Act stage(const Figure& who, int32_t v) { return {.what = Do::Stage, .who = &who, .value = v}; }
-Act flag(bool player::*f, bool v) { return {.what = Do::Flag, .value = v, .flag = f}; }
-Act dontMove(bool v) { return flag(&player::dontMove, v); }
-Act nowTalking(bool v) { return flag(&player::nowTalking, v); }
-Act save(std::initializer_list<std::pair<const char*, int32_t>> keys) { return {.what = Do::Save, .keys = keys}; }
+Act play(player::Sounds player::*lines, size_t i) {
+    return {.what = Do::Play, .lines = lines, .index = i};
+}
+Act auT(size_t i) {
+    return play(&player::auT, i);
+}
+Act auLb(size_t i) {
+    return play(&player::auLb, i);
+}
+Act auPm(size_t i) {
+    return play(&player::auPm, i);
+}
+Act auLv(size_t i) {
+    return play(&player::auLv, i);
+}
+Act auLa(size_t i) {
+    return play(&player::auLa, i);
+}
+Act auLn(size_t i) {
+    return play(&player::auLn, i);
+}
+Act auMa(size_t i) {
+    return play(&player::auMa, i);
+}
+Act auLd(size_t i) {
+    return play(&player::auLd, i);
+}
+Act auLc(size_t i) {
+    return play(&player::auLc, i);
+}
+Act auDc(size_t i) {
+    return play(&player::auDc, i);
+}
+Act auN(size_t i) {
+    return play(&player::auN, i);
+}
+Act ef(size_t i) {
+    return play(&player::ef, i);
+}
+Act camOn(size_t i) {
+    return {.what = Do::CamOn, .index = i};
+}
+Act camOff(size_t i) {
+    return {.what = Do::CamOff, .index = i};
+}
+Act on(engine::GameObject* player::*o) {
+    return {.what = Do::On, .single = o};
+}
+Act off(engine::GameObject* player::*o) {
+    return {.what = Do::Off, .single = o};
+}
+Act on(player::Objects player::*a, size_t i) {
+    return {.what = Do::On, .array = a, .index = i};
+}
+Act off(player::Objects player::*a, size_t i) {
+    return {.what = Do::Off, .array = a, .index = i};
+}
+Act trigger(const Figure& who, const char* name) {
+    return {.what = Do::Trigger, .who = &who, .name = name};
+}
+Act face(const Figure& who, int32_t v) {
+    return {.what = Do::Face, .who = &who, .value = v};
+}
+Act stage(const Figure& who, int32_t v) {
+    return {.what = Do::Stage, .who = &who, .value = v};
+}
+Act flag(bool player::*f, bool v) {
+    return {.what = Do::Flag, .value = v, .flag = f};
+}
+Act dontMove(bool v) {
+    return flag(&player::dontMove, v);
+}
+Act nowTalking(bool v) {
+    return flag(&player::nowTalking, v);
+}
+Act save(std::initializer_list<std::pair<const char*, int32_t>> keys) {
+    return {.what = Do::Save, .keys = keys};
+}
 const Act startTalk = face(kPlayer, 2);  // _att.startTalk()
 const Act StopTalk = face(kPlayer, 1);   // _att.StopTalk()
 const Act piece{.what = Do::Piece};      // lohCount := lohCount + 1
 const Act bagOpen{.what = Do::BagOpen};
 const Act mapOpen{.what = Do::MapOpen};
 const Act smookOff{.what = Do::SmokeOff};
-Act play(engine::AudioSource* player::*s) { return {.what = Do::PlayOne, .sound = s}; }
-Act stop(player::Sounds player::*lines, size_t i) { return {.what = Do::Stop, .lines = lines, .index = i}; }
-Act checkCamOn(size_t i) { return {.what = Do::CheckCamOn, .index = i}; }
-Act checkCamOff(size_t i) { return {.what = Do::CheckCamOff, .index = i}; }
-Act allOn(player::Objects player::*a) { return {.what = Do::AllOn, .array = a}; }
-Act allOff(player::Objects player::*a) { return {.what = Do::AllOff, .array = a}; }
-Act kioskPiece(size_t i) { return {.what = Do::KioskPiece, .index = i}; }
-Act holds(const char* what, bool (*condition)(player&)) { return {.what = Do::Holds, .name = what, .holds = condition}; }
-Act destroyed(const char* name) { return {.what = Do::Destroyed, .name = name}; }
+Act play(engine::AudioSource* player::*s) {
+    return {.what = Do::PlayOne, .sound = s};
+}
+Act stop(player::Sounds player::*lines, size_t i) {
+    return {.what = Do::Stop, .lines = lines, .index = i};
+}
+Act checkCamOn(size_t i) {
+    return {.what = Do::CheckCamOn, .index = i};
+}
+Act checkCamOff(size_t i) {
+    return {.what = Do::CheckCamOff, .index = i};
+}
+Act allOn(player::Objects player::*a) {
+    return {.what = Do::AllOn, .array = a};
+}
+Act allOff(player::Objects player::*a) {
+    return {.what = Do::AllOff, .array = a};
+}
+Act kioskPiece(size_t i) {
+    return {.what = Do::KioskPiece, .index = i};
+}
+Act holds(const char* what, bool (*condition)(player&)) {
+    return {.what = Do::Holds, .name = what, .holds = condition};
+}
+Act destroyed(const char* name) {
+    return {.what = Do::Destroyed, .name = name};
+}
 const Act exitView = {.what = Do::ExitView};
 const Act nextk{.what = Do::KioskNext};
 const Act auBtn{.what = Do::KioskClick};
@@ -186,7 +257,9 @@ struct Block {
     Story story;  ///< what the visit finds
     std::vector<Step> steps;
 };
-void PrintTo(const Block& b, std::ostream* os) { *os << b.label; }
+void PrintTo(const Block& b, std::ostream* os) {
+    *os << b.label;
+}
 
 /// The story keys in the order a save point writes them.
 constexpr const char* kStoryKeys[] = {"dv_lbig", "dv_dudi", "dv_vadi", "dv_pman",
@@ -252,23 +325,38 @@ Running pressSkipEndDialog(GameScene& g) {
 }
 
 /// The knife's close-up as the check button leaves it on.
-void knifeCloseUpOn(GameScene& g) { g.pl->checkCams.at(4)->object().setActive(true); }
+void knifeCloseUpOn(GameScene& g) {
+    g.pl->checkCams.at(4)->object().setActive(true);
+}
 /// The machine closed by an earlier start.
-void machineClosedAlready(GameScene& g) { g.pl->onceef35 = true; }
+void machineClosedAlready(GameScene& g) {
+    g.pl->onceef35 = true;
+}
 /// The café as its door leaves it for the scene: the scene marked as started, dudi not to be tapped.
 void cafeDoorUsed(GameScene& g) {
     g.pl->cafeDemoOnce = true;
     g.pl->_dudi->capsuleCollider->enabled = false;
 }
 
-bool narrationStopped(player& p) { return p.engine().scheduler().count(p, "endStoryDialog") == 0; }
-bool spawnerStopped(player& p) { return p.engine().scheduler().count(*p._tup, "makeRutine") == 0; }
-bool oneCinemaFind(player& p) { return p.cinemaSecFind == 1; }
-bool atStandpoint10(player& p) {
-    return engine::distance(p.object().transform().position(), p.Standpoints.at(10)->transform().position()) < 1e-4f;
+bool narrationStopped(player& p) {
+    return p.engine().scheduler().count(p, "endStoryDialog") == 0;
 }
-bool dudiTappable(player& p) { return p._dudi->capsuleCollider->enabled; }
-bool massageSceneBegun(player& p) { return p.massajDemo == 1; }
+bool spawnerStopped(player& p) {
+    return p.engine().scheduler().count(*p._tup, "makeRutine") == 0;
+}
+bool oneCinemaFind(player& p) {
+    return p.cinemaSecFind == 1;
+}
+bool atStandpoint10(player& p) {
+    return engine::distance(p.object().transform().position(), p.Standpoints.at(10)->transform().position()) <
+           1e-4f;
+}
+bool dudiTappable(player& p) {
+    return p._dudi->capsuleCollider->enabled;
+}
+bool massageSceneBegun(player& p) {
+    return p.massajDemo == 1;
+}
 
 // --- The timelines ----------------------------------------------------------------------------
 // "start logshowDelayToOff" has nothing to log at its step (it hides the notice 2 s later, after
@@ -554,7 +642,8 @@ Event event(Ticks at, EventKind kind, const engine::GameObject& o, std::string d
 /// An object switched on or off; one that carries a camera (a cutscene's) is logged as a camera.
 Event activation(Ticks at, const engine::GameObject& o, bool on) {
     bool cam = o.get<engine::Camera>() != nullptr;
-    EventKind kind = on ? (cam ? EventKind::CameraOn : EventKind::ObjectOn) : (cam ? EventKind::CameraOff : EventKind::ObjectOff);
+    EventKind kind = on ? (cam ? EventKind::CameraOn : EventKind::ObjectOn)
+                        : (cam ? EventKind::CameraOff : EventKind::ObjectOff);
     return event(at, kind, o);
 }
 
@@ -565,14 +654,23 @@ void playEvent(std::vector<Event>& out, Ticks at, const engine::AudioSource& s) 
 /// What one act writes into the log at game time `at`.
 void expectedEvents(const Act& a, Ticks at, player& p, std::vector<Event>& out) {
     switch (a.what) {
-        case Do::Play: playEvent(out, at, *(p.*a.lines).at(a.index)); break;
-        case Do::CamOn: out.push_back(event(at, EventKind::CameraOn, p.talkCams.at(a.index)->object())); break;
-        case Do::CamOff: out.push_back(event(at, EventKind::CameraOff, p.talkCams.at(a.index)->object())); break;
+        case Do::Play:
+            playEvent(out, at, *(p.*a.lines).at(a.index));
+            break;
+        case Do::CamOn:
+            out.push_back(event(at, EventKind::CameraOn, p.talkCams.at(a.index)->object()));
+            break;
+        case Do::CamOff:
+            out.push_back(event(at, EventKind::CameraOff, p.talkCams.at(a.index)->object()));
+            break;
         case Do::On:
         case Do::Off:
-            out.push_back(activation(at, a.single ? *(p.*a.single) : *(p.*a.array).at(a.index), a.what == Do::On));
+            out.push_back(
+                activation(at, a.single ? *(p.*a.single) : *(p.*a.array).at(a.index), a.what == Do::On));
             break;
-        case Do::Trigger: out.push_back(event(at, EventKind::Trigger, a.who->animator(p)->object(), a.name)); break;
+        case Do::Trigger:
+            out.push_back(event(at, EventKind::Trigger, a.who->animator(p)->object(), a.name));
+            break;
         case Do::Face: {
             Event e;
             e.time = at;
@@ -593,21 +691,31 @@ void expectedEvents(const Act& a, Ticks at, player& p, std::vector<Event>& out) 
                 out.push_back(e);
             }
             break;
-        case Do::BagOpen: out.push_back(event(at, EventKind::ObjectOn, *p.bag)); break;
+        case Do::BagOpen:
+            out.push_back(event(at, EventKind::ObjectOn, *p.bag));
+            break;
         case Do::MapOpen:
             out.push_back(event(at, EventKind::ObjectOn, *p.map));
             out.push_back(event(at, EventKind::ObjectOff, *p.mapbtn));
             playEvent(out, at, *p.ef.at(25));
             break;
-        case Do::SmokeOff: playEvent(out, at, *p.ef.at(45)); break;
-        case Do::PlayOne: playEvent(out, at, *(p.*a.sound)); break;
+        case Do::SmokeOff:
+            playEvent(out, at, *p.ef.at(45));
+            break;
+        case Do::PlayOne:
+            playEvent(out, at, *(p.*a.sound));
+            break;
         case Do::Stop: {
             const engine::AudioSource& s = *(p.*a.lines).at(a.index);
             out.push_back(event(at, EventKind::SoundStopped, s.object(), s.clip.name));
             break;
         }
-        case Do::CheckCamOn: out.push_back(event(at, EventKind::CameraOn, p.checkCams.at(a.index)->object())); break;
-        case Do::CheckCamOff: out.push_back(event(at, EventKind::CameraOff, p.checkCams.at(a.index)->object())); break;
+        case Do::CheckCamOn:
+            out.push_back(event(at, EventKind::CameraOn, p.checkCams.at(a.index)->object()));
+            break;
+        case Do::CheckCamOff:
+            out.push_back(event(at, EventKind::CameraOff, p.checkCams.at(a.index)->object()));
+            break;
         case Do::AllOn:
         case Do::AllOff:
             for (engine::GameObject* o : p.*a.array) out.push_back(activation(at, *o, a.what == Do::AllOn));
@@ -618,11 +726,18 @@ void expectedEvents(const Act& a, Ticks at, player& p, std::vector<Event>& out) 
                 out.push_back(event(at, EventKind::ObjectOff, *o));
             break;
         case Do::KioskPiece:
-            out.push_back(event(at, EventKind::SoundStarted, p._dklp->object(), p._dklp->audioClips.at(a.index)->clip.name));
+            out.push_back(event(at, EventKind::SoundStarted, p._dklp->object(),
+                                p._dklp->audioClips.at(a.index)->clip.name));
             break;
-        case Do::KioskNext: playEvent(out, at, *p._dklp->nextk); break;
-        case Do::KioskClick: playEvent(out, at, *p._dklp->auBtn); break;
-        case Do::GameOverOff: out.push_back(event(at, EventKind::ObjectOff, *p._tup->gameover)); break;
+        case Do::KioskNext:
+            playEvent(out, at, *p._dklp->nextk);
+            break;
+        case Do::KioskClick:
+            playEvent(out, at, *p._dklp->auBtn);
+            break;
+        case Do::GameOverOff:
+            out.push_back(event(at, EventKind::ObjectOff, *p._tup->gameover));
+            break;
         case Do::Destroyed: {
             Event e;
             e.time = at;
@@ -644,7 +759,8 @@ void expectedEvents(const Act& a, Ticks at, player& p, std::vector<Event>& out) 
         case Do::Stage:
         case Do::Piece:
         case Do::Holds:
-        case Do::LoadScene: break;  // state, not logged
+        case Do::LoadScene:
+            break;  // state, not logged
     }
 }
 
@@ -710,9 +826,12 @@ struct FlagName {
     bool player::*flag;
     const char* name;
 };
-const FlagName kFlagNames[] = {{&player::dontMove, "dontMove"}, {&player::nowTalking, "nowTalking"},
-                               {&player::wcTalk, "wcTalk"},     {&player::onceTalkmm, "onceTalkmm"},
-                               {&player::onceCellDemo, "onceCellDemo"}, {&player::onceef35, "onceef35"},
+const FlagName kFlagNames[] = {{&player::dontMove, "dontMove"},
+                               {&player::nowTalking, "nowTalking"},
+                               {&player::wcTalk, "wcTalk"},
+                               {&player::onceTalkmm, "onceTalkmm"},
+                               {&player::onceCellDemo, "onceCellDemo"},
+                               {&player::onceef35, "onceef35"},
                                {&player::demoMedicOnce, "demoMedicOnce"},
                                {&player::cafeDemoFinished, "cafeDemoFinished"}};
 const char* flagName(bool player::*f) {
@@ -736,8 +855,8 @@ TEST_P(Timelines, EveryStepAtItsTime) {
     // The entries a conversation does not make: the status tick shows the bag, help, pause and
     // show buttons as dontMove allows, every half second; the save notice hides itself after 3 s;
     // fre's smoking animation lights her smoke (ef[46]) on its own rhythm.
-    const std::vector<const engine::GameObject*> notOurs = {p->btnBag, p->btnhlp, p->btnPause, p->btnReveal,
-                                                            p->daveLog, &p->ef.at(46)->object()};
+    const std::vector<const engine::GameObject*> notOurs = {
+        p->btnBag, p->btnhlp, p->btnPause, p->btnReveal, p->daveLog, &p->ef.at(46)->object()};
 
     // Alternates the steps with their checks, from the game time the visit starts at.
     const int fps = g.eng->clock().stepsPerSecond;
@@ -795,15 +914,19 @@ TEST_P(Timelines, EveryStepAtItsTime) {
     if (loadedAt)
         for (const auto& o : g.eng->scene()->objects()) fresh.push_back(o.get());
     auto isFresh = [&](const Event& e) {
-        return loadedAt && e.time >= *loadedAt && std::find(fresh.begin(), fresh.end(), e.object) != fresh.end();
+        return loadedAt && e.time >= *loadedAt &&
+               std::find(fresh.begin(), fresh.end(), e.object) != fresh.end();
     };
     std::vector<Event> actual;
     for (const Event& e : log.events())
-        if (std::find(notOurs.begin(), notOurs.end(), e.object) == notOurs.end() && !isFresh(e)) actual.push_back(e);
+        if (std::find(notOurs.begin(), notOurs.end(), e.object) == notOurs.end() && !isFresh(e))
+            actual.push_back(e);
     EXPECT_TRUE(sameTimeline(lines(actual), lines(expected)));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryTimedBlock, Timelines, ::testing::ValuesIn(kBlocks),
-                         [](const ::testing::TestParamInfo<Block>& info) { return std::string(info.param.label); });
+                         [](const ::testing::TestParamInfo<Block>& info) {
+                             return std::string(info.param.label);
+                         });
 
 }  // namespace

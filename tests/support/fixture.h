@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "engine/headless/headless_backend.h"
 #include "engine/internal/engine.h"
 #include "engine/internal/error.h"
-#include "engine/headless/headless_backend.h"
 
 namespace test {
 
@@ -50,7 +50,9 @@ struct World {
     /// With a physics service (Bullet, say) instead of none.
     World(const engine::ScriptTypes& types, std::unique_ptr<engine::Physics> physics)
         : World(types, 60, nullptr, std::move(physics)) {}
-    void scene(int index, const std::string& json) { dir.write("scene" + std::to_string(index) + ".json", json); }
+    void scene(int index, const std::string& json) {
+        dir.write("scene" + std::to_string(index) + ".json", json);
+    }
     void load(int index) { engine->loadSceneNow(index); }
     /// Runs frames until `seconds` of game time have passed.
     void run(double seconds) {

@@ -7,8 +7,8 @@
 #include <string>
 #include <utility>
 
-#include "engine/internal/engine.h"
 #include "engine/headless/headless_backend.h"
+#include "engine/internal/engine.h"
 #include "flow/game.h"
 
 namespace test {

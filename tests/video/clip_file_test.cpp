@@ -15,7 +15,9 @@ namespace {
 
 using namespace engine;
 
-std::string clipPath(const std::string& name) { return std::string(SP_VIDEO_DIR) + "/" + name + ".mp4"; }
+std::string clipPath(const std::string& name) {
+    return std::string(SP_VIDEO_DIR) + "/" + name + ".mp4";
+}
 
 std::vector<uint8_t> copyOf(const uint8_t* p, const VideoInfo& v) {
     return std::vector<uint8_t>(p, p + size_t(v.width) * size_t(v.height) * 4);
@@ -29,8 +31,8 @@ struct Clip {
 
 // The sizes and lengths tools/make_videos.sh makes them with.
 const Clip kClips[] = {
-    {"club", 320, 180, 6, 15},        {"cinema", 320, 180, 6, 15},    {"trailer", 480, 270, 20, 45},
-    {"makingof", 480, 270, 20, 45},   {"tutorial", 480, 270, 50, 70},
+    {"club", 320, 180, 6, 15},      {"cinema", 320, 180, 6, 15},    {"trailer", 480, 270, 20, 45},
+    {"makingof", 480, 270, 20, 45}, {"tutorial", 480, 270, 50, 70},
 };
 
 class CommittedClip : public ::testing::TestWithParam<Clip> {};
@@ -56,8 +58,10 @@ TEST_P(CommittedClip, HeaderAgreesWithItsPictures) {
     for (int64_t i = 0; i < info->frames; ++i) {
         const uint8_t* p = d->frame(i);
         ASSERT_TRUE(p) << c.name << " picture " << i << " of " << info->frames;
-        if (i == 0) first = copyOf(p, *info);
-        else if (std::memcmp(p, first.data(), first.size()) != 0) ++changed;
+        if (i == 0)
+            first = copyOf(p, *info);
+        else if (std::memcmp(p, first.data(), first.size()) != 0)
+            ++changed;
     }
     EXPECT_GT(changed, info->frames / 2) << c.name << ": the pictures hardly change";
 }
@@ -83,9 +87,9 @@ TEST(ClipFile, APictureAskedForAgainAfterLaterOnesIsTheSame) {
 /// A file that is not a whole clip: what is in it, and what reading it must give.
 struct BadFile {
     const char* name;
-    size_t keep;         ///< bytes of the club clip kept (0: none)
-    const char* junk;    ///< written after them
-    bool headerReads;    ///< the header survives: the clip opens and decodes as far as it goes
+    size_t keep;       ///< bytes of the club clip kept (0: none)
+    const char* junk;  ///< written after them
+    bool headerReads;  ///< the header survives: the clip opens and decodes as far as it goes
 };
 
 const BadFile kBadFiles[] = {

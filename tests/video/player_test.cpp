@@ -2,6 +2,8 @@
 // from its file's header, so a clip ends or loops at the same frame in the window); paused and
 // played on; played when shown and stopped when hidden; a clip that cannot be read is one log
 // line and a still screen. Then the game's own screens: the town's loop, the menu's do not.
+#include "world/player.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,7 +14,6 @@
 #include "flow/vid_panel.h"
 #include "support/fixture.h"
 #include "support/game_engine.h"
-#include "world/player.h"
 
 namespace {
 
@@ -119,7 +120,8 @@ TEST_F(Player, AClipThatCannotBeReadIsOneLogLineAndAStillScreen) {
         world.engine->log().quiet = true;
         size_t before = world.engine->log().lines().size();
         load(R"([{"name": "tv", "components": [{"type": "VideoPlayer", "file": ")" + file + R"("}]},
-                 {"name": "tv2", "components": [{"type": "VideoPlayer", "file": ")" + file + R"(", "playOnStart": true}]}])");
+                 {"name": "tv2", "components": [{"type": "VideoPlayer", "file": ")" +
+             file + R"(", "playOnStart": true}]}])");
         for (const char* name : {"tv", "tv2"}) {
             VideoPlayer& v = screen(name);
             v.play();

@@ -1,9 +1,9 @@
 // The Recast navigation of a scene: what the mesh is made of, and how agents walk on it.
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <functional>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "engine/internal/error.h"
 #include "tests/support/fixture.h"
@@ -16,7 +16,9 @@ using engine::NavAgent;
 using engine::Transform;
 using engine::Vec3;
 
-float flatDistance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+float flatDistance(Vec3 a, Vec3 b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
 
 /// Distance, seen from above, from a point to the footprint of the 10 x 0.5 wall at the origin.
 float fromWall(Vec3 p) {
@@ -100,17 +102,53 @@ TEST(NavigationMesh, WhichBoxesAreObstacles) {
              o.transform().setLocalRotation(engine::Quat::euler(0, 45, 0));
          },
          true},
-        {"trigger", [](auto& w, auto& o) { w.box(o, {2, 2, 2}, true); }, false},
-        {"disabled collider", [](auto& w, auto& o) { w.box(o, {2, 2, 2}).enabled = false; }, false},
-        {"inactive object", [&](auto& w, auto& o) { solid(w, o); o.setActive(false); }, false},
+        {"trigger",
+         [](auto& w, auto& o) {
+             w.box(o, {2, 2, 2}, true);
+         },
+         false},
+        {"disabled collider",
+         [](auto& w, auto& o) {
+             w.box(o, {2, 2, 2}).enabled = false;
+         },
+         false},
+        {"inactive object",
+         [&](auto& w, auto& o) {
+             solid(w, o);
+             o.setActive(false);
+         },
+         false},
         {"sphere", [](auto& w, auto& o) { w.sphere(o, 1); }, false},
-        {"on a body", [&](auto& w, auto& o) { solid(w, o); o.add(std::make_unique<engine::RigidBody>()); }, false},
-        {"on an agent", [&](auto& w, auto& o) { solid(w, o); o.add(std::make_unique<NavAgent>()); }, false},
-        {"scripted", [&](auto& w, auto& o) { solid(w, o); o.add(std::make_unique<test::prop>()); }, false},
+        {"on a body",
+         [&](auto& w, auto& o) {
+             solid(w, o);
+             o.add(std::make_unique<engine::RigidBody>());
+         },
+         false},
+        {"on an agent",
+         [&](auto& w, auto& o) {
+             solid(w, o);
+             o.add(std::make_unique<NavAgent>());
+         },
+         false},
+        {"scripted",
+         [&](auto& w, auto& o) {
+             solid(w, o);
+             o.add(std::make_unique<test::prop>());
+         },
+         false},
         {"high enough to walk under",
-         [&](auto& w, auto& o) { solid(w, o); o.transform().setPosition({0, 2.9f, 0}); }, false},
+         [&](auto& w, auto& o) {
+             solid(w, o);
+             o.transform().setPosition({0, 2.9f, 0});
+         },
+         false},
         {"too low to walk under",
-         [&](auto& w, auto& o) { solid(w, o); o.transform().setPosition({0, 2.7f, 0}); }, true},
+         [&](auto& w, auto& o) {
+             solid(w, o);
+             o.transform().setPosition({0, 2.7f, 0});
+         },
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -134,18 +172,21 @@ TEST(NavigationMesh, WalkableSurfacesThatGiveNoMeshAreASceneError) {
     };
     const Case cases[] = {
         {"narrower than the walker", [](auto& w) { w.ground("ledge", 0, 0, 0.6f, 10); }},
-        {"covered by a box", [](auto& w) {
+        {"covered by a box",
+         [](auto& w) {
              w.ground("ledge", 0, 0, 4, 4);
              w.box(w.object("crate", {0, 1, 0}), {5, 2, 5});
          }},
         {"inactive", [](auto& w) { w.ground("ledge", 0, 0, 10, 10).setActive(false); }},
         {"without a box", [](auto& w) { w.object("ledge").add(std::make_unique<engine::Walkable>()); }},
-        {"too steep", [](auto& w) {
+        {"too steep",
+         [](auto& w) {
              w.ground("ledge", 0, 0, 10, 10).transform().setLocalRotation(engine::Quat::euler(60, 0, 0));
          }},
         // Past these the height field would take gigabytes and its cell numbers overflow.
         {"wider than one mesh covers", [](auto& w) { w.ground("ledge", 0, 0, 410, 10); }},
-        {"under an obstacle reaching far beyond it", [](auto& w) {
+        {"under an obstacle reaching far beyond it",
+         [](auto& w) {
              w.ground("ledge", 0, 0, 10, 10);
              w.box(w.object("beam", {0, 1, 0}), {1e10f, 1, 1});
          }},
@@ -159,7 +200,8 @@ TEST(NavigationMesh, WalkableSurfacesThatGiveNoMeshAreASceneError) {
             ADD_FAILURE() << "no error";
         } catch (const engine::SceneError& e) {
             std::string m = e.what();
-            EXPECT_EQ(m.rfind("fixture.json: the walkable surfaces ('ledge') give no navigation mesh", 0), 0u) << m;
+            EXPECT_EQ(m.rfind("fixture.json: the walkable surfaces ('ledge') give no navigation mesh", 0), 0u)
+                << m;
         }
         EXPECT_FALSE(w.navigation().available());
     }

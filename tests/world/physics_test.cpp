@@ -1,10 +1,10 @@
 // The Bullet physics of a scene: tap rays, trigger volumes and kinematic bodies.
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/internal/error.h"
 #include "tests/support/fixture.h"
@@ -49,7 +49,9 @@ GameObject& zone(test::WorldScene& w, const std::string& name, Vec3 at) {
 }
 
 /// A still solid box of 2 x 2 x 2 where the movers of the tests start.
-void crate(test::WorldScene& w, const char* name) { w.box(w.object(name, {0.5f, 0, 0}), {2, 2, 2}); }
+void crate(test::WorldScene& w, const char* name) {
+    w.box(w.object(name, {0.5f, 0, 0}), {2, 2, 2});
+}
 
 struct Physics : ::testing::Test {
     test::WorldScene w;
@@ -66,11 +68,23 @@ TEST(PhysicsRays, StopAtTheNearestSolidColliderOnly) {
         float distance;
     };
     const Case cases[] = {
-        {"box", [](auto& w, auto& o) { w.box(o, {2, 2, 2}); }, "thing", 3},
-        {"scaled box", [](auto& w, auto& o) { w.box(o, {1, 1, 1}); o.transform().setLocalScale({2, 2, 2}); }, "thing", 3},
+        {"box",
+         [](auto& w, auto& o) {
+             w.box(o, {2, 2, 2});
+         },
+         "thing", 3},
+        {"scaled box",
+         [](auto& w, auto& o) {
+             w.box(o, {1, 1, 1});
+             o.transform().setLocalScale({2, 2, 2});
+         },
+         "thing", 3},
         {"sphere", [](auto& w, auto& o) { w.sphere(o, 1.5f); }, "thing", 2.5f},
         {"box off its center",
-         [](auto& w, auto& o) { w.box(o, {2, 2, 2}).setCenter({0, 0, -1}); }, "thing", 2},
+         [](auto& w, auto& o) {
+             w.box(o, {2, 2, 2}).setCenter({0, 0, -1});
+         },
+         "thing", 2},
         {"capsule lying along z",
          [](auto& w, auto& o) {
              auto& c = w.sphere(o, 0.5f);
@@ -108,17 +122,38 @@ TEST(PhysicsRays, StopAtTheNearestSolidColliderOnly) {
              c.setCenter({0, -1.8f, 0});  // the cap's centre 0.3 below the ray
          },
          "thing", 3.6f},
-        {"box the ray starts in: it goes on out of it", [](auto& w, auto& o) { w.box(o, {10, 10, 10}); }, "wall",
-         9.5f},
-        {"box a centimetre beside the ray", [](auto& w, auto& o) {
+        {"box the ray starts in: it goes on out of it",
+         [](auto& w, auto& o) {
+             w.box(o, {10, 10, 10});
+         },
+         "wall", 9.5f},
+        {"box a centimetre beside the ray",
+         [](auto& w, auto& o) {
              o.transform().setPosition({1.01f, 0, 4});
              w.box(o, {2, 2, 2});
          },
          "wall", 9.5f},
-        {"trigger", [](auto& w, auto& o) { w.box(o, {2, 2, 2}, true); }, "wall", 9.5f},
-        {"disabled collider", [](auto& w, auto& o) { w.box(o, {2, 2, 2}).enabled = false; }, "wall", 9.5f},
-        {"collider taps pass through", [](auto& w, auto& o) { w.box(o, {2, 2, 2}).raycastTarget = false; }, "wall", 9.5f},
-        {"inactive object", [](auto& w, auto& o) { w.box(o, {2, 2, 2}); o.setActive(false); }, "wall", 9.5f},
+        {"trigger",
+         [](auto& w, auto& o) {
+             w.box(o, {2, 2, 2}, true);
+         },
+         "wall", 9.5f},
+        {"disabled collider",
+         [](auto& w, auto& o) {
+             w.box(o, {2, 2, 2}).enabled = false;
+         },
+         "wall", 9.5f},
+        {"collider taps pass through",
+         [](auto& w, auto& o) {
+             w.box(o, {2, 2, 2}).raycastTarget = false;
+         },
+         "wall", 9.5f},
+        {"inactive object",
+         [](auto& w, auto& o) {
+             w.box(o, {2, 2, 2});
+             o.setActive(false);
+         },
+         "wall", 9.5f},
         {"inactive parent",
          [](auto& w, auto& o) {
              GameObject& parent = w.object("parent");
@@ -244,50 +279,126 @@ TEST(PhysicsChanges, EveryWayOfMovingOrReshapingAColliderIsSeenByTheNextQuery) {
         Vec3 cartAt{};
     };
     const Case cases[] = {
-        {"local position", {5, 0, 0}, [](auto& b, auto&, auto&) { b.transform().setLocalPosition({0.5f, 0, 0}); },
-         "+zone:ball", "ball"},
-        {"world position", {5, 0, 0}, [](auto& b, auto&, auto&) { b.transform().setPosition({0.5f, 0, 0}); },
-         "+zone:ball", "ball"},
-        {"moved along its own axis", {5, 0, 0},
-         [](auto& b, auto&, auto&) { b.transform().moveAlong({-1, 0, 0}, 4.5f); }, "+zone:ball", "ball"},
-        {"own scale", {2.2f, 0, 0}, [](auto& b, auto&, auto&) { b.transform().setLocalScale({3, 3, 3}); },
-         "+zone:ball", ""},
-        {"parent moved", {5, 0, 0}, [](auto&, auto& c, auto&) { c.transform().setLocalPosition({-4.5f, 0, 0}); },
-         "+zone:ball", "ball"},
-        {"parent scaled", {5, 0, 0}, [](auto&, auto& c, auto&) { c.transform().setLocalScale({0.1f, 0.1f, 0.1f}); },
-         "+zone:ball", ""},
-        {"parent turned (local rotation)", {0, 0, 5},
-         [](auto&, auto& c, auto&) { c.transform().setLocalRotation(Quat::euler(0, -90, 0)); }, "+zone:ball", "ball",
+        {"local position",
+         {5, 0, 0},
+         [](auto& b, auto&, auto&) {
+             b.transform().setLocalPosition({0.5f, 0, 0});
+         },
+         "+zone:ball",
+         "ball"},
+        {"world position",
+         {5, 0, 0},
+         [](auto& b, auto&, auto&) {
+             b.transform().setPosition({0.5f, 0, 0});
+         },
+         "+zone:ball",
+         "ball"},
+        {"moved along its own axis",
+         {5, 0, 0},
+         [](auto& b, auto&, auto&) {
+             b.transform().moveAlong({-1, 0, 0}, 4.5f);
+         },
+         "+zone:ball",
+         "ball"},
+        {"own scale",
+         {2.2f, 0, 0},
+         [](auto& b, auto&, auto&) {
+             b.transform().setLocalScale({3, 3, 3});
+         },
+         "+zone:ball",
+         ""},
+        {"parent moved",
+         {5, 0, 0},
+         [](auto&, auto& c, auto&) {
+             c.transform().setLocalPosition({-4.5f, 0, 0});
+         },
+         "+zone:ball",
+         "ball"},
+        {"parent scaled",
+         {5, 0, 0},
+         [](auto&, auto& c, auto&) {
+             c.transform().setLocalScale({0.1f, 0.1f, 0.1f});
+         },
+         "+zone:ball",
+         ""},
+        {"parent turned (local rotation)",
+         {0, 0, 5},
+         [](auto&, auto& c, auto&) { c.transform().setLocalRotation(Quat::euler(0, -90, 0)); },
+         "+zone:ball",
+         "ball",
          {5, 0, 0}},
-        {"parent turned (world rotation)", {0, 0, 5},
-         [](auto&, auto& c, auto&) { c.transform().setRotation(Quat::euler(0, -90, 0)); }, "+zone:ball", "ball",
+        {"parent turned (world rotation)",
+         {0, 0, 5},
+         [](auto&, auto& c, auto&) { c.transform().setRotation(Quat::euler(0, -90, 0)); },
+         "+zone:ball",
+         "ball",
          {5, 0, 0}},
-        {"a new parent (the zone), its local place kept", {0.3f, 0, 0},
-         [](auto& b, auto&, auto& z) { b.setParent(&z); }, "+zone:ball", "ball", {5, 0, 0}},
-        {"collider moved on its object", {5, 0, 0},
-         [](auto& b, auto&, auto&) { b.template get<Collider>()->setCenter({-4.5f, 0, 0}); }, "+zone:ball", "ball"},
-        {"collider grown", {5, 0, 0}, [](auto& b, auto&, auto&) { b.template get<Collider>()->setRadius(5); },
-         "+zone:ball", "ball"},
-        {"collider made a box", {1.3f, 0, 0},
+        {"a new parent (the zone), its local place kept",
+         {0.3f, 0, 0},
+         [](auto& b, auto&, auto& z) { b.setParent(&z); },
+         "+zone:ball",
+         "ball",
+         {5, 0, 0}},
+        {"collider moved on its object",
+         {5, 0, 0},
+         [](auto& b, auto&, auto&) {
+             b.template get<Collider>()->setCenter({-4.5f, 0, 0});
+         },
+         "+zone:ball",
+         "ball"},
+        {"collider grown",
+         {5, 0, 0},
+         [](auto& b, auto&, auto&) { b.template get<Collider>()->setRadius(5); },
+         "+zone:ball",
+         "ball"},
+        {"collider made a box",
+         {1.3f, 0, 0},
          [](auto& b, auto&, auto&) {
              b.template get<Collider>()->setSize({1, 1, 1});
              b.template get<Collider>()->setShape(engine::ColliderShape::Box);
          },
-         "", ""},
+         "",
+         ""},
         // Near the zone's corner, their bounds already overlapping but not touching yet: the
         // pair was tested before the change, and that result must not be kept.
-        {"nudged while the bounds overlap", {1.4f, 1.4f, 0},
-         [](auto& b, auto&, auto&) { b.transform().setLocalPosition({1.3f, 1.3f, 0}); }, "+zone:ball", ""},
-        {"zone nudged while the bounds overlap", {1.4f, 1.4f, 0},
-         [](auto&, auto&, auto& z) { z.transform().setPosition({0.1f, 0.1f, 0}); }, "+zone:ball", ""},
-        {"grown a little while the bounds overlap", {1.4f, 1.4f, 0},
-         [](auto& b, auto&, auto&) { b.template get<Collider>()->setRadius(0.6f); }, "+zone:ball", ""},
-        {"zone made solid", {0.5f, 0, 0}, [](auto&, auto&, auto& z) { z.template get<Collider>()->setTrigger(false); },
-         "-zone:ball", "zone"},
-        {"zone resized", {2.5f, 0, 0}, [](auto&, auto&, auto& z) { z.template get<Collider>()->setSize({6, 2, 2}); },
-         "+zone:ball", ""},
-        {"zone moved (after a ray that leaves triggers for the step)", {5, 0, 0},
-         [](auto&, auto&, auto& z) { z.transform().setPosition({4, 0, 0}); }, "+zone:ball", ""},
+        {"nudged while the bounds overlap",
+         {1.4f, 1.4f, 0},
+         [](auto& b, auto&, auto&) {
+             b.transform().setLocalPosition({1.3f, 1.3f, 0});
+         },
+         "+zone:ball",
+         ""},
+        {"zone nudged while the bounds overlap",
+         {1.4f, 1.4f, 0},
+         [](auto&, auto&, auto& z) {
+             z.transform().setPosition({0.1f, 0.1f, 0});
+         },
+         "+zone:ball",
+         ""},
+        {"grown a little while the bounds overlap",
+         {1.4f, 1.4f, 0},
+         [](auto& b, auto&, auto&) { b.template get<Collider>()->setRadius(0.6f); },
+         "+zone:ball",
+         ""},
+        {"zone made solid",
+         {0.5f, 0, 0},
+         [](auto&, auto&, auto& z) { z.template get<Collider>()->setTrigger(false); },
+         "-zone:ball",
+         "zone"},
+        {"zone resized",
+         {2.5f, 0, 0},
+         [](auto&, auto&, auto& z) {
+             z.template get<Collider>()->setSize({6, 2, 2});
+         },
+         "+zone:ball",
+         ""},
+        {"zone moved (after a ray that leaves triggers for the step)",
+         {5, 0, 0},
+         [](auto&, auto&, auto& z) {
+             z.transform().setPosition({4, 0, 0});
+         },
+         "+zone:ball",
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -308,7 +419,6 @@ TEST(PhysicsChanges, EveryWayOfMovingOrReshapingAColliderIsSeenByTheNextQuery) {
         EXPECT_EQ(step(w), c.events);
     }
 }
-
 
 TEST_F(Physics, LeavingsComeBeforeEnteringsEachInSceneOrder) {
     GameObject& a = zone(w, "zoneA", {0, 0, 0});
@@ -345,11 +455,11 @@ TEST_F(Physics, BodiesMoveByTheirVelocityIntoZones) {
 
 TEST_F(Physics, OnlyThingsThatMoveThemselvesAreReported) {
     zone(w, "zone", {0, 0, 0});
-    w.box(w.object("groundUnder", {0, -1, 0}), {20, 0.2f, 20});      // static: the ground
-    w.box(w.object("anotherZone", {0.5f, 0, 0}), {2, 2, 2}, true);   // trigger vs trigger
+    w.box(w.object("groundUnder", {0, -1, 0}), {20, 0.2f, 20});     // static: the ground
+    w.box(w.object("anotherZone", {0.5f, 0, 0}), {2, 2, 2}, true);  // trigger vs trigger
     GameObject& carried = w.object("carried", {0, 0, 0}, &w.object("cart", {0, 0, 0}));
     w.sphere(carried, 0.5f);
-    carried.parent()->add(std::make_unique<engine::RigidBody>());    // moved by its parent's body
+    carried.parent()->add(std::make_unique<engine::RigidBody>());  // moved by its parent's body
     w.build();
     EXPECT_EQ(step(w), "+zone:carried +anotherZone:carried");
 }
@@ -398,16 +508,44 @@ TEST(PhysicsTriggers, PairsAreFoundWhicheverSideJoinedTheWorldFirst) {
     };
     const Case cases[] = {
         {"at the load, the mover first",
-         [](auto& w) { mover(w, "m", {0.5f, 0, 0}); zone(w, "z", {0, 0, 0}); }, nullptr, "+z:m"},
+         [](auto& w) {
+             mover(w, "m", {0.5f, 0, 0});
+             zone(w, "z", {0, 0, 0});
+         },
+         nullptr, "+z:m"},
         {"at the load, the zone first",
-         [](auto& w) { zone(w, "z", {0, 0, 0}); mover(w, "m", {0.5f, 0, 0}); }, nullptr, "+z:m"},
+         [](auto& w) {
+             zone(w, "z", {0, 0, 0});
+             mover(w, "m", {0.5f, 0, 0});
+         },
+         nullptr, "+z:m"},
         {"a zone added after the load, round a mover standing still",
-         [](auto& w) { mover(w, "m", {0.5f, 0, 0}); }, [](auto& w) { zone(w, "z", {0, 0, 0}); }, "+z:m"},
+         [](auto& w) {
+             mover(w, "m", {0.5f, 0, 0});
+         },
+         [](auto& w) {
+             zone(w, "z", {0, 0, 0});
+         },
+         "+z:m"},
         {"a mover added after the load, into a zone",
-         [](auto& w) { zone(w, "z", {0, 0, 0}); }, [](auto& w) { mover(w, "m", {0.5f, 0, 0}); }, "+z:m"},
+         [](auto& w) {
+             zone(w, "z", {0, 0, 0});
+         },
+         [](auto& w) {
+             mover(w, "m", {0.5f, 0, 0});
+         },
+         "+z:m"},
         {"both added after a load with nothing moving, among still crates",
-         [](auto& w) { crate(w, "c1"); crate(w, "c2"); },
-         [](auto& w) { zone(w, "z", {0, 0, 0}); crate(w, "c3"); mover(w, "m", {0.5f, 0, 0}); }, "+z:m"},
+         [](auto& w) {
+             crate(w, "c1");
+             crate(w, "c2");
+         },
+         [](auto& w) {
+             zone(w, "z", {0, 0, 0});
+             crate(w, "c3");
+             mover(w, "m", {0.5f, 0, 0});
+         },
+         "+z:m"},
         {"two zones on one object whose body comes after them",
          [](auto& w) {
              GameObject& o = w.object("m", {0.5f, 0, 0});
@@ -506,11 +644,24 @@ TEST(PhysicsTriggers, AZoneHearsWhatStandsInItHoweverItLies) {
         {"beside the zone", {10, 4, 10}, {}, {1, 1, 1}, {5.5f, 0, 0}, false},
         // A long zone turned by 45 degrees: its bounds still cover where it lay unturned, but
         // nothing stands in it there.
-        {"inside the zone's unturned place only", {10, 4, 1}, Quat::euler(0, 45, 0), {1, 1, 1}, {4, 0, 0}, false},
-        {"inside the turned zone", {10, 4, 1}, Quat::euler(0, 45, 0), {1, 1, 1},
-         Quat::euler(0, 45, 0).rotate({4, 0, 0}), true},
-        {"just beyond the turned zone's end", {10, 4, 1}, Quat::euler(0, 45, 0), {1, 1, 1},
-         Quat::euler(0, 45, 0).rotate({5.5f, 0, 0}), false},
+        {"inside the zone's unturned place only",
+         {10, 4, 1},
+         Quat::euler(0, 45, 0),
+         {1, 1, 1},
+         {4, 0, 0},
+         false},
+        {"inside the turned zone",
+         {10, 4, 1},
+         Quat::euler(0, 45, 0),
+         {1, 1, 1},
+         Quat::euler(0, 45, 0).rotate({4, 0, 0}),
+         true},
+        {"just beyond the turned zone's end",
+         {10, 4, 1},
+         Quat::euler(0, 45, 0),
+         {1, 1, 1},
+         Quat::euler(0, 45, 0).rotate({5.5f, 0, 0}),
+         false},
         {"inside the zone's place before its parent grew it", {2, 4, 2}, {}, {4, 1, 4}, {3, 0, 3}, true},
         {"beyond the zone its parent shrank", {2, 4, 2}, {}, {0.25f, 1, 0.25f}, {0.9f, 0, 0}, false},
     };
@@ -539,15 +690,19 @@ TEST(PhysicsSceneFile, NegativeSizesNameTheFileObjectAndField) {
         {R"({"type": "BoxCollider", "size": [1, -2, 1]})",
          "scene0.json: object 'bad', component 'BoxCollider', field 'size': sizes must not be negative"},
         {R"({"type": "SphereCollider", "radius": -0.5})",
-         "scene0.json: object 'bad', component 'SphereCollider', field 'radius': the radius must not be negative"},
+         "scene0.json: object 'bad', component 'SphereCollider', field 'radius': the radius must not be "
+         "negative"},
         {R"({"type": "CapsuleCollider", "height": -1})",
-         "scene0.json: object 'bad', component 'CapsuleCollider', field 'height': the height must not be negative"},
+         "scene0.json: object 'bad', component 'CapsuleCollider', field 'height': the height must not be "
+         "negative"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.collider);
         test::TempDir dir;
-        dir.write("scene0.json", std::string(R"({"objects": [{"name": "fine", "components": [{"type": "BoxCollider"}]},
-            {"name": "bad", "components": [)") + c.collider + "]}]}");
+        dir.write("scene0.json",
+                  std::string(R"({"objects": [{"name": "fine", "components": [{"type": "BoxCollider"}]},
+            {"name": "bad", "components": [)") +
+                      c.collider + "]}]}");
         engine::HeadlessBackend backend;
         engine::ScriptTypes types;
         engine::EngineConfig config;

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "engine/components.h"
-#include "engine/internal/engine.h"
 #include "engine/headless/headless_backend.h"
-#include "engine/registry.h"
+#include "engine/internal/engine.h"
 #include "engine/internal/scene.h"
+#include "engine/registry.h"
 
 namespace test {
 
@@ -59,7 +59,8 @@ struct WorldScene {
         return c;
     }
     /// A walkable slab whose top is at `top`, centred on (x, z).
-    engine::GameObject& ground(const std::string& name, float x, float z, float width, float depth, float top = 0) {
+    engine::GameObject& ground(const std::string& name, float x, float z, float width, float depth,
+                               float top = 0) {
         engine::GameObject& o = object(name, {x, top - 0.1f, z});
         box(o, {width, 0.2f, depth});
         o.add(std::make_unique<engine::Walkable>());

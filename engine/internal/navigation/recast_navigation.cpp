@@ -6,6 +6,12 @@
 // agents' state in scene order, so runs repeat exactly.
 #include "engine/internal/navigation/recast_navigation.h"
 
+#include <recastnavigation/DetourAlloc.h>
+#include <recastnavigation/DetourNavMesh.h>
+#include <recastnavigation/DetourNavMeshBuilder.h>
+#include <recastnavigation/DetourNavMeshQuery.h>
+#include <recastnavigation/Recast.h>
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -15,12 +21,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <recastnavigation/DetourAlloc.h>
-#include <recastnavigation/DetourNavMesh.h>
-#include <recastnavigation/DetourNavMeshBuilder.h>
-#include <recastnavigation/DetourNavMeshQuery.h>
-#include <recastnavigation/Recast.h>
 
 #include "engine/components.h"
 #include "engine/internal/error.h"
@@ -32,8 +32,8 @@ namespace engine {
 namespace {
 
 // The walker the mesh is made for, and the grid it is made on.
-constexpr float kCellSize = 0.2f;           // the radius, 0.4, is exactly two cells
-constexpr float kCellHeight = 1.0f / 16;    // exact for ground at multiples of 1/16
+constexpr float kCellSize = 0.2f;         // the radius, 0.4, is exactly two cells
+constexpr float kCellHeight = 1.0f / 16;  // exact for ground at multiples of 1/16
 constexpr float kAgentRadius = 0.4f;
 constexpr float kAgentHeight = 1.8f;
 constexpr float kAgentClimb = 0.4f;
@@ -52,12 +52,24 @@ constexpr float kMaxSpan = 2048 * kCellSize;
 constexpr float kMaxRise = RC_SPAN_MAX_HEIGHT * kCellHeight - 8 * kCellHeight;
 constexpr int kMaxCorners = 2 * kMaxPathPolys + 2;  // corners plus every edge crossing
 
-struct HeightfieldDeleter { void operator()(rcHeightfield* p) const { rcFreeHeightField(p); } };
-struct CompactDeleter { void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); } };
-struct ContoursDeleter { void operator()(rcContourSet* p) const { rcFreeContourSet(p); } };
-struct PolyMeshDeleter { void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); } };
-struct NavMeshDeleter { void operator()(dtNavMesh* p) const { dtFreeNavMesh(p); } };
-struct QueryDeleter { void operator()(dtNavMeshQuery* p) const { dtFreeNavMeshQuery(p); } };
+struct HeightfieldDeleter {
+    void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
+};
+struct CompactDeleter {
+    void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); }
+};
+struct ContoursDeleter {
+    void operator()(rcContourSet* p) const { rcFreeContourSet(p); }
+};
+struct PolyMeshDeleter {
+    void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); }
+};
+struct NavMeshDeleter {
+    void operator()(dtNavMesh* p) const { dtFreeNavMesh(p); }
+};
+struct QueryDeleter {
+    void operator()(dtNavMeshQuery* p) const { dtFreeNavMeshQuery(p); }
+};
 
 Vec3 worldScale(const GameObject& o) {
     Vec3 s{1, 1, 1};
@@ -167,7 +179,9 @@ struct Obstacle {
     std::string name;  // of its object, for errors
 };
 
-Vec3 toVec(const float* p) { return {p[0], p[1], p[2]}; }
+Vec3 toVec(const float* p) {
+    return {p[0], p[1], p[2]};
+}
 
 /// Length of the walk from `from` through every corner.
 float pathLength(Vec3 from, const std::vector<Vec3>& corners) {
@@ -228,10 +242,11 @@ public:
         } catch (const std::exception& e) {
             clear();
             std::string names;
-            for (size_t i = 0; i < walkables.size() && i < 5; ++i) names += (i ? ", '" : "'") + walkables[i] + "'";
+            for (size_t i = 0; i < walkables.size() && i < 5; ++i)
+                names += (i ? ", '" : "'") + walkables[i] + "'";
             if (walkables.size() > 5) names += ", ...";
-            throw SceneError(scene.file() + ": the walkable surfaces (" + names + ") give no navigation mesh: " +
-                             e.what());
+            throw SceneError(scene.file() + ": the walkable surfaces (" + names +
+                             ") give no navigation mesh: " + e.what());
         }
         for (auto& op : scene.objects())
             for (auto& c : op->components())
@@ -301,20 +316,23 @@ public:
         const float startP[3] = {start.x, start.y, start.z}, endP[3] = {end.x, end.y, end.z};
         std::vector<dtPolyRef> polys(kMaxPathPolys);
         int npolys = 0;
-        dtStatus st = query_->findPath(startRef, endRef, startP, endP, &filter_, polys.data(), &npolys, kMaxPathPolys);
+        dtStatus st =
+            query_->findPath(startRef, endRef, startP, endP, &filter_, polys.data(), &npolys, kMaxPathPolys);
         // A partial path stops at the polygon nearest to an end it cannot reach.
-        return dtStatusSucceed(st) && npolys > 0 && polys[size_t(npolys) - 1] == endRef && !(st & DT_PARTIAL_RESULT);
+        return dtStatusSucceed(st) && npolys > 0 && polys[size_t(npolys) - 1] == endRef &&
+               !(st & DT_PARTIAL_RESULT);
     }
 
 private:
     struct State {
         NavAgent* agent;
-        Vec3 lastPos;     ///< where this service last left the object
-        float gap = 0;    ///< from the end of the path to the destination (unreachable part)
+        Vec3 lastPos;   ///< where this service last left the object
+        float gap = 0;  ///< from the end of the path to the destination (unreachable part)
     };
 
     /// Builds the mesh data (one Detour tile) of walkable triangles and obstacles.
-    static std::vector<unsigned char> makeTile(const std::vector<float>& ground, const std::vector<Obstacle>& obstacles) {
+    static std::vector<unsigned char> makeTile(const std::vector<float>& ground,
+                                               const std::vector<Obstacle>& obstacles) {
         if (ground.empty()) throw std::runtime_error("none of them has a box (a BoxCollider or a Renderer)");
         const int nverts = int(ground.size() / 3), ntris = nverts / 3;
         rcConfig cfg{};
@@ -337,7 +355,8 @@ private:
         const float spanX = cfg.bmax[0] - cfg.bmin[0], spanZ = cfg.bmax[2] - cfg.bmin[2];
         if (!(spanX <= kMaxSpan && spanZ <= kMaxSpan && cfg.bmax[1] - cfg.bmin[1] <= kMaxRise)) {
             char buf[160];
-            std::snprintf(buf, sizeof buf, "they spread over %g by %g by %g units, more than one mesh covers (%g by %g by %g)",
+            std::snprintf(buf, sizeof buf,
+                          "they spread over %g by %g by %g units, more than one mesh covers (%g by %g by %g)",
                           double(spanX), double(cfg.bmax[1] - cfg.bmin[1]), double(spanZ), double(kMaxSpan),
                           double(kMaxRise), double(kMaxSpan));
             throw std::runtime_error(buf);
@@ -347,13 +366,16 @@ private:
 
         rcContext ctx(false);
         std::unique_ptr<rcHeightfield, HeightfieldDeleter> solid(rcAllocHeightfield());
-        if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+        if (!solid ||
+            !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
             throw std::runtime_error("out of memory for the height field");
         std::vector<unsigned char> areas(size_t(ntris), 0);
         std::vector<int> tris(static_cast<size_t>(nverts));
         for (int i = 0; i < nverts; ++i) tris[size_t(i)] = i;
-        rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, ground.data(), nverts, tris.data(), ntris, areas.data());
-        if (!rcRasterizeTriangles(&ctx, ground.data(), nverts, tris.data(), areas.data(), ntris, *solid, cfg.walkableClimb))
+        rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, ground.data(), nverts, tris.data(), ntris,
+                                areas.data());
+        if (!rcRasterizeTriangles(&ctx, ground.data(), nverts, tris.data(), areas.data(), ntris, *solid,
+                                  cfg.walkableClimb))
             throw std::runtime_error("cannot rasterize the walkable surfaces");
         // No ledge filter: only box tops are in the height field, so every drop is an edge of
         // the walkable area already, which the erosion below keeps the walker's radius from.
@@ -384,7 +406,8 @@ private:
                 throw std::runtime_error("the obstacle '" + ob.name + "' reaches more than " +
                                          std::to_string(int(kMaxSpan)) + " units beyond them");
             rcMarkConvexPolyArea(&ctx, ob.outline.data(), int(ob.outline.size() / 3),
-                                 std::max(bottom, cfg.bmin[1]), std::min(ob.top, cfg.bmax[1]), RC_NULL_AREA, *chf);
+                                 std::max(bottom, cfg.bmin[1]), std::min(ob.top, cfg.bmax[1]), RC_NULL_AREA,
+                                 *chf);
         }
         if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf))
             throw std::runtime_error("cannot keep the walker's radius clear of edges");
@@ -399,8 +422,9 @@ private:
         if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh))
             throw std::runtime_error("cannot build the polygons");
         if (pmesh->npolys == 0)
-            throw std::runtime_error("no walkable area is left (too small for a walker of radius 0.4 and "
-                                     "height 1.8, too steep, or covered by obstacles)");
+            throw std::runtime_error(
+                "no walkable area is left (too small for a walker of radius 0.4 and "
+                "height 1.8, too steep, or covered by obstacles)");
         chf.reset();
         cset.reset();
 
@@ -429,7 +453,8 @@ private:
         params.buildBvTree = true;
         unsigned char* data = nullptr;
         int size = 0;
-        if (!dtCreateNavMeshData(&params, &data, &size)) throw std::runtime_error("cannot create the mesh data");
+        if (!dtCreateNavMeshData(&params, &data, &size))
+            throw std::runtime_error("cannot create the mesh data");
         std::vector<unsigned char> tile(data, data + size);
         dtFree(data);
         return tile;
@@ -489,7 +514,8 @@ private:
     bool nearest(Vec3 p, Vec3& out, dtPolyRef* refOut = nullptr) const {
         if (!query_) return false;
         auto bits = [](Vec3 v) {  // the very same point, not one equal to it (0 and -0)
-            return std::array{std::bit_cast<uint32_t>(v.x), std::bit_cast<uint32_t>(v.y), std::bit_cast<uint32_t>(v.z)};
+            return std::array{std::bit_cast<uint32_t>(v.x), std::bit_cast<uint32_t>(v.y),
+                              std::bit_cast<uint32_t>(v.z)};
         };
         Nearest& last = lastNearest_;
         if (!last.known || bits(last.point) != bits(p)) {
@@ -498,7 +524,8 @@ private:
             if (overPoly(c, last)) return answer(last, out, refOut);
             float everywhere[3];
             for (int i = 0; i < 3; ++i)
-                everywhere[i] = std::max(std::fabs(c[i] - boundsMin_[i]), std::fabs(c[i] - boundsMax_[i])) + 1;
+                everywhere[i] =
+                    std::max(std::fabs(c[i] - boundsMin_[i]), std::fabs(c[i] - boundsMax_[i])) + 1;
             for (const float* ext : {kSearch, static_cast<const float*>(everywhere)}) {
                 dtPolyRef ref = 0;
                 float pt[3];
@@ -530,7 +557,8 @@ private:
         dtPolyRef ref = 0;
         float pt[3];
         bool over = false;
-        if (dtStatusFailed(query_->findNearestPoly(c, kOverSearch, &filter_, &ref, pt, &over)) || !ref || !over)
+        if (dtStatusFailed(query_->findNearestPoly(c, kOverSearch, &filter_, &ref, pt, &over)) || !ref ||
+            !over)
             return false;
         // Detour's own arithmetic for "within a step's height".
         if (std::fabs(c[1] - pt[1]) - climb_ > 0) return false;
@@ -539,7 +567,8 @@ private:
         dtPolyRef full = 0;
         float fullPt[3];
         query_->findNearestPoly(c, kSearch, &filter_, &full, fullPt);
-        assert(full == ref && std::equal(pt, pt + 3, fullPt) && "the polygon under a point is the nearest one");
+        assert(full == ref && std::equal(pt, pt + 3, fullPt) &&
+               "the polygon under a point is the nearest one");
 #endif
         n.found = true;
         n.nearest = toVec(pt);
@@ -556,14 +585,16 @@ private:
         const float startP[3] = {start.x, start.y, start.z}, endP[3] = {end.x, end.y, end.z};
         dtPolyRef polys[kMaxPathPolys];
         int npolys = 0;
-        dtStatus st = query_->findPath(startRef, endRef, startP, endP, &filter_, polys, &npolys, kMaxPathPolys);
+        dtStatus st =
+            query_->findPath(startRef, endRef, startP, endP, &filter_, polys, &npolys, kMaxPathPolys);
         if (dtStatusFailed(st) || npolys == 0) return false;
         // A path that stops short ends at the reachable point nearest to the destination.
         bool complete = polys[npolys - 1] == endRef && !(st & DT_PARTIAL_RESULT);
         Vec3 reach = end;
         if (!complete) {
             float pt[3];
-            if (dtStatusFailed(query_->closestPointOnPoly(polys[npolys - 1], endP, pt, nullptr))) return false;
+            if (dtStatusFailed(query_->closestPointOnPoly(polys[npolys - 1], endP, pt, nullptr)))
+                return false;
             reach = toVec(pt);
         }
         std::vector<float>& pts = straight_;
@@ -586,8 +617,10 @@ private:
         for (int i = 0; i < npts; ++i) {
             Vec3 p = toVec(&pts[size_t(i) * 3]);
             if (p == path.back()) continue;
-            if (path.size() >= 2 && inLine(path[path.size() - 2], path.back(), p)) path.back() = p;
-            else path.push_back(p);
+            if (path.size() >= 2 && inLine(path[path.size() - 2], path.back(), p))
+                path.back() = p;
+            else
+                path.push_back(p);
         }
         if (path.back() != reach) path.push_back(reach);
         a.corners_.assign(path.begin() + 1, path.end());
@@ -675,8 +708,8 @@ private:
     dtQueryFilter filter_;
     float boundsMin_[3] = {};
     float boundsMax_[3] = {};
-    mutable Nearest lastNearest_;  ///< kept by the searches, which change nothing else
-    float climb_ = 0;              ///< the mesh's step height, as its nearest-polygon search reads it
+    mutable Nearest lastNearest_;      ///< kept by the searches, which change nothing else
+    float climb_ = 0;                  ///< the mesh's step height, as its nearest-polygon search reads it
     std::vector<unsigned char> tile_;  ///< the last mesh built, kept over clear()
     std::vector<float> tileKey_;       ///< the surfaces and obstacles it was built from
     std::vector<State> agents_;
@@ -686,6 +719,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Navigation> makeRecastNavigation() { return std::make_unique<RecastNavigation>(); }
+std::unique_ptr<Navigation> makeRecastNavigation() {
+    return std::make_unique<RecastNavigation>();
+}
 
 }  // namespace engine

@@ -4,10 +4,12 @@
 // Every Collider of the scene gets one Bullet collision object. Before every query the colliders
 // on and below the objects the scene noted as moved (a transform or collider setter, a new
 // parent) have their pose and size read again, so colliders follow the character, the walkers
-// and whatever scripts move, and a query with nothing moved does no work for them. Objects added to the scene after it loaded (copies of templates) are
-// picked up at the next query; a destroyed object is removed before it is deleted. Disabled
-// colliders and colliders of objects inactive in the scene stay in the Bullet world but are
-// skipped by every query.
+// and whatever scripts move, and a query with nothing moved does no work for them. Objects added to the scene
+// after it loaded (copies of templates) are picked up at the next query; a destroyed object is removed before
+// it is deleted. Disabled colliders and colliders of objects inactive in the scene stay in the Bullet world
+// but are skipped by every query.
+#include <btBulletCollisionCommon.h>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -17,13 +19,11 @@
 #include <tuple>
 #include <vector>
 
-#include <btBulletCollisionCommon.h>
-
 #include "engine/components.h"
 #include "engine/internal/error.h"
 #include "engine/internal/physics.h"
-#include "engine/registry.h"
 #include "engine/internal/scene.h"
+#include "engine/registry.h"
 
 namespace engine {
 
@@ -37,26 +37,34 @@ namespace {
 // bullet, an enemy, the ship) pairs with everything: moving or not, solid or trigger (an enemy
 // touching the ship, the ship touching a limit of its row). Two solid colliders never pair; rays
 // still hit static ones (the ray filter below does not use these groups).
-constexpr int kStatic = 1 << 6;          // solid, still
-constexpr int kMoving = 1 << 7;          // solid, moves itself
-constexpr int kTrigger = 1 << 8;         // trigger volume, still (the town's zones)
-constexpr int kMovingTrigger = 1 << 9;   // trigger volume that moves itself
+constexpr int kStatic = 1 << 6;         // solid, still
+constexpr int kMoving = 1 << 7;         // solid, moves itself
+constexpr int kTrigger = 1 << 8;        // trigger volume, still (the town's zones)
+constexpr int kMovingTrigger = 1 << 9;  // trigger volume that moves itself
 
 /// Which groups each group pairs with (the filter is symmetric: both sides must accept).
 int maskOf(int group) {
     switch (group) {
-        case kStatic: return kMovingTrigger;
-        case kMoving: return kTrigger | kMovingTrigger;
-        case kTrigger: return kMoving | kMovingTrigger;
-        default: return kStatic | kMoving | kTrigger | kMovingTrigger;
+        case kStatic:
+            return kMovingTrigger;
+        case kMoving:
+            return kTrigger | kMovingTrigger;
+        case kTrigger:
+            return kMoving | kMovingTrigger;
+        default:
+            return kStatic | kMoving | kTrigger | kMovingTrigger;
     }
 }
 
 /// Rays are long segments; nothing in a scene is farther away than this.
 constexpr float kRayLength = 10000.0f;
 
-btVector3 bt(Vec3 v) { return {v.x, v.y, v.z}; }
-Vec3 fromBt(const btVector3& v) { return {float(v.x()), float(v.y()), float(v.z())}; }
+btVector3 bt(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
+Vec3 fromBt(const btVector3& v) {
+    return {float(v.x()), float(v.y()), float(v.z())};
+}
 
 /// The object's scale in the world: its own scale times its parents'. Rotated parents with
 /// unequal scales shear a child; colliders take the per-axis product, as engines do.
@@ -102,7 +110,8 @@ std::unique_ptr<btCollisionShape> makeShape(const ShapeKey& k) {
             float h = k.height * k.scale.y;
             return std::make_unique<btCapsuleShape>(r, std::max(0.0f, h - 2 * r));
         }
-        case ColliderShape::Box: break;
+        case ColliderShape::Box:
+            break;
     }
     Vec3 half{k.size.x * k.scale.x * 0.5f, k.size.y * k.scale.y * 0.5f, k.size.z * k.scale.z * 0.5f};
     auto box = std::make_unique<btBoxShape>(bt(half));
@@ -149,7 +158,8 @@ void checkCollider(const Scene& scene, const Collider& c) {
     auto bad = [](float v) { return !(v >= 0) || !std::isfinite(v); };
     switch (c.shape()) {
         case ColliderShape::Box:
-            if (bad(c.size().x) || bad(c.size().y) || bad(c.size().z)) fail("size", "sizes must not be negative");
+            if (bad(c.size().x) || bad(c.size().y) || bad(c.size().z))
+                fail("size", "sizes must not be negative");
             break;
         case ColliderShape::Capsule:
             if (bad(c.height())) fail("height", "the height must not be negative");
@@ -238,8 +248,7 @@ bool rayMeets(const btCollisionObject& co, const btVector3& from, const btVector
 
 class BulletPhysics final : public Physics {
 public:
-    BulletPhysics()
-        : dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &config_) {
+    BulletPhysics() : dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &config_) {
         // Colliders are moved only by this service, and it updates the boxes it moved itself.
         world_.setForceUpdateAllAabbs(false);
     }
@@ -620,13 +629,14 @@ private:
             // order (each side hears of the other either way).
             if (!ea->collider->isTrigger() ||
                 (eb->collider->isTrigger() && std::tie(eb->objectIndex, eb->componentIndex) <
-                                                std::tie(ea->objectIndex, ea->componentIndex)))
+                                                  std::tie(ea->objectIndex, ea->componentIndex)))
                 std::swap(ea, eb);
             // A pair counts only while both colliders are enabled and both objects are active.
             if (!ea->collider->isTrigger() || !ea->live() || !eb->live()) continue;
             const Tested key{ea->body.get(), eb->body.get()};
             auto last = std::lower_bound(tested_.begin(), tested_.end(), key);
-            if (last != tested_.end() && last->same(key) && ea->changedAt <= last->at && eb->changedAt <= last->at) {
+            if (last != tested_.end() && last->same(key) && ea->changedAt <= last->at &&
+                eb->changedAt <= last->at) {
                 testedNext_.push_back(*last);
             } else {
                 // A point of one inside the other: they touch, without Bullet's test.
@@ -657,11 +667,11 @@ private:
     Scene* scene_ = nullptr;
     std::vector<Entry> entries_;
     std::vector<std::vector<uint32_t>> bySlot_;  ///< the entries of each object, by its object's slot
-    std::vector<uint32_t> dirty_;               ///< entries whose object (or a parent) moved
-    std::vector<GameObject*> moved_;            ///< what the scene noted as moved, taken each sync
-    std::vector<GameObject*> stack_;            ///< markBelow's walk, kept to spare allocations
+    std::vector<uint32_t> dirty_;                ///< entries whose object (or a parent) moved
+    std::vector<GameObject*> moved_;             ///< what the scene noted as moved, taken each sync
+    std::vector<GameObject*> stack_;             ///< markBelow's walk, kept to spare allocations
     std::vector<RigidBody*> bodies_;
-    std::vector<Contact> touching_;  ///< the pairs touching at the last step, sorted
+    std::vector<Contact> touching_;               ///< the pairs touching at the last step, sorted
     std::vector<Contact> now_, changedContacts_;  ///< step's lists, kept to spare allocations
     /// A pair's last contact test: the trigger's Bullet object, the other's, the change count
     /// then, and whether they touched. Sorted by the two objects.
@@ -677,8 +687,8 @@ private:
     };
     std::vector<Tested> tested_, testedNext_;
     uint64_t changes_ = 0;  ///< counts every change of a Bullet object (see Entry::changedAt)
-    int nextIndex_ = 0;              ///< the first object number not seen yet
-    bool movers_ = false;            ///< a moving collider has joined since the build
+    int nextIndex_ = 0;     ///< the first object number not seen yet
+    bool movers_ = false;   ///< a moving collider has joined since the build
     /// Parents' world poses, by their object's slot, valid while `stamp` is this sync's.
     struct ParentPose {
         uint64_t stamp = 0;
@@ -691,6 +701,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Physics> makeBulletPhysics() { return std::make_unique<BulletPhysics>(); }
+std::unique_ptr<Physics> makeBulletPhysics() {
+    return std::make_unique<BulletPhysics>();
+}
 
 }  // namespace engine

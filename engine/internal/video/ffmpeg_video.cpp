@@ -52,7 +52,8 @@ std::optional<Opened> openFile(const std::string& path, std::string& error) {
     }
     o.stream = av_find_best_stream(raw, AVMEDIA_TYPE_VIDEO, -1, -1, &o.codec, 0);
     if (o.stream < 0 || !o.codec) {
-        error = path + ": " + (o.stream == AVERROR_DECODER_NOT_FOUND ? "no decoder for its pictures" : "no pictures in it");
+        error = path + ": " +
+                (o.stream == AVERROR_DECODER_NOT_FOUND ? "no decoder for its pictures" : "no pictures in it");
         return std::nullopt;
     }
     AVStream* st = raw->streams[o.stream];
@@ -63,7 +64,7 @@ std::optional<Opened> openFile(const std::string& path, std::string& error) {
     o.info.frames = st->nb_frames;
     if (o.info.frames <= 0 && o.info.fps > 0) {
         // No count in the header: the stream's (or the file's) duration at the frame rate.
-        double seconds = st->duration > 0 ? double(st->duration) * av_q2d(st->time_base)
+        double seconds = st->duration > 0    ? double(st->duration) * av_q2d(st->time_base)
                          : raw->duration > 0 ? double(raw->duration) / AV_TIME_BASE
                                              : 0;
         o.info.frames = int64_t(std::llround(seconds * o.info.fps));
@@ -149,8 +150,8 @@ private:
 
     bool convert() {
         auto format = AVPixelFormat(picture_->format);
-        sws_ = sws_getCachedContext(sws_, picture_->width, picture_->height, format, o_.info.width, o_.info.height,
-                                    AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        sws_ = sws_getCachedContext(sws_, picture_->width, picture_->height, format, o_.info.width,
+                                    o_.info.height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
         if (!sws_) return false;
         uint8_t* dst[4] = {rgba_.data(), nullptr, nullptr, nullptr};
         int stride[4] = {o_.info.width * 4, 0, 0, 0};
@@ -190,6 +191,8 @@ public:
 
 }  // namespace
 
-std::unique_ptr<VideoCodec> makeFfmpegVideoCodec() { return std::make_unique<FfmpegCodec>(); }
+std::unique_ptr<VideoCodec> makeFfmpegVideoCodec() {
+    return std::make_unique<FfmpegCodec>();
+}
 
 }  // namespace engine
