@@ -17,6 +17,7 @@
 
 #include "app/monkey.h"
 #include "app/playthrough.h"
+#include "engine/build_info.h"
 #include "engine/headless/headless_backend.h"
 #include "engine/internal/data_folder.h"
 #include "engine/internal/engine.h"
@@ -32,7 +33,6 @@
 
 namespace {
 
-constexpr const char* kVersion = "0.1.0";
 constexpr const char* kRunHeadless = "run headless instead: seven-pieces --headless [--scenario FILE]";
 
 /// Scene files next to the executable win over the ones of the source tree it was built from.
@@ -91,7 +91,8 @@ bool beginRun(engine::Engine& eng, RecordReplay& rr, uint64_t seed) {
         std::fprintf(stderr, "seven-pieces: %s: %s\n", rr.replayFile.c_str(), error.c_str());
         return false;
     }
-    if (!rr.recordFile.empty()) engine::startRecording(eng, rr.recording, kVersion, seed);
+    if (!rr.recordFile.empty())
+        engine::startRecording(eng, rr.recording, std::string(engine::buildVersion()), seed);
     return true;
 }
 
@@ -253,7 +254,8 @@ int runWindow(const WindowRun& run, RecordReplay& rr, const engine::ScriptTypes&
 int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
     CLI::App app{"Seven Pieces: a small town, seven pieces to find."};
-    app.set_version_flag("--version", std::string("seven-pieces ") + kVersion);
+    app.set_version_flag("--version", "seven-pieces " + std::string(engine::buildVersion()) + " (commit " +
+                                          std::string(engine::buildCommit()) + ")");
     bool headless = false;
     std::string scenario, dataDir, sceneDir;
     std::string seedText = "1", secondsText = "12";
@@ -386,7 +388,7 @@ int main(int argc, char** argv) {
     // player's saved story. It is declared before the engine, so it goes after the store has closed.
     if (!rr.replayFile.empty()) {
         std::string error;
-        rr.replayed = engine::loadRecording(rr.replayFile, kVersion, error);
+        rr.replayed = engine::loadRecording(rr.replayFile, engine::buildVersion(), error);
         if (!rr.replayed) {
             std::fprintf(stderr, "seven-pieces: %s\n", error.c_str());
             return 2;
@@ -440,7 +442,7 @@ int main(int argc, char** argv) {
         m.gameHours = gameHours;
         m.recordFile = rr.recordFile;
         m.fault = monkeyFault;
-        m.version = kVersion;
+        m.version = std::string(engine::buildVersion());
         return monkey::run(m, types, std::move(config), dataDir);
     }
 

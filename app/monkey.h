@@ -34,7 +34,7 @@ struct Options {
     double gameHours = 0.1;
     std::string recordFile;  ///< where a failing run's recording goes; empty: monkey-SEED.rec
     Fault fault = Fault::None;
-    const char* version = "";  ///< the build's, written into the recording
+    std::string version;  ///< the build's, written into the recording
 };
 
 /// Plays the soak on a fresh headless engine. 0 when every invariant held for the whole run,
