@@ -7,14 +7,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <ostream>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/modes.h"
+#include "app/run_setup.h"
+#include "engine/headless/headless_backend.h"
 #include "engine/hooks.h"
 #include "engine/internal/engine.h"
+#include "engine/internal/error.h"
+#include "engine/internal/stores.h"
 #include "engine/object.h"
 #include "engine/scenario/scenario.h"
 #include "flow/game.h"
@@ -159,8 +165,8 @@ std::pair<std::string, int> renamed(std::string error, const std::string& path) 
 
 }  // namespace
 
-int runPlaythrough(engine::Engine& eng, WatchedBackend& backend, const std::string& workDir,
-                   std::ostream& out, std::ostream& err) {
+int playWalkthrough(engine::Engine& eng, WatchedBackend& backend, const std::string& workDir,
+                    std::ostream& out, std::ostream& err) {
     const auto wallStart = std::chrono::steady_clock::now();
     const std::string path = workDir + "/" + kName;
     {
@@ -209,6 +215,29 @@ int runPlaythrough(engine::Engine& eng, WatchedBackend& backend, const std::stri
         << ", the final conversation, door 1, the credits and the main menu "
         << "with no saved story; " << times << " (" << ratio << ")" << std::endl;
     return 0;
+}
+
+int runPlaythrough(const Options& run) {
+    // The walkthrough plays a new story to its end, which deletes the saved story: always a
+    // fresh folder (the options refuse --data-dir beside --playthrough).
+    RunFolder folder(run, true);
+    if (!folder.ready()) return 2;
+    engine::ScriptTypes types;
+    game::registerScripts(types);
+    engine::HeadlessBackend headless(1280, 720, run.fps);
+    WatchedBackend watched(headless);  // the playthrough looks at the story after every step
+    engine::Engine eng(watched, types, engineConfig(run));
+    eng.setStore(engine::openStore(folder.path(), eng.log()));
+    RunRecorder recorder(run);
+    if (!recorder.begin(eng)) return 2;
+    try {
+        eng.validateScenes(game::kSceneCount);
+        eng.loadSceneNow(0);
+        return recorder.end(eng, playWalkthrough(eng, watched, folder.path(), std::cout, std::cerr));
+    } catch (const engine::SceneError& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 2;
+    }
 }
 
 }  // namespace app

@@ -1,0 +1,75 @@
+#include "app/run_setup.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <utility>
+
+#include "engine/build_info.h"
+#include "engine/internal/stores.h"
+#include "engine/replay/replay.h"
+
+namespace app {
+
+std::string findSceneDir(const Options& options) {
+    if (!options.sceneDir.empty()) return options.sceneDir;
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        auto beside = exe.parent_path() / "scenes";
+        if (std::filesystem::exists(beside / "scene0.json")) return beside.string();
+        auto shared = exe.parent_path().parent_path() / "share" / "seven-pieces" / "scenes";
+        if (std::filesystem::exists(shared / "scene0.json")) return shared.string();
+    }
+    return SP_SCENE_DIR;
+}
+
+engine::EngineConfig engineConfig(const Options& options) {
+    engine::EngineConfig config;
+    config.sceneDir = findSceneDir(options);
+    config.seed = options.seed;
+    config.physics = engine::makeBulletPhysics();
+    config.navigation = engine::makeRecastNavigation();
+    config.video = engine::makeFfmpegVideoCodec();  // headless too: a clip's length decides when it ends
+    return config;
+}
+
+RunFolder::RunFolder(const Options& options, bool scratch) {
+    if (!options.dataDir.empty()) {
+        path_ = options.dataDir;
+    } else if (scratch) {
+        // Scenario, replay and headless runs are tests, not play: they keep their saves in a
+        // fresh folder, so that they never read or overwrite the player's saved story.
+        temp_.emplace();
+        path_ = temp_->path();
+        if (path_.empty())
+            std::fprintf(stderr,
+                         "seven-pieces: no temporary folder can be made for this run's saves; "
+                         "name one with --data-dir DIR\n");
+    } else {
+        path_ = engine::defaultDataDir();
+    }
+}
+
+bool RunRecorder::begin(engine::Engine& eng) {
+    std::string error;
+    if (options_.replayed && !engine::restoreStore(eng, *options_.replayed, error)) {
+        std::fprintf(stderr, "seven-pieces: %s: %s\n", options_.replayFile.c_str(), error.c_str());
+        return false;
+    }
+    if (!options_.recordFile.empty())
+        engine::startRecording(eng, recording_, std::string(engine::buildVersion()), options_.seed);
+    return true;
+}
+
+int RunRecorder::end(engine::Engine& eng, int code) {
+    if (options_.recordFile.empty()) return code;
+    engine::finishRecording(eng, recording_);
+    std::string error;
+    if (!engine::saveRecording(recording_, options_.recordFile, error)) {
+        std::fprintf(stderr, "seven-pieces: %s\n", error.c_str());
+        return code == 0 ? 2 : code;
+    }
+    return code;
+}
+
+}  // namespace app
