@@ -12,15 +12,12 @@ namespace app {
 
 std::string findSceneDir(const Options& options) {
     if (!options.sceneDir.empty()) return options.sceneDir;
+    // bin/seven-pieces and share/seven-pieces/ in an installed game; app/seven-pieces and
+    // share/seven-pieces/ (links to the source tree's folders) in a build tree.
     std::error_code ec;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        auto beside = exe.parent_path() / "scenes";
-        if (std::filesystem::exists(beside / "scene0.json")) return beside.string();
-        auto shared = exe.parent_path().parent_path() / "share" / "seven-pieces" / "scenes";
-        if (std::filesystem::exists(shared / "scene0.json")) return shared.string();
-    }
-    return SP_SCENE_DIR;
+    if (ec) return "share/seven-pieces/scenes";
+    return (exe.parent_path().parent_path() / "share" / "seven-pieces" / "scenes").string();
 }
 
 engine::EngineConfig engineConfig(const Options& options) {

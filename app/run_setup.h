@@ -15,9 +15,9 @@ namespace app {
 /// Said where a window cannot be had.
 constexpr const char* kRunHeadless = "run headless instead: seven-pieces --headless [--scenario FILE]";
 
-/// Where the game's own files are (scenes/, sounds/, videos/ side by side): --scene-dir, else a
-/// build tree's or an installed game's beside the executable (bin/../share/seven-pieces), else
-/// the source tree the game was built from.
+/// Where the scene files are (the game's other folders, videos/ and sounds/, beside it):
+/// --scene-dir, else share/seven-pieces/scenes beside the executable's folder, in an installed
+/// game (bin/../share) and in a build tree (app/../share) alike.
 std::string findSceneDir(const Options& options);
 
 /// The engine's configuration for a run of `options`: its scenes, seed, physics, navigation and
