@@ -7,39 +7,22 @@
 #include "app/run_setup.h"
 #include "engine/headless/headless_backend.h"
 #include "engine/internal/engine.h"
-#include "engine/internal/error.h"
-#include "engine/internal/stores.h"
 #include "engine/scenario/scenario.h"
 #include "flow/game.h"
 
 namespace app {
 
 int runHeadless(const Options& run) {
-    RunFolder folder(run, true);
-    if (!folder.ready()) return 2;
-    engine::ScriptTypes types;
-    game::registerScripts(types);
     engine::HeadlessBackend backend(1280, 720, run.fps);
-    engine::Engine eng(backend, types, engineConfig(run));
-    eng.setStore(engine::openStore(folder.path(), eng.log()));
-    RunRecorder recorder(run);
-    if (!recorder.begin(eng)) return 2;
-    try {
-        eng.validateScenes(game::kSceneCount);
-        eng.loadSceneNow(0);
-        if (!run.scenario.empty()) {
-            auto outcome =
-                engine::runScenario(eng, game::scenarioHooks(), run.scenario, std::cout, std::cerr);
-            return recorder.end(eng, outcome.exitCode);
-        }
+    return runHeadlessEngine(run, backend, [&run](engine::Engine& eng, const std::string&) {
+        if (!run.scenario.empty())
+            return engine::runScenario(eng, game::scenarioHooks(), run.scenario, std::cout, std::cerr)
+                .exitCode;
         while (eng.clock().time() < run.seconds && !eng.platform().quitRequested()) eng.runFrame();
         std::printf("seven-pieces: ran %.1f s of game time headless; scene %d is on\n", eng.clock().time(),
                     eng.scene() ? eng.scene()->index() : -1);
-        return recorder.end(eng, 0);
-    } catch (const engine::SceneError& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 2;
-    }
+        return 0;
+    });
 }
 
 }  // namespace app

@@ -19,8 +19,6 @@
 #include "engine/headless/headless_backend.h"
 #include "engine/hooks.h"
 #include "engine/internal/engine.h"
-#include "engine/internal/error.h"
-#include "engine/internal/stores.h"
 #include "engine/object.h"
 #include "engine/scenario/scenario.h"
 #include "flow/game.h"
@@ -220,24 +218,11 @@ int playWalkthrough(engine::Engine& eng, WatchedBackend& backend, const std::str
 int runPlaythrough(const Options& run) {
     // The walkthrough plays a new story to its end, which deletes the saved story: always a
     // fresh folder (the options refuse --data-dir beside --playthrough).
-    RunFolder folder(run, true);
-    if (!folder.ready()) return 2;
-    engine::ScriptTypes types;
-    game::registerScripts(types);
     engine::HeadlessBackend headless(1280, 720, run.fps);
     WatchedBackend watched(headless);  // the playthrough looks at the story after every step
-    engine::Engine eng(watched, types, engineConfig(run));
-    eng.setStore(engine::openStore(folder.path(), eng.log()));
-    RunRecorder recorder(run);
-    if (!recorder.begin(eng)) return 2;
-    try {
-        eng.validateScenes(game::kSceneCount);
-        eng.loadSceneNow(0);
-        return recorder.end(eng, playWalkthrough(eng, watched, folder.path(), std::cout, std::cerr));
-    } catch (const engine::SceneError& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 2;
-    }
+    return runHeadlessEngine(run, watched, [&watched](engine::Engine& eng, const std::string& dataDir) {
+        return playWalkthrough(eng, watched, dataDir, std::cout, std::cerr);
+    });
 }
 
 }  // namespace app

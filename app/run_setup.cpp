@@ -5,8 +5,10 @@
 #include <utility>
 
 #include "engine/build_info.h"
+#include "engine/internal/error.h"
 #include "engine/internal/stores.h"
 #include "engine/replay/replay.h"
+#include "flow/game.h"
 
 namespace app {
 
@@ -67,6 +69,26 @@ int RunRecorder::end(engine::Engine& eng, int code) {
         return code == 0 ? 2 : code;
     }
     return code;
+}
+
+int runHeadlessEngine(const Options& run, engine::Backend& backend,
+                      const std::function<int(engine::Engine&, const std::string& dataDir)>& play) {
+    RunFolder folder(run, true);
+    if (!folder.ready()) return 2;
+    engine::ScriptTypes types;
+    game::registerScripts(types);
+    engine::Engine eng(backend, types, engineConfig(run));
+    eng.setStore(engine::openStore(folder.path(), eng.log()));
+    RunRecorder recorder(run);
+    if (!recorder.begin(eng)) return 2;
+    try {
+        eng.validateScenes(game::kSceneCount);
+        eng.loadSceneNow(0);
+        return recorder.end(eng, play(eng, folder.path()));
+    } catch (const engine::SceneError& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 2;
+    }
 }
 
 }  // namespace app

@@ -2,6 +2,7 @@
 // run keeps its saves in, and the recording a run makes (--record) or restores (--replay).
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -55,5 +56,12 @@ private:
     const Options& options_;
     engine::Recording recording_;
 };
+
+/// A run on a headless engine over `backend`: its data folder (a fresh one unless --data-dir
+/// names one), the game's script classes, the store, --record and --replay around it, every
+/// scene file checked and the logo scene loaded; then `play`, given the engine and the data
+/// folder, whose result is the exit code. 2 when a scene file is bad.
+int runHeadlessEngine(const Options& options, engine::Backend& backend,
+                      const std::function<int(engine::Engine&, const std::string& dataDir)>& play);
 
 }  // namespace app
