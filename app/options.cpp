@@ -2,9 +2,11 @@
 #include "app/options.h"
 
 #include <CLI/CLI.hpp>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -25,11 +27,14 @@ std::string number(double v) {
     return buf;
 }
 
-/// The whole of `text` as a number; NaN, infinities and text with anything else refused (null).
+/// The whole of `text` as a number; NaN, infinities, spaces and text with anything else
+/// refused (null). (strtod, not from_chars: the browser build's C++ library has no floating
+/// from_chars.)
 std::optional<double> readNumber(const std::string& text) {
-    double v = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v)) return std::nullopt;
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return std::nullopt;
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || !std::isfinite(v)) return std::nullopt;
     return v;
 }
 

@@ -14,12 +14,18 @@ namespace app {
 
 std::string findSceneDir(const Options& options) {
     if (!options.sceneDir.empty()) return options.sceneDir;
+#ifdef __EMSCRIPTEN__
+    // Under Node.js the executable is node itself: the build's command-line game reads the
+    // source tree's scenes.
+    return SP_SCENE_DIR;
+#else
     // bin/seven-pieces and share/seven-pieces/ in an installed game; app/seven-pieces and
     // share/seven-pieces/ (links to the source tree's folders) in a build tree.
     std::error_code ec;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) return "share/seven-pieces/scenes";
     return (exe.parent_path().parent_path() / "share" / "seven-pieces" / "scenes").string();
+#endif
 }
 
 engine::EngineConfig engineConfig(const Options& options) {
@@ -28,7 +34,11 @@ engine::EngineConfig engineConfig(const Options& options) {
     config.seed = options.seed;
     config.physics = engine::makeBulletPhysics();
     config.navigation = engine::makeRecastNavigation();
+#ifdef __EMSCRIPTEN__
+    config.video = engine::makeManifestVideoCodec(SP_CLIP_MANIFEST);
+#else
     config.video = engine::makeFfmpegVideoCodec();  // headless too: a clip's length decides when it ends
+#endif
     return config;
 }
 

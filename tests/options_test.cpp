@@ -68,6 +68,7 @@ TEST_F(OptionsTest, EachBadLineIsRefusedWithExitTwoAndSaysWhy) {
         {{"--headless", "--seconds", "0"}, "--seconds: expected a number of seconds above 0"},
         {{"--headless", "--seconds", "-1"}, "--seconds: expected a number of seconds above 0"},
         {{"--headless", "--seconds", ""}, "--seconds: expected a number of seconds above 0"},
+        {{"--headless", "--seconds", " 2"}, "--seconds: expected a number of seconds above 0"},
         {{"--headless", "--seconds", "1e10", "--fps", "1000"},
          "--seconds: expected a number of seconds above 0"},
         {{"--headless", "--monkey", "--game-hours", "nan"}, "--game-hours: expected a number of game hours"},
