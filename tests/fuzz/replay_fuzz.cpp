@@ -18,8 +18,8 @@
 
 namespace {
 
-// The game's version (app/main.cpp) that made the seed recordings; a recording of another version
-// is refused on its second line, so the seeds must carry this one to reach the rest of the reader.
+// The game's version (project() in CMakeLists.txt) that made the seed recordings; a recording of another
+// version is refused on its second line, so the seeds must carry this one to reach the rest of the reader.
 constexpr std::string_view kVersion = "0.1.0";
 
 [[noreturn]] void fail(const char* what) {
