@@ -122,7 +122,9 @@ TEST_F(Drawing, ACaptionNeverCoversANotice) {
             for (int px = x; px < x + w; ++px, ++n) hits += is(shot.at(px, py)) ? 1 : 0;
         return double(hits) / double(n);
     };
-    auto green = [](const unsigned char* p) { return std::abs(p[0] - 26) + std::abs(p[1] - 153) + std::abs(p[2] - 51) < 12; };
+    auto green = [](const unsigned char* p) {
+        return std::abs(p[0] - 26) + std::abs(p[1] - 153) + std::abs(p[2] - 51) < 12;
+    };
     auto dark = [](const unsigned char* p) { return p[0] + p[1] + p[2] < 250; };  // the sky sums to over 500
     EXPECT_GT(share(520, 652, 240, 48, green), 0.99) << "the notice is covered";
     EXPECT_GT(share(140, 540, 1000, 100, dark), 0.2) << "the caption is drawn, above the notice";

@@ -178,6 +178,26 @@ TEST(TownCheck, FindsTheFaultOfEachBrokenCopy) {
              (*cam)["rotation"] = {0, 180, 0};
          },
          {"infCams[14]", "look view of door 5", "does not show colD6"}},
+        {"a townsperson turned away from where one talks to her",
+         [](json& t) {
+             json* fre = find(t["objects"], "fre");
+             ASSERT_NE(fre, nullptr);
+             (*fre)["rotation"] = {0, 0, 0};
+         },
+         {"fre", "does not face stand9"}},
+        {"the club's screen standing out in the room, off its wall",
+         [](json& t) {
+             moveTo(t, "vidClub", {1.4, 1.6, 4.0});
+         },
+         {"vidClub", "no wall right behind it"}},
+        {"the wall behind the cinema's screen as low as the others",
+         [](json& t) {
+             json* wall = find(t["objects"], "vidCinemaWall");
+             ASSERT_NE(wall, nullptr);
+             (*wall)["components"][0]["size"] = {3.6, 1.0, 0.3};
+             (*wall)["position"] = {1.4, 0.5, 5};
+         },
+         {"vidCinema", "no wall right behind it"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
