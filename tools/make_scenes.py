@@ -113,9 +113,11 @@ MENU_PANELS = {
     2: dict(name="menuElement", shown=True, look="title", words="Seven Pieces"),
     # The confirmation hides the menu's buttons and takes the touches that land on it, so the menu
     # under it waits for an answer.
-    3: dict(name="newGameConfirm", look="question", blocks=True, words="Start a new story? The saved story will be lost.",
-            buttons=[("btnConfirmNewGame", 420, 500, 200, 60, "BTNstartNewGame", "New story"),
-                     ("btnCancelNewGame", 660, 500, 200, 60, "BTNcanselNewGame", "Cancel")]),
+    3: dict(name="newGameConfirm", look="question", blocks=True, words="",
+            parts=[scene_menu.words("newGameQuestion", "Start a new story? The saved story will be lost.",
+                                    [400, 420, 480, 60])],
+            buttons=[("btnConfirmNewGame", 420, 510, 200, 60, "BTNstartNewGame", "New story"),
+                     ("btnCancelNewGame", 660, 510, 200, 60, "BTNcanselNewGame", "Cancel")]),
     13: dict(name="openingStoryPanel", look="screen", words=scene_texts.words("opening_story_panel"),
              buttons=[("btnSkipStory", 1090, 640, 160, 56, "BtnSkipstv", "Skip")]),
     18: dict(name="noSavedStoryNotice", look="notice", words="There is no saved story yet: start a New game."),
@@ -124,7 +126,7 @@ MENU_LOOKS = {
     "screen": dict(x=0, y=0, w=1280, h=720, color=[0.05, 0.05, 0.1, 0.95], blocks=True),
     # A panel over the menu is opaque and covers whole every menu button it lies over.
     "panel": dict(x=390, y=200, w=500, h=320, color=[0.1, 0.1, 0.2, 1]),
-    "question": dict(x=390, y=190, w=500, h=520, color=[0.1, 0.1, 0.2, 1]),  # over the whole column of buttons
+    "question": dict(x=390, y=320, w=500, h=390, color=[0.1, 0.1, 0.2, 1]),  # over the whole column of buttons
     "notice": dict(x=390, y=195, w=500, h=120, color=[0.1, 0.1, 0.2, 1], notice=True),  # between the title and the buttons
     "title": dict(x=390, y=90, w=500, h=90, color=[0.1, 0.1, 0.2, 0.0]),
     **scene_menu.MENU_LOOKS,
