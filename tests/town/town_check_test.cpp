@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <string>
 
 #include "support/game_engine.h"
@@ -55,9 +57,11 @@ json* find(json& objects, const std::string& name) {
 class BrokenCopy {
 public:
     explicit BrokenCopy(const std::string& what, const std::function<void(json&)>& edit) {
-        dir_ = fs::path(::testing::TempDir()) / ("broken_town_" + what);
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        // A folder of its own, never one of the same name that another run of these tests on
+        // this machine (another build, another worktree) is using at the same time.
+        std::string tmpl = (fs::path(::testing::TempDir()) / ("broken_town_" + what + "_XXXXXX")).string();
+        if (!mkdtemp(tmpl.data())) throw std::runtime_error("cannot make a folder like " + tmpl);
+        dir_ = tmpl;
         fs::copy_file(fs::path(SP_SCENE_DIR) / "scene0.json", dir_ / "scene0.json");
         std::ifstream in(fs::path(SP_SCENE_DIR) / "scene1.json");
         json town = json::parse(in);
