@@ -735,6 +735,7 @@ void readUiRect(ComponentRead& r) {
     r.fields.opt("color", u.color);
     r.fields.opt("image", u.image);
     r.fields.opt("blocks", u.blocks);
+    r.fields.opt("notice", u.notice);
 }
 
 void readText(ComponentRead& r) {
