@@ -66,7 +66,7 @@ for c in "${cases[@]}"; do
   echo "$name: $out" | sed "s|$work/||"
 done
 out=$("$game" --headless --replay "$work/none.rec" 2>&1); got=$?
-[ "$got" -eq 2 ] && grep -qF "$work/none.rec: cannot open the recording" <<<"$out" || fail "a missing file: $got: $out"
+[ "$got" -eq 2 ] && grep -qF "$work/none.rec: the recording cannot be opened" <<<"$out" || fail "a missing file: $got: $out"
 
 echo "== a recording whose inputs no longer fit the game: status 1, the line named"
 # The press of line 6 names another object; the check sum is made again, so the file reads.

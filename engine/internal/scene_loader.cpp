@@ -36,6 +36,7 @@
 #include "engine/internal/engine.h"
 #include "engine/internal/error.h"
 #include "engine/internal/scene.h"
+#include "engine/internal/text_file.h"
 #include "engine/registry.h"
 #include "engine/script.h"
 
@@ -285,19 +286,11 @@ public:
 
 private:
     json parse() {
-        std::ifstream in(file_, std::ios::binary);
-        if (!in) throw SceneError(file_ + ": cannot open the scene file");
-        // Read in pieces, and no further than the limit: whatever the file is (a device that
-        // never ends), that tells whether it is too large.
-        std::string text;
-        char piece[1 << 16];
-        while (in.read(piece, sizeof piece) || in.gcount() > 0) {
-            text.append(piece, size_t(in.gcount()));
-            if (text.size() > size_t(kMaxFileBytes))
-                throw SceneError(file_ + ": the scene file is larger than " +
-                                 std::to_string(kMaxFileBytes >> 20) + " MiB");
-        }
-        if (in.bad()) throw SceneError(file_ + ": cannot read the scene file");
+        // Plain files only, read no further than the limit: a FIFO would hang the open and a
+        // device may never end.
+        std::string text, why;
+        if (!readWholeFile(file_, size_t(kMaxFileBytes), text, why))
+            throw SceneError(file_ + ": the scene file " + why);
         checkDepth(text);
         try {
             return json::parse(text);

@@ -8,6 +8,7 @@
 
 #include "engine/internal/engine.h"
 #include "engine/internal/state.h"
+#include "engine/internal/text_file.h"
 #include "engine/scenario/scenario.h"
 
 namespace engine {
@@ -43,28 +44,14 @@ bool saveRecording(const Recording& recording, const std::string& file, std::str
 
 std::optional<Recording> loadRecording(const std::string& file, std::string_view version,
                                        std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file + ": cannot open the recording";
-        return std::nullopt;
-    }
-    std::string text;
-    char buf[1 << 16];
-    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
-        text.append(buf, size_t(in.gcount()));
-        if (text.size() > kMostRecordingBytes) {
-            error = file + ": more than " + std::to_string(kMostRecordingBytes >> 20) +
-                    " MiB, far more than a recording holds";
-            return std::nullopt;
-        }
-    }
-    if (in.bad()) {
-        error = file + ": the recording cannot be read";
+    std::string text, why;
+    if (!readWholeFile(file, kMostRecordingBytes, text, why)) {
+        error = printable(file + ": the recording " + why);
         return std::nullopt;
     }
     auto read = readRecording(text, version);
     if (auto* bad = std::get_if<RecordingError>(&read)) {
-        error = file + ":" + std::to_string(bad->line) + ": " + bad->message;
+        error = printable(file + ":" + std::to_string(bad->line) + ": " + bad->message);
         return std::nullopt;
     }
     return std::get<Recording>(std::move(read));
@@ -147,7 +134,8 @@ int replay(Engine& engine, const ScenarioHooks& hooks, const Recording& recordin
             engine.runFrame();
         }
     } catch (const WentAnotherWay& w) {
-        err << file << ":" << w.line << ": the replay went another way: " << w.what << "\n";
+        err << printable(file + ":" + std::to_string(w.line) + ": the replay went another way: " + w.what)
+            << "\n";
         return 1;
     }
     // What `print frame` and `print hash` would print, through the very same paths.

@@ -179,9 +179,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(GoneCase{"Removed", [](const std::string& f) { fs::remove(f); }, "removed"},
                       GoneCase{"RenamedOverByAnotherStore",
                                [](const std::string& f) {
-                                   runSql(f + ".other",
-                                          "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT "
-                                          "NULL) WITHOUT ROWID; INSERT INTO kv VALUES('dv_lbig', 7), ('x', 1)");
+                                   runSql(
+                                       f + ".other",
+                                       "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT "
+                                       "NULL) WITHOUT ROWID; INSERT INTO kv VALUES('dv_lbig', 7), ('x', 1)");
                                    fs::rename(f + ".other", f);
                                },
                                "replaced"},
