@@ -143,6 +143,10 @@ printf 'wait-until scene == 1\nset player.hitNumber 3e9\n' > "$work/field.scn"
 out=$("$game" --headless --scenario "$work/field.scn" --data-dir "$work/f1" 2>&1); status=$?
 [ $status -eq 2 ] || fail "int field: status $status: $out"
 grep -qF "field 'hitNumber' holds whole numbers from -2147483648 to 2147483647" <<<"$out" || fail "int field: $out"
+printf 'wait-until scene == 1\nset player.lohCount 2147483647\n' > "$work/range.scn"
+out=$("$game" --headless --scenario "$work/range.scn" --data-dir "$work/f2" 2>&1); status=$?
+[ $status -eq 2 ] || fail "a counter's range: status $status: $out"
+grep -qF "field 'lohCount' holds whole numbers from 0 to 1000" <<<"$out" || fail "a counter's range: $out"
 
 # Command-line numbers: a short message and exit 2, one row per option and value.
 bad_options=(

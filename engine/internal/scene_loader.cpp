@@ -482,9 +482,14 @@ private:
 
     void wireValue(Script& s, const FieldInfo& fi, size_t i, const json& v, const Where& w) {
         switch (fi.kind) {
-            case ValueKind::Int:
-                *static_cast<int32_t*>(fi.address(s, i)) = integer(v, w);
+            case ValueKind::Int: {
+                const int n = integer(v, w);
+                if (n < fi.least || n > fi.most)
+                    w.fail("holds whole numbers from " + std::to_string(fi.least) + " to " +
+                           std::to_string(fi.most) + ", found " + std::to_string(n));
+                *static_cast<int32_t*>(fi.address(s, i)) = n;
                 return;
+            }
             case ValueKind::Float:
                 *static_cast<float*>(fi.address(s, i)) = number(v, w);
                 return;
