@@ -63,7 +63,8 @@ struct Refused {
 
 TEST(FieldRanges, CountersWithARangeRefuseWhatPassesIt) {
     const Refused cases[] = {
-        {"player", "lohCount", INT32_MAX, "field 'lohCount': holds whole numbers from 0 to 1000, found 2147483647"},
+        {"player", "lohCount", INT32_MAX,
+         "field 'lohCount': holds whole numbers from 0 to 1000, found 2147483647"},
         {"player", "lohCount", -1, "field 'lohCount': holds whole numbers from 0 to 1000, found -1"},
         {"player", "lohCount", 1000, ""},
         {"player", "gearCount", INT32_MAX, "field 'gearCount': holds whole numbers from 0 to 1000"},
@@ -73,7 +74,8 @@ TEST(FieldRanges, CountersWithARangeRefuseWhatPassesIt) {
         {"player", "heatInt", INT32_MIN, "field 'heatInt': holds whole numbers from -1000 to 1000"},
         {"player", "heatInt", -1000, ""},
         {"player", "heatInt", 1000, ""},
-        {"fa", "currentPointIndex", INT32_MAX, "field 'currentPointIndex': holds whole numbers from 0 to 65535"},
+        {"fa", "currentPointIndex", INT32_MAX,
+         "field 'currentPointIndex': holds whole numbers from 0 to 65535"},
         {"fa", "currentPointIndex", -1, "field 'currentPointIndex': holds whole numbers from 0 to 65535"},
         {"fa", "currentPointIndex", 65535, ""},
     };
