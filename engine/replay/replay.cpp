@@ -15,6 +15,7 @@ namespace engine {
 
 void startRecording(Engine& engine, Recording& recording, std::string version, uint64_t seed) {
     recording.version = std::move(version);
+    recording.commit = std::string(buildCommit());
     recording.seed = seed;
     recording.stepsPerSecond = engine.clock().stepsPerSecond;
     // The saved story the run starts from decides what Continue and every save point do.
@@ -113,6 +114,11 @@ void repeat(Engine& engine, const ScenarioHooks& hooks, const RecordedInput& in)
 
 int replay(Engine& engine, const ScenarioHooks& hooks, const Recording& recording, const std::string& file,
            std::ostream& out, std::ostream& err) {
+    // Another build may have changed what the inputs do: said before anything is played, so that a
+    // replay that goes another way is read with that in mind.
+    if (!recording.otherBuild.empty())
+        err << printable(file + ":" + std::to_string(recording.versionLine) + ": " + recording.otherBuild)
+            << "\n";
     auto wallStart = std::chrono::steady_clock::now();
     const auto& inputs = recording.inputs;
     size_t next = 0;
