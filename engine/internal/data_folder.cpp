@@ -137,19 +137,17 @@ FolderLock::State FolderLock::take() {
 bool FolderLock::confirm() {
     if (state_ != State::Held) return false;
     struct stat mine, there;
-    if (::fstat(fd_, &mine) == 0 && ::lstat(path_.c_str(), &there) == 0) {
-        if (sameFile(mine, there)) return true;
-        reason_ = "it was replaced by another file";
-    } else if (errno == ENOENT) {
-        // Removed: whoever runs now either locked a new one already or finds ours.
-        State again = take();
-        if (again == State::Held) return true;
-        reason_ = again == State::TakenByOther
-                      ? "it was removed, and another copy of the game has locked a new one"
-                      : "it was removed, and a new one cannot be locked (" + reason_ + ")";
-    } else {
-        reason_ = errnoText(errno);
-    }
+    const bool mineSeen = ::fstat(fd_, &mine) == 0;
+    const bool thereSeen = ::lstat(path_.c_str(), &there) == 0;
+    const bool removed = !thereSeen && errno == ENOENT;
+    if (mineSeen && thereSeen && sameFile(mine, there)) return true;
+    // Removed or replaced: whatever is at the path now is what every copy that starts locks. Ours
+    // again if no one holds it; if another copy does, that copy may be writing already.
+    State again = take();
+    if (again == State::Held) return true;
+    const std::string how = removed ? "it was removed" : "it was replaced by another file";
+    reason_ = again == State::TakenByOther ? how + ", and another copy of the game has locked the new one"
+                                           : how + ", and the new one cannot be locked (" + reason_ + ")";
     state_ = State::Unavailable;
     ::close(fd_);
     fd_ = -1;

@@ -31,7 +31,8 @@ std::string realDir(const std::string& dir);
 ///
 /// A lock proves something only while the file at DIR/store.lock is the one locked: a lock file
 /// deleted or replaced under a running copy lets a second copy lock a new file at the same name.
-/// `confirm()` looks again before every save: the same file, or one taken afresh where none is.
+/// `confirm()` looks again before every save: the same file, or the one at the path now, locked
+/// afresh when no other copy holds it.
 class FolderLock {
 public:
     enum class State {
@@ -52,8 +53,9 @@ public:
     const std::string& path() const { return path_; }
 
     /// True while the lock still guards the folder: the file at the lock's path is the one this
-    /// object locked, or it was removed and a new one was made and locked in its place. False
-    /// (for good, with `reason()`) when it was replaced or another copy has locked the new one.
+    /// object locked, or (removed or replaced) the one there now, made where none is, which this
+    /// object has just locked. False (for good, with `reason()`) when another copy holds that one
+    /// or it cannot be locked (a link).
     bool confirm();
 
 private:

@@ -137,6 +137,18 @@ TEST_F(Taken, ALockFileReplacedUnderACopyStopsItFromWriting) {
     EXPECT_EQ(onDisk(file()), story(1));
 }
 
+TEST_F(Taken, ALockFileReplacedByAPlainFileNoOneHoldsIsTakenAgain) {
+    auto first = open();
+    saveStory(*first, 1);
+    store_files::writeBytes(lockFile() + ".new", "");
+    fs::rename(lockFile() + ".new", lockFile());
+    saveStory(*first, 2);
+    EXPECT_TRUE(log_.lines().empty()) << lines();
+    EXPECT_EQ(onDisk(file()), story(2));
+    auto second = open();
+    EXPECT_FALSE(second->persistent()) << "the new lock file is held";
+}
+
 // ---------------------------------------------------------------------------------------------
 // The store file taken from under a running game is written anew at the next save point.
 
