@@ -237,7 +237,7 @@ engine::Sequence bullet::selfDestruct() {
 
 void bullet::triggerEnter(engine::Collider& other) {
     if (!isEnemy(other)) return;
-    if (_getscore) _getscore->score += kHitScore;
+    if (_getscore) _getscore->score = addHeld(_getscore->score, kHitScore);
     destroy(other.object());
     destroy(object());
     if (_getscore && _getscore->auCrash) _getscore->auCrash->play();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <random>
 #include <sstream>
@@ -395,6 +396,18 @@ TEST_F(ClubShooter, ABulletHitAddsAHundredAndBothVanish) {
     EXPECT_EQ(eng->scene()->resolve(id), nullptr);
     for (int i = 0; i < 5; ++i) enemyAt(shipAt() + engine::Vec3{0, 20.0f + float(i), 0});
     EXPECT_EQ(eng->scene()->resolve(id), nullptr);
+}
+
+TEST_F(ClubShooter, AScoreAtTheEndOfThirtyTwoBitsStaysThereOnAHit) {
+    emptySpawnPoints();
+    open();
+    runFor(0.1);
+    score->score = INT32_MAX - 50;
+    enemyAt(ship->bullmakePoss->transform().position() + engine::Vec3{0, 0.7f, 0});
+    ship->shootBullet();
+    runFor(0.2);
+    EXPECT_EQ(score->score, INT32_MAX);
+    EXPECT_EQ(ship->scoreText->text, std::to_string(INT32_MAX));
 }
 
 TEST_F(ClubShooter, AnEnemyReachingThePlaneVanishesWithoutScoreOrDamage) {
