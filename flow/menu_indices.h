@@ -10,12 +10,12 @@ namespace game {
 /// `objM` of the menu controller `main`.
 struct MenuPanel {
     enum : size_t {
-        kMainMenu = 0,         ///< shown at scene start, hidden when play begins
-        kTransition = 1,       ///< full-screen cover over the menu during either transition
-        kMenuElement = 2,      ///< the game's name over the menu; hidden when play begins
-        kConfirmNewGame = 3,   ///< asks before a saved story is erased
+        kMainMenu = 0,        ///< shown at scene start, hidden when play begins
+        kTransition = 1,      ///< full-screen cover over the menu during either transition
+        kMenuElement = 2,     ///< the game's name over the menu; hidden when play begins
+        kConfirmNewGame = 3,  ///< asks before a saved story is erased
         // 4 to 7: no role in the menu; the scene leaves them empty.
-        kAbout = 8,            ///< the about panel
+        kAbout = 8,             ///< the about panel
         kWalkthroughClose = 9,  ///< what the walkthrough's close button hides: the scene wires the
                                 ///< walkthrough panel itself here, so that Help opens it again
         kPauseMenu = 10,        ///< the pause menu
