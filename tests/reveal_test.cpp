@@ -65,7 +65,7 @@ TEST_F(Reveal, NothingUnlessTheShownButtonIsHeld) {
 TEST_F(Reveal, WhatIsListedFollowsTheStory) {
     playAndHold();
     auto l = listed();
-    for (const char* who : {"Elbig", "Paman", "Vadi", "Ham", "Nazm", "Fre", "Sim", "Doctor", "Naser",
+    for (const char* who : {"Lbig", "Pman", "Vadi", "Ham", "Nazm", "Fre", "Sim", "Doc", "Naser",
                             "Music kiosk", "Hotel clerk", "Computer", "Statue", "Game screen", "Old cell"})
         EXPECT_EQ(l.count(who), 1u) << who;
     EXPECT_EQ(l.count("Door"), 39u);
@@ -74,7 +74,7 @@ TEST_F(Reveal, WhatIsListedFollowsTheStory) {
     for (const char* later : {"Fuse", "Gear", "Machine", "Safe", "Heater", "Generator", "Temperature panel"})
         EXPECT_EQ(l.count(later), 0u) << later;
 
-    pl()._pman->talk = 1;  // the first conversation with Paman opens the fuses, gears and the machine
+    pl()._pman->talk = 1;  // the first conversation with Pman opens the fuses, gears and the machine
     l = listed();
     EXPECT_EQ(l.count("Fuse"), 2u);
     EXPECT_EQ(l.count("Gear"), 2u);
@@ -103,10 +103,10 @@ TEST_F(Reveal, OnTheFirstStreetOnlyWhatIsInViewIsMarked) {
         EXPECT_LT(m.at.x, 1280);
         EXPECT_LE(m.at.distance, engine::kReadingDistance);
     }
-    EXPECT_EQ(seen.count("Elbig"), 1u);
-    EXPECT_EQ(seen.count("Paman"), 1u);
+    EXPECT_EQ(seen.count("Lbig"), 1u);
+    EXPECT_EQ(seen.count("Pman"), 1u);
     EXPECT_GE(seen.count("Door"), 2u);
-    for (const char* elsewhere : {"Ham", "Fre", "Sim", "Doctor", "Naser", "Computer", "Hotel clerk"})
+    for (const char* elsewhere : {"Ham", "Fre", "Sim", "Doc", "Naser", "Computer", "Hotel clerk"})
         EXPECT_EQ(seen.count(elsewhere), 0u) << elsewhere << " is in a room elsewhere";
 }
 
@@ -129,10 +129,15 @@ TEST_F(Reveal, TabHoldsTheShowButton) {
 }
 
 // The names drawn over the town are a player's words: never an object's own name (the game's tap
-// names, "walker1"), and each begins as a name or a sentence does.
+// names, "walker1") unless it is also the name a speaker goes by in the captions ("Lbig"), and
+// each begins as a name or a sentence does.
 TEST_F(Reveal, TheTownIsLabelledInAPlayersWords) {
     std::set<std::string> objectNames;
     for (const auto& o : eng->scene()->objects()) objectNames.insert(o->name());
+    for (const auto& o : eng->scene()->objects())
+        for (const auto& c : o->components())
+            if (auto* a = dynamic_cast<const engine::AudioSource*>(c.get()); a && !a->clip.caption.empty())
+                objectNames.erase(a->clip.caption.substr(0, a->clip.caption.find(": ")));
     int labels = 0;
     for (const auto& o : eng->scene()->objects()) {
         std::string label;
@@ -147,6 +152,37 @@ TEST_F(Reveal, TheTownIsLabelledInAPlayersWords) {
             << o->name() << ": a number is the game's, not the player's: " << label;
     }
     EXPECT_GT(labels, 50);
+}
+
+// One name for each townsperson: the name over them in the street is the one their captions give
+// them when they speak, and the one the credits thank.
+TEST_F(Reveal, EachTownspersonIsNamedOverTheirHeadAsTheirCaptionsNameThem) {
+    struct Row {
+        const char* tapName;
+        player::Sounds player::*lines;  ///< the lines they say
+    };
+    const Row rows[] = {
+        {"Lbig", &player::auLb}, {"Pman", &player::auPm}, {"vadi", &player::auLv}, {"ham", &player::auLa},
+        {"nazm", &player::auLn}, {"fre", &player::auMa},  {"dudi", &player::auLd}, {"sim", &player::auLc},
+        {"doc", &player::auDc},  {"naser", &player::auN},
+    };
+    std::string credits;
+    for (const auto& o : eng->scene()->objects())
+        if (auto* t = o->get<engine::TextLabel>()) credits += t->text + "\n";
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.tapName);
+        engine::GameObject* who = eng->scene()->findAny(r.tapName);
+        ASSERT_NE(who, nullptr);
+        const auto* looks = who->get<engine::Renderer>();
+        ASSERT_NE(looks, nullptr);
+        const auto& lines = pl().*r.lines;
+        ASSERT_FALSE(lines.empty());
+        const std::string& caption = lines[0]->clip.caption;
+        std::string speaker = caption.substr(0, caption.find(": "));
+        EXPECT_EQ(looks->label, speaker) << "over their head, and in their captions";
+        EXPECT_NE(credits.find(speaker), std::string::npos)
+            << "in the scene's words (the credits name everyone)";
+    }
 }
 
 }  // namespace
