@@ -13,6 +13,7 @@
 #include "shared/townsfolk.h"
 #include "support/game_engine.h"
 #include "world/player.h"
+#include "world/town_rules.h"
 
 namespace {
 
@@ -68,7 +69,10 @@ TEST_F(Reveal, WhatIsListedFollowsTheStory) {
     for (const char* who : {"Lbig", "Pman", "Vadi", "Ham", "Nazm", "Fre", "Sim", "Doc", "Naser",
                             "Music kiosk", "Hotel clerk", "Computer", "Statue", "Game screen", "Old cell"})
         EXPECT_EQ(l.count(who), 1u) << who;
-    EXPECT_EQ(l.count("Door"), 39u);
+    // Every door by what its sign says: the number, and what lies behind it where that is named.
+    EXPECT_EQ(l.count("Door"), 0u);
+    for (const char* door : {"1 \u00b7 House", "8 \u00b7 Workshop", "18 \u00b7 Caf\u00e9", "22", "32"})
+        EXPECT_EQ(l.count(door), 1u) << door;
     EXPECT_EQ(l.count("Notice board"), 6u);
     EXPECT_EQ(l.count("Dudi"), 0u) << "not tappable before the café scene";
     for (const char* later : {"Fuse", "Gear", "Machine", "Safe", "Heater", "Generator", "Temperature panel"})
@@ -105,7 +109,7 @@ TEST_F(Reveal, OnTheFirstStreetOnlyWhatIsInViewIsMarked) {
     }
     EXPECT_EQ(seen.count("Lbig"), 1u);
     EXPECT_EQ(seen.count("Pman"), 1u);
-    EXPECT_GE(seen.count("Door"), 2u);
+    EXPECT_EQ(seen.count("1 \u00b7 House"), 1u);
     for (const char* elsewhere : {"Ham", "Fre", "Sim", "Doc", "Naser", "Computer", "Hotel clerk"})
         EXPECT_EQ(seen.count(elsewhere), 0u) << elsewhere << " is in a room elsewhere";
 }
@@ -130,7 +134,8 @@ TEST_F(Reveal, TabHoldsTheShowButton) {
 
 // The names drawn over the town are a player's words: never an object's own name (the game's tap
 // names, "walker1") unless it is also the name a speaker goes by in the captions ("Lbig"), and
-// each begins as a name or a sentence does.
+// each begins as a name or a sentence does. A sign's words are read as a name is, after the
+// door's number that leads them (the one number a player is shown: the walkthrough's).
 TEST_F(Reveal, TheTownIsLabelledInAPlayersWords) {
     std::set<std::string> objectNames;
     for (const auto& o : eng->scene()->objects()) objectNames.insert(o->name());
@@ -143,6 +148,15 @@ TEST_F(Reveal, TheTownIsLabelledInAPlayersWords) {
         std::string label;
         if (auto* r = o->get<engine::Renderer>()) label = r->label;
         if (auto* e = o->get<engine::ParticleEffect>()) label = e->label;
+        if (auto* sign = o->get<engine::Sign>()) {
+            size_t line = sign->text.find('\n');
+            bool numbered = std::isdigit(static_cast<unsigned char>(sign->text[0]));
+            if (numbered && line == std::string::npos) {
+                ++labels;  // a number alone: nothing behind the door is named
+                continue;
+            }
+            label = numbered ? sign->text.substr(line + 1) : sign->text;
+        }
         if (label.empty()) continue;
         ++labels;
         EXPECT_EQ(objectNames.count(label), 0u)
@@ -183,6 +197,26 @@ TEST_F(Reveal, EachTownspersonIsNamedOverTheirHeadAsTheirCaptionsNameThem) {
         EXPECT_NE(credits.find(speaker), std::string::npos)
             << "in the scene's words (the credits name everyone)";
     }
+}
+
+// Every door carries a sign, on the door the camera sees, that leads with the number the game
+// gives the door (the walkthrough's): the door button at "colD9" is door 8, and its sign says 8.
+TEST_F(Reveal, EveryDoorsSignLeadsWithTheGamesNumberForIt) {
+    int doors = 0;
+    for (const game::NamedZone& z : game::namedZones()) {
+        if (z.door <= 0) continue;
+        ++doors;
+        SCOPED_TRACE(z.name);
+        engine::GameObject* zone = eng->scene()->findAny(z.name);
+        ASSERT_NE(zone, nullptr);
+        const engine::Sign* sign = nullptr;
+        for (engine::GameObject* leaf : zone->children())
+            for (engine::GameObject* c : leaf->children())
+                if (c->get<engine::Sign>()) sign = c->get<engine::Sign>();
+        ASSERT_NE(sign, nullptr) << "no sign on the door";
+        EXPECT_EQ(sign->text.substr(0, sign->text.find('\n')), std::to_string(z.door));
+    }
+    EXPECT_EQ(doors, 39);
 }
 
 }  // namespace

@@ -19,8 +19,6 @@ PLAYER_NAMES = {
 }
 # Over the people who walk the streets by themselves.
 WALKER_NAME = "Passer-by"
-# Over every door of the town and its rooms (a door's number is the game's, not the player's).
-DOOR_NAME = "Door"
 
 # The show button: held, it marks what can be tapped in view (Tab holds it too); at the top left,
 # clear of the piece notice, the buttons on the right and the captions at the bottom.
