@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -217,6 +219,32 @@ TEST_F(Reveal, EveryDoorsSignLeadsWithTheGamesNumberForIt) {
         EXPECT_EQ(sign->text.substr(0, sign->text.find('\n')), std::to_string(z.door));
     }
     EXPECT_EQ(doors, 39);
+}
+
+// The walkthrough is written in the words of the signs: every door it sends the player to is
+// one whose sign leads with that number, and where it names the door ("door 8 (Workshop)") the
+// sign says that name.
+TEST_F(Reveal, TheWalkthroughNamesEachDoorAsItsSignDoes) {
+    std::map<std::string, std::string> signs;  // number -> what lies behind, as written
+    for (const auto& o : eng->scene()->objects())
+        if (auto* sign = o->get<engine::Sign>()) {
+            size_t line = sign->text.find('\n');
+            signs[sign->text.substr(0, line)] = line == std::string::npos ? "" : sign->text.substr(line + 1);
+        }
+    const std::regex door(R"([Dd]oor (\d+)( \(([^)]+)\))?)");
+    int named = 0;
+    for (int i = 0;; ++i) {
+        engine::GameObject* step = eng->scene()->findAny("walkthroughStep" + std::to_string(i));
+        if (!step) break;
+        const std::string& words = step->get<engine::TextLabel>()->text;
+        for (std::sregex_iterator m(words.begin(), words.end(), door), end; m != end; ++m) {
+            ++named;
+            auto it = signs.find((*m)[1]);
+            ASSERT_NE(it, signs.end()) << words << ": no door's sign says " << (*m)[1];
+            if ((*m)[3].matched) EXPECT_EQ(it->second, (*m)[3].str()) << words;
+        }
+    }
+    EXPECT_GT(named, 0) << "the walkthrough names no door";
 }
 
 }  // namespace

@@ -106,7 +106,9 @@ void GlSigns::draw(const SceneView& view, int x, int y, int w, int h) {
         float width = length(across), height = length(down);
         if (width <= 0 || height <= 0) continue;
         Vec3 right = across * (1 / width), under = down * (1 / height);
-        auto measure = [&](const std::string& t, float lineHeight) { return signTextWidth(font, t, lineHeight); };
+        auto measure = [&](const std::string& t, float lineHeight) {
+            return signTextWidth(font, t, lineHeight);
+        };
         data.clear();
         for (const SignLine& line : layoutSign(s.text, s.size, s.leadSize, width, height, measure)) {
             float scale = line.height / font.FontSize, pen = line.x;
@@ -117,9 +119,11 @@ void GlSigns::draw(const SceneView& view, int x, int y, int w, int h) {
                     auto at = [&](float gx, float gy) {
                         return s.corners[0] + right * (pen + gx * scale) + under * (line.y + gy * scale);
                     };
-                    const Vec3 quad[4] = {at(g->X0, g->Y0), at(g->X1, g->Y0), at(g->X0, g->Y1), at(g->X1, g->Y1)};
+                    const Vec3 quad[4] = {at(g->X0, g->Y0), at(g->X1, g->Y0), at(g->X0, g->Y1),
+                                          at(g->X1, g->Y1)};
                     const float uv[4][2] = {{g->U0, g->V0}, {g->U1, g->V0}, {g->U0, g->V1}, {g->U1, g->V1}};
-                    for (int k : {0, 1, 2, 1, 3, 2}) data.insert(data.end(), {quad[k].x, quad[k].y, quad[k].z, uv[k][0], uv[k][1]});
+                    for (int k : {0, 1, 2, 1, 3, 2})
+                        data.insert(data.end(), {quad[k].x, quad[k].y, quad[k].z, uv[k][0], uv[k][1]});
                 }
                 pen += g->AdvanceX * scale;
             });

@@ -58,7 +58,8 @@ protected:
         std::string error;
         EXPECT_TRUE(backend->present(file, error)) << error;
         int w = 0, h = 0, n = 0;
-        std::unique_ptr<unsigned char, void (*)(void*)> px(stbi_load(file.c_str(), &w, &h, &n, 3), stbi_image_free);
+        std::unique_ptr<unsigned char, void (*)(void*)> px(stbi_load(file.c_str(), &w, &h, &n, 3),
+                                                           stbi_image_free);
         if (!px) return -1;
         const Camera& cam = *eng->scene()->findAny("cam")->get<Camera>();
         auto tl = worldToScreen(cam, centre + Vec3{-size.x * 0.45f, size.y * 0.45f, 0}, w, h);
