@@ -232,7 +232,7 @@ def add_temperature_room(s, parent, town):
     # Its sign, as the town's doors have theirs: what lies behind it, and no number (no door button
     # opens it; the panel beside it does).
     scene_town.add_sign(s, door, texts("door_signs", "store_room"), door_size, lead=0,
-                        plate=[door_width + 0.2, 0.5, 0.05], facing_east=True)
+                        plate=[door_width + 0.2, 0.5, 0.05], facing_east=True, top=0.15)  # under the roof
     s.add(solid("tempPanelBox", "box", [0.08, 0.5, 0.4], [half + 0.14, 1.4, 0.6], "metal", label_="Temperature panel"),
           room)
     # The piece on a small table at the back, and the camera that watches it go.

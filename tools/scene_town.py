@@ -72,11 +72,11 @@ DOOR_NUMBERS = {
     "colD37": 38, "colD38": 37, "colD39": 39,
 }
 
-# Every door carries a sign over its upper half, on the side the cameras see: its number large and,
+# Every door carries a sign over its top, on the side the cameras see: its number large and,
 # under it, what lies behind it (texts.json, door_signs). The plate is wider than the door so that
 # the words can be read from the street's camera; it is the door's child, and goes where it goes.
 SIGN_PLATE = [2.3, 1.1, 0.05]   # width, height, depth (the doors of a street stand 2.5 apart)
-SIGN_TOP = 0.3                  # how far the plate rises over the door's top
+SIGN_TOP = 0.75  # how far the plate rises over the door's top: clear of the head of someone before it
 SIGN_NUMBER, SIGN_WORDS = 0.5, 0.38  # the lines' heights
 
 
@@ -86,11 +86,11 @@ def sign_words(number):
     return f"{number}\n{behind}" if behind else str(number)
 
 
-def add_sign(s, parent, text, door_size, lead=SIGN_NUMBER, plate=SIGN_PLATE, facing_east=False):
-    """The sign over the upper half of a door of `door_size` (its object `parent`): on its -z
+def add_sign(s, parent, text, door_size, lead=SIGN_NUMBER, plate=SIGN_PLATE, facing_east=False, top=SIGN_TOP):
+    """The sign over the top of a door of `door_size` (its object `parent`): on its -z
     face, or on its +x face for a door in a wall that runs north to south."""
     w, h, d = plate
-    y = door_size[1] / 2 + SIGN_TOP - h / 2
+    y = door_size[1] / 2 + top - h / 2
     if facing_east:
         position, rotation = [door_size[0] / 2 + d / 2 + 0.002, y, 0], [0, -90, 0]
     else:
