@@ -15,17 +15,6 @@ namespace engine::desktop {
 
 namespace {
 
-const char* kVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec2 aUv;
-uniform mat4 uMvp;
-out vec2 vUv;
-void main() {
-    gl_Position = uMvp * vec4(aPos, 1.0);
-    vUv = aUv;
-}
-)";
-
 // The glyphs' texture gives white with the glyph's coverage as alpha: the ink, that much covered.
 const char* kFragment = R"(#version 330 core
 in vec2 vUv;
@@ -66,20 +55,12 @@ GlSigns::~GlSigns() {
 bool GlSigns::init(ImFont& font, unsigned glyphs, std::string& error) {
     font_ = &font;
     glyphs_ = glyphs;
-    program_ = buildProgram(kVertex, kFragment, "sign shader", error);
+    program_ = buildProgram(kPictureVertex, kFragment, "sign shader", error);
     if (!program_) return false;
     uMvp_ = glGetUniformLocation(program_, "uMvp");
     uGlyphs_ = glGetUniformLocation(program_, "uGlyphs");
     uInk_ = glGetUniformLocation(program_, "uInk");
-    glGenVertexArrays(1, &vao_);
-    glBindVertexArray(vao_);
-    glGenBuffers(1, &vbo_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float),
-                          reinterpret_cast<const void*>(3 * sizeof(float)));
+    pictureVertexArray(vao_, vbo_);
     glBindVertexArray(0);
     return true;
 }

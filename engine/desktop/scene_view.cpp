@@ -73,11 +73,11 @@ VideoScreen screenOf(const VideoPlayer& vp) {
     return s;
 }
 
-/// The face of the screen's box toward the camera, a hair in front of it, with its corners
-/// ordered so that the picture reads the right way round from that side.
-VideoScreen worldScreen(const VideoPlayer& vp, const Renderer& r, const Camera& cam) {
-    VideoScreen s = screenOf(vp);
-    const Transform& t = vp.object().transform();
+/// The face of an object's box (its renderer's) toward the camera, a hair in front of it, with
+/// its corners (top left, top right, bottom left, bottom right) ordered so that what is on it
+/// reads the right way round from that side.
+void faceToward(const GameObject& o, const Renderer& r, const Camera& cam, Vec3 corners[4]) {
+    const Transform& t = o.transform();
     Vec3 p = t.position();
     Quat q = t.rotation();
     Vec3 size = mul(t.localScale(), r.size);
@@ -86,11 +86,15 @@ VideoScreen worldScreen(const VideoPlayer& vp, const Renderer& r, const Camera& 
     float z = (front ? -1.0f : 1.0f) * (size.z * 0.5f + 0.005f);
     float left = front ? -hw : hw;  // looking along +z, +x is to the right
     const Vec3 local[4] = {{left, hh, z}, {-left, hh, z}, {left, -hh, z}, {-left, -hh, z}};
-    for (int i = 0; i < 4; ++i) s.corners[i] = p + q.rotate(local[i]);
+    for (int i = 0; i < 4; ++i) corners[i] = p + q.rotate(local[i]);
+}
+
+VideoScreen worldScreen(const VideoPlayer& vp, const Renderer& r, const Camera& cam) {
+    VideoScreen s = screenOf(vp);
+    faceToward(vp.object(), r, cam, s.corners);
     return s;
 }
 
-/// The face of a sign's box toward the camera, as a video screen's is found.
 SignFace signFace(const Sign& sign, const Renderer& r, const Camera& cam) {
     SignFace f;
     f.text = sign.text;
@@ -98,16 +102,7 @@ SignFace signFace(const Sign& sign, const Renderer& r, const Camera& cam) {
     f.leadSize = sign.leadSize;
     f.color = sign.color;
     f.object = sign.object().index();
-    const Transform& t = sign.object().transform();
-    Vec3 p = t.position();
-    Quat q = t.rotation();
-    Vec3 size = mul(t.localScale(), r.size);
-    float hw = size.x * 0.5f, hh = size.y * 0.5f;
-    bool front = q.conjugate().rotate(cam.object().transform().position() - p).z < 0;  // seen from -z
-    float z = (front ? -1.0f : 1.0f) * (size.z * 0.5f + 0.005f);
-    float left = front ? -hw : hw;
-    const Vec3 local[4] = {{left, hh, z}, {-left, hh, z}, {left, -hh, z}, {-left, -hh, z}};
-    for (int i = 0; i < 4; ++i) f.corners[i] = p + q.rotate(local[i]);
+    faceToward(sign.object(), r, cam, f.corners);
     return f;
 }
 
