@@ -197,6 +197,19 @@ private:
     Material* shared_ = nullptr;
 };
 
+/// Words written on a box in the world: a door's sign, a notice board. They are written on the
+/// face of the object's box (its Renderer's) that the camera sees, centred on it, line by line
+/// ("\n" starts a line, a line too long for the face breaks between words), and the whole is
+/// made smaller where it would not fit the face. Only the window draws them; they take no touch.
+class Sign : public Component {
+public:
+    const char* typeName() const override { return "Sign"; }
+    std::string text;
+    float size = 0.3f;                   ///< a line's height, world units
+    float leadSize = 0;                  ///< the first line's height (a door's number); 0: as the others
+    Color color{0.1f, 0.08f, 0.06f, 1};  ///< the ink
+};
+
 /// A camera is on while its object is active in the scene.
 class Camera : public Component {
 public:

@@ -27,6 +27,8 @@ wait 1.5
 SCN
 # The same walk, then the show button held: what can be tapped on that street, marked.
 { cat "$work/town.scn"; printf 'set player.revealHeld true\nwait 0.6\n'; } > "$work/tappable.scn"
+# The same walk, then to the notice board of that street and its look: the board and its words.
+{ cat "$work/town.scn"; printf 'walk-to colinfo1 timeout 30\nwait 0.6\npress player.BTNinfoCam\nwait 0.5\n'; } > "$work/board.scn"
 # The same walk, then the first meeting with lbig, a few seconds in.
 { cat "$work/town.scn"; printf 'tap Lbig\nwait-until player.talkCams[1].active == true timeout 30\nwait 10\n'; } > "$work/talk.scn"
 # The tutorial's video panel, opened from the main menu, some seconds into its clip.
@@ -62,6 +64,7 @@ run --screenshot "$out/logo.png" --frames 345 --data-dir "$work/d0"
 run --scenario "$work/menu.scn" --screenshot "$out/menu.png" --data-dir "$work/d1" >/dev/null
 run --scenario "$work/town.scn" --screenshot "$out/town.png" --data-dir "$work/d2" >/dev/null
 run --scenario "$work/tappable.scn" --screenshot "$out/tappable.png" --data-dir "$work/d6" >/dev/null
+run --scenario "$work/board.scn" --screenshot "$out/board.png" --data-dir "$work/d7" >/dev/null
 run --scenario "$work/talk.scn" --screenshot "$out/conversation.png" --data-dir "$work/d3" >/dev/null
 run --scenario "$work/video.scn" --screenshot "$out/video.png" --data-dir "$work/d4" >/dev/null
 run --scenario "$work/club.scn" --screenshot "$out/club.png" --data-dir "$work/d5" >/dev/null

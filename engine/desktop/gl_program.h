@@ -6,6 +6,32 @@
 
 namespace engine::desktop {
 
+/// The vertex shader of what is drawn as pictures on faces in the world (the video screens, the
+/// signs' glyphs): a position and a picture coordinate a vertex, through one matrix.
+inline const char* kPictureVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+uniform mat4 uMvp;
+out vec2 vUv;
+void main() {
+    gl_Position = uMvp * vec4(aPos, 1.0);
+    vUv = aUv;
+}
+)";
+
+/// The vertex array of such pictures: three floats of position, then two of picture coordinate.
+inline void pictureVertexArray(GLuint& vao, GLuint& vbo) {
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glGenBuffers(1, &vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float),
+                          reinterpret_cast<const void*>(3 * sizeof(float)));
+}
+
 /// The linked program, or 0 with the reason in `error`, prefixed with `what` ("shader", ...).
 inline GLuint buildProgram(const char* vertex, const char* fragment, const std::string& what,
                            std::string& error) {

@@ -675,6 +675,17 @@ void readRenderer(ComponentRead& r) {
           [&](const json& v, const Where& w) { rend.setSharedMaterial(r.loader.material(v, w)); });
 }
 
+void readSign(ComponentRead& r) {
+    auto& sign = r.object.add(std::make_unique<Sign>());
+    Fields& f = r.fields;
+    f.opt("text", sign.text);
+    f.opt("size", sign.size);
+    f.opt("leadSize", sign.leadSize);
+    f.opt("color", sign.color);
+    if (!(sign.size > 0)) f.at("size").fail("must be more than 0");
+    if (sign.leadSize < 0) f.at("leadSize").fail("must be 0 or more");
+}
+
 /// A box has a size; a sphere a radius; a capsule a radius and a height.
 void readCollider(ComponentRead& r, ColliderShape shape) {
     auto& c = r.object.add(std::make_unique<Collider>());
@@ -794,6 +805,7 @@ const ComponentReader kComponentReaders[] = {
     {"VideoPlayer", readVideoPlayer},
     {"ParticleEffect", readParticleEffect},
     {"Renderer", readRenderer},
+    {"Sign", readSign},
     {"BoxCollider", [](ComponentRead& r) { readCollider(r, ColliderShape::Box); }},
     {"SphereCollider", [](ComponentRead& r) { readCollider(r, ColliderShape::Sphere); }},
     {"CapsuleCollider", [](ComponentRead& r) { readCollider(r, ColliderShape::Capsule); }},

@@ -1,7 +1,7 @@
 // The desktop backend in a real window (run under Xvfb by with_display.sh): presses made as
 // window events reach the engine's own hit test, Esc taps the control the game names for it,
 // the keys the game binds hold their buttons, the loop runs exactly the fixed steps asked for,
-// and pictures of the window are written.
+// pictures of the window are written, and signs are written on their plates.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <stb_image.h>
@@ -272,6 +272,48 @@ TEST_F(Window, TextIsWhiteStrokesBlendedOverItsBox) {
     EXPECT_LT(white / all, 0.2);    // and are strokes, not glyph boxes
     EXPECT_GT(blended, 0);          // with smooth edges
     EXPECT_GT(background / all, 0.7);
+}
+
+// Two sign plates side by side, a wall between the camera and the right one.
+const char* kSignScene = R"({"materials": [{"name": "plate", "color": [0.9, 0.9, 0.9]},
+                                           {"name": "wall", "color": [0.7, 0.9, 0.7]}], "objects": [
+  {"name": "cam", "position": [0, 1.5, -6], "components": [{"type": "Camera"}]},
+  {"name": "seen", "position": [-1.5, 1.5, 0],
+   "components": [{"type": "Renderer", "shape": "box", "size": [2.4, 1.2, 0.05], "materials": ["plate"]},
+                  {"type": "Sign", "text": "8\nWorkshop", "size": 0.4, "leadSize": 0.55, "color": [0, 0, 0, 1]}]},
+  {"name": "hidden", "position": [1.5, 1.5, 0],
+   "components": [{"type": "Renderer", "shape": "box", "size": [2.4, 1.2, 0.05], "materials": ["plate"]},
+                  {"type": "Sign", "text": "8\nWorkshop", "size": 0.4, "leadSize": 0.55, "color": [0, 0, 0, 1]}]},
+  {"name": "wall", "position": [1.5, 1.5, -1],
+   "components": [{"type": "Renderer", "shape": "box", "size": [2.8, 1.6, 0.1], "materials": ["wall"]}]}
+]})";
+
+// A sign's words are written in ink on its plate where the camera sees it, and a wall in front
+// of a sign hides its words as it hides the plate.
+TEST_F(Window, ASignsWordsAreOnItsPlateAndAWallInFrontHidesThem) {
+    dir.write("scene1.json", kSignScene);
+    eng->loadSceneNow(1);
+    const Shot shot = shoot("signs.png");
+    ASSERT_FALSE(shot.rgb.empty());
+    const Camera& cam = *obj("cam").get<Camera>();
+    // The share of dark (ink) pixels on the screen over a plate of `size` at `centre`, a little
+    // inside its edges.
+    auto inkIn = [&](Vec3 centre, Vec3 size) {
+        auto tl = worldToScreen(cam, centre + Vec3{-size.x * 0.45f, size.y * 0.45f, 0}, shot.w, shot.h);
+        auto br = worldToScreen(cam, centre + Vec3{size.x * 0.45f, -size.y * 0.45f, 0}, shot.w, shot.h);
+        if (!tl || !br) return -1.0;
+        long all = 0, ink = 0;
+        for (int y = int(tl->y); y < int(br->y); ++y)
+            for (int x = int(tl->x); x < int(br->x); ++x, ++all) {
+                const unsigned char* q = shot.at(x, y);
+                if (q[0] < 90 && q[1] < 90 && q[2] < 90) ++ink;
+            }
+        return all ? double(ink) / double(all) : -1.0;
+    };
+    double seen = inkIn({-1.5, 1.5, 0}, {2.4, 1.2, 0});
+    EXPECT_GT(seen, 0.04) << "strokes of ink on the plate";
+    EXPECT_LT(seen, 0.5) << "strokes, not a dark plate";
+    EXPECT_EQ(inkIn({1.5, 1.5, -1}, {2.4, 1.2, 0}), 0.0) << "the wall in front hides the words";
 }
 
 TEST_F(Window, APictureOfTheWindowIsWritten) {
