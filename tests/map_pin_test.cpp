@@ -83,10 +83,13 @@ TEST(MapPin, IsPlacedAtLoadFollowsEveryFrameAndGoesWithItsObject) {
 
 TEST(MapPin, ATemplateCannotCarryOne) {
     engine::ScriptTypes types;
-    std::string m = test::loadError(types, R"({"objects": [{"name": "a"}], "templates": [{"name": "t", "components": [
+    std::string m =
+        test::loadError(types, R"({"objects": [{"name": "a"}], "templates": [{"name": "t", "components": [
         {"type": "MapPin", "follow": "a"}]}]})");
-    EXPECT_EQ(m, "scene0.json: object 't', component 'MapPin': a template cannot carry a MapPin: the engine finds the pins when "
-                 "the scene loads");
+    EXPECT_EQ(m,
+              "scene0.json: object 't', component 'MapPin': a template cannot carry a MapPin: the engine "
+              "finds the pins when "
+              "the scene loads");
 }
 
 }  // namespace

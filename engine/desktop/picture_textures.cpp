@@ -44,8 +44,8 @@ void PictureTextures::prepare(SceneView& view, Log& log) {
             } else {
                 if (rgba) stbi_image_free(rgba);
                 const char* why = stbi_failure_reason();
-                log.error("seven-pieces: the picture " + u.imageFile + " cannot be shown: " +
-                          (why ? why : "a side of 0 or too many pixels"));
+                log.error("seven-pieces: the picture " + u.imageFile +
+                          " cannot be shown: " + (why ? why : "a side of 0 or too many pixels"));
             }
             it = pictures_.emplace(u.imageFile, p).first;
         }

@@ -21,8 +21,8 @@ PictureHeader readPictureHeader(const std::string& path) {
     auto bytes = std::filesystem::file_size(path, ec);
     if (ec) throw std::runtime_error("cannot read the picture file " + path);
     if (bytes > uintmax_t(kMaxPictureBytes))
-        throw std::runtime_error(path + ": the picture file is larger than " + std::to_string(kMaxPictureBytes >> 20) +
-                                 " MiB");
+        throw std::runtime_error(path + ": the picture file is larger than " +
+                                 std::to_string(kMaxPictureBytes >> 20) + " MiB");
     std::ifstream in(path, std::ios::binary);
     // The signature, then the first chunk, which must be the header: length 13, "IHDR", width,
     // height (big-endian), bit depth, colour type.
