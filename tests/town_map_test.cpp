@@ -34,7 +34,8 @@ TEST_F(TownMap, EveryWalkableFloorLiesOnTheMapPicture) {
         for (float sx : {-1.0f, 1.0f})
             for (float sz : {-1.0f, 1.0f}) {
                 float x = c.x + sx * (half.x - 0.1f), z = c.z + sz * (half.z - 0.1f), mx = 0, my = 0;
-                ASSERT_TRUE(pin().toScreen(x, z, mx, my)) << o->name() << " at " << x << ", " << z << " is off the map";
+                ASSERT_TRUE(pin().toScreen(x, z, mx, my))
+                    << o->name() << " at " << x << ", " << z << " is off the map";
                 EXPECT_TRUE(inside(picture, mx, my)) << o->name() << " lies outside the map's picture";
             }
     }

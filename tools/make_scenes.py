@@ -47,6 +47,9 @@ def logo_scene():
     s = Scene()
     s.add(obj("logoCamera", camera(), position=[0, 1, -10]))
     canvas = s.add(obj("logoCanvas"))
+    # From the first frame: the game's name on a dark backdrop, which the picture stands out on.
+    s.add(obj("logoBackdrop", rect(0, 0, 1280, 720, color=[0.05, 0.06, 0.1, 1])), canvas)
+    s.add(obj("logoTitle", rect(340, 30, 600, 60), text(scene_texts.words("logo_title"), size=40)), canvas)
     pictures = []
     for i in range(least("fristsc", "img")):
         name = f"picture{i}"
