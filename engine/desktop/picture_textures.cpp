@@ -5,6 +5,7 @@
 // Debian's libstb ships the decoder compiled (libstb); only its declarations are needed here.
 #include <stb_image.h>
 
+#include "engine/desktop/gl_program.h"
 #include "engine/internal/picture.h"
 #include "engine/log.h"
 
@@ -29,14 +30,8 @@ void PictureTextures::prepare(SceneView& view, Log& log) {
                 GLint lastTexture = 0, lastAlignment = 4;
                 glGetIntegerv(GL_TEXTURE_BINDING_2D, &lastTexture);
                 glGetIntegerv(GL_UNPACK_ALIGNMENT, &lastAlignment);
-                glGenTextures(1, &p.texture);
-                glBindTexture(GL_TEXTURE_2D, p.texture);
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
                 glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+                p.texture = newPictureTexture(w, h, rgba);
                 glPixelStorei(GL_UNPACK_ALIGNMENT, lastAlignment);
                 glBindTexture(GL_TEXTURE_2D, GLuint(lastTexture));
                 p.width = w, p.height = h;
