@@ -328,7 +328,9 @@ SceneView buildView(const Scene& scene, int width, int height) {
     for (const auto& op : scene.objects()) {
         const GameObject& o = *op;
         if (!o.visible()) continue;
-        if (auto* rect = o.get<UiRect>()) {
+        // A map pin whose object stands on no part of its map is nowhere to be drawn.
+        const auto* pin = o.get<MapPin>();
+        if (auto* rect = o.get<UiRect>(); rect && (!pin || pin->placed)) {
             UiItem item;
             item.x = rect->x;
             item.y = rect->y;
@@ -338,6 +340,7 @@ SceneView buildView(const Scene& scene, int width, int height) {
             item.blocks = rect->blocks;
             item.notice = rect->notice;
             item.image = rect->image;
+            item.imageFile = rect->imageFile;
             item.object = o.index();
             if (auto* t = o.get<TextLabel>()) {
                 item.text = t->text;
@@ -369,7 +372,7 @@ SceneView buildView(const Scene& scene, int width, int height) {
             Color color = m ? m->color : Color{0.6f, 0.6f, 0.6f, 1};
             addShapes(*r, o, color, v.meshes);
             // A name only for what is in view: in the picture, near enough, not behind a wall.
-            if (!r->label.empty() && sight(physics, *cam, o, middleOf(o), width, height)) {
+            if (!r->label.empty() && cam->names && sight(physics, *cam, o, middleOf(o), width, height)) {
                 // Over the top of the shape, clear of a head sitting on it.
                 float top = r->shape == Shape::Capsule ? r->size.y : r->size.y * 0.5f;
                 Vec3 anchor = t.toWorld({0, top, 0}) + Vec3{0, 0.35f, 0};
@@ -401,7 +404,7 @@ SceneView buildView(const Scene& scene, int width, int height) {
                 v.signs.push_back(signFace(*sign, *r, *cam));
         if (auto* vp = o.get<VideoPlayer>(); vp && !o.get<UiRect>())
             if (auto* r = o.get<Renderer>(); r && r->enabled) v.videos.push_back(worldScreen(*vp, *r, *cam));
-        if (auto* pe = o.get<ParticleEffect>())
+        if (auto* pe = o.get<ParticleEffect>(); pe && cam->names)
             if (auto s = sight(physics, *cam, o, t.position(), width, height))
                 v.plays.push_back({s->x, s->y, pe->isPlaying(), pe->label});
     }

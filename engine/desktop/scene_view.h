@@ -132,7 +132,10 @@ std::vector<SignLine> layoutSign(const std::string& text, float size, float lead
 struct UiItem {
     float x = 0, y = 0, w = 0, h = 0;
     Color fill{0, 0, 0, 0};
-    std::string image;
+    std::string image;      ///< the picture's name in the scene
+    std::string imageFile;  ///< its file
+    unsigned picture = 0;   ///< its texture, filled in by the window before painting (0: none)
+    int pictureWidth = 0, pictureHeight = 0;
     std::string text;  ///< the text label, else a button's own label
     float fontSize = 20;
     Color textColor{1, 1, 1, 1};

@@ -64,14 +64,7 @@ void VideoScreens::prepare(SceneView& view, VideoCodec& codec, Log& log) {
             const VideoInfo& info = s.decoder->info();
             if (const uint8_t* rgba = s.decoder->frame(v.frame)) {
                 if (!s.texture) {
-                    glGenTextures(1, &s.texture);
-                    glBindTexture(GL_TEXTURE_2D, s.texture);
-                    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-                    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-                    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-                    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-                    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, info.width, info.height, 0, GL_RGBA,
-                                 GL_UNSIGNED_BYTE, rgba);
+                    s.texture = newPictureTexture(info.width, info.height, rgba);
                 } else {
                     glBindTexture(GL_TEXTURE_2D, s.texture);
                     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, info.width, info.height, GL_RGBA,

@@ -33,7 +33,10 @@ Vec3 apply(const Mat4& m, Vec3 p) {
 class View : public ::testing::Test {
 protected:
     View() : world(std::make_unique<test::World>(types)) {}
-    void load(const std::string& objects, const std::string& materials = "[]") {
+    /// Loads a scene of `objects`; the files `pictures` are written beside it (a PNG header each).
+    void load(const std::string& objects, const std::string& materials = "[]",
+              std::initializer_list<const char*> pictures = {}) {
+        for (const char* p : pictures) world->dir.write(p, test::pngHead(8, 8));
         world->scene(0, R"({"materials": )" + materials + R"(, "objects": )" + objects + "}");
         world->load(0);
     }
@@ -295,7 +298,8 @@ TEST_F(View, ControlsInSceneOrderWithTheirState) {
              {"name": "ok", "components": [{"type": "UiRect", "rect": [100, 200, 110, 56]}]},
              {"name": "named", "components": [{"type": "UiRect"}, {"type": "Text", "text": "Look", "size": 30}]},
              {"name": "volume", "components": [{"type": "UiRect", "rect": [0, 0, 200, 20]}]},
-             {"name": "picture", "components": [{"type": "UiRect", "image": "logo picture 2"}]}])");
+             {"name": "picture", "components": [{"type": "UiRect", "image": "street.png"}]}])",
+        "[]", {"street.png"});
     // Controls made here: a scene file's controls must name a script to call.
     auto slider = std::make_unique<Slider>();
     slider->value = 5, slider->min = 0, slider->max = 20;
@@ -317,9 +321,23 @@ TEST_F(View, ControlsInSceneOrderWithTheirState) {
     EXPECT_FLOAT_EQ(v.ui[2].fontSize, 30);
     EXPECT_TRUE(v.ui[3].slider);
     EXPECT_FLOAT_EQ(v.ui[3].sliderPosition, 0.25f);
-    EXPECT_EQ(v.ui[4].image, "logo picture 2");
+    EXPECT_EQ(v.ui[4].image, "street.png");
+    EXPECT_EQ(v.ui[4].imageFile, (world->dir.path() / "street.png").string());
     obj("menu").setActive(true);
     EXPECT_EQ(buildView(scene()).ui.size(), 6u);
+}
+
+TEST_F(View, AMapPinIsDrawnOnlyWhereItsObjectStandsOnTheMap) {
+    load(R"([{"name": "walker", "position": [0, 0, 0]},
+             {"name": "pin", "components": [{"type": "UiRect", "rect": [0, 0, 10, 10], "color": [0, 0, 1, 1]},
+                {"type": "MapPin", "follow": "walker", "areas": [[-5, -5, 5, 5, 100, 100, 100, 100]]}]}])");
+    SceneView on = buildView(scene());
+    ASSERT_EQ(on.ui.size(), 1u);
+    EXPECT_FLOAT_EQ(on.ui[0].x, 145);
+    EXPECT_FLOAT_EQ(on.ui[0].y, 145);
+    obj("walker").transform().setPosition({20, 0, 0});
+    world->engine->runFrame();
+    EXPECT_TRUE(buildView(scene()).ui.empty());
 }
 
 TEST_F(View, CaptionsOfPlayingVoiceLinesNewestFirst) {

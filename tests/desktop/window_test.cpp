@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <stb_image.h>
+#include <stb_image_write.h>
 
 #include <filesystem>
 #include <fstream>
@@ -57,6 +58,9 @@ const char* kScene = R"({"objects": [
                                    {"type": "Button", "target": "probe", "handler": "Pause"}]},
   {"name": "label", "components": [{"type": "UiRect", "rect": [700, 560, 500, 120], "color": [0.2, 0.4, 0.6, 1]},
                                    {"type": "Text", "text": "Hamlet", "size": 60}]},
+  {"name": "picture", "components": [{"type": "UiRect", "rect": [400, 300, 100, 100], "image": "red.png"}]},
+  {"name": "broken", "components": [{"type": "UiRect", "rect": [600, 300, 100, 100], "color": [0.5, 0.5, 0.5, 1],
+                                    "image": "broken.png"}]},
   {"name": "cover", "active": false,
    "components": [{"type": "UiRect", "rect": [0, 0, 1280, 720], "color": [0, 0, 0, 0.5], "blocks": true}]}
 ]})";
@@ -66,6 +70,11 @@ protected:
     void SetUp() override {
         types.add<probe>();
         dir.write("scene0.json", kScene);
+        // A red picture, and one whose header is sound and whose pixels are not.
+        std::vector<unsigned char> red(8 * 8 * 4);
+        for (size_t i = 0; i < red.size(); i += 4) red[i] = 255, red[i + 3] = 255;
+        stbi_write_png((dir.path() / "red.png").c_str(), 8, 8, 4, red.data(), 8 * 4);
+        dir.write("broken.png", test::pngHead(8, 8) + std::string(64, 'x'));
         std::string error;
         DesktopOptions options;
         options.vsync = false;
@@ -77,6 +86,7 @@ protected:
         if (!backend) GTEST_SKIP() << "no window: " << error;
         EngineConfig config;
         config.sceneDir = dir.path().string();
+        config.pictureDir = dir.path().string();
         eng = std::make_unique<Engine>(*backend, types, std::move(config));
         eng->log().quiet = true;
         backend->attach(*eng);
@@ -326,6 +336,25 @@ TEST_F(Window, APictureOfTheWindowIsWritten) {
     EXPECT_EQ(std::string(sig + 1, 3), "PNG");
     EXPECT_FALSE(backend->present((dir.path() / "no" / "such" / "dir.png").string(), error));
     EXPECT_FALSE(error.empty());
+}
+
+TEST_F(Window, APictureFillsItsControlAndOneThatCannotBeDecodedLeavesItsBackground) {
+    backend->present();
+    Shot s = shoot("pictures.png");
+    ASSERT_FALSE(s.rgb.empty());
+    const unsigned char* red = s.at(450, 350);
+    EXPECT_GT(red[0], 240);
+    EXPECT_LT(red[1], 15);
+    EXPECT_LT(red[2], 15);
+    const unsigned char* grey = s.at(650, 350);
+    EXPECT_NEAR(grey[0], 128, 3);
+    EXPECT_NEAR(grey[1], 128, 3);
+    EXPECT_NEAR(grey[2], 128, 3);
+    // Said once, however many pictures were drawn.
+    int said = 0;
+    for (const std::string& line : eng->log().lines())
+        said += line.find("broken.png cannot be shown") != std::string::npos;
+    EXPECT_EQ(said, 1);
 }
 
 }  // namespace
