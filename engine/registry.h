@@ -271,6 +271,13 @@ class ScriptTypes {
 public:
     template <class S>
     void add() {
+        add<S>(&S::describe);
+    }
+    /// A class whose registration is assembled above it: parts of the class that live in
+    /// higher layers add their handlers through `describe`, which the class's own code cannot
+    /// call without calling up.
+    template <class S>
+    void add(void (*describe)(Registrar<S>&)) {
         auto t = std::make_unique<ScriptType>();
         t->name = S::kClassName;
         t->create = [] { return std::make_unique<S>(); };
@@ -279,7 +286,7 @@ public:
         t->updates = !std::is_same_v<decltype(&S::update), void (Script::*)()>;
         t->lateUpdates = !std::is_same_v<decltype(&S::lateUpdate), void (Script::*)()>;
         Registrar<S> r(*t);
-        S::describe(r);
+        describe(r);
         types_[t->name] = std::move(t);
     }
     const ScriptType* find(std::string_view name) const {

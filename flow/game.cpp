@@ -19,11 +19,30 @@
 
 namespace game {
 
+namespace {
+// The player's registration: its fields and the world's parts, then each part that lives in a
+// higher folder, in the order of world/player.h's table of contents.
+void describePlayer(engine::Registrar<player>& r) {
+    player::describe(r);
+    player::describeBag(r);
+    player::describeSafe(r);
+    player::describeHeater(r);
+    player::describeConsole(r);
+    player::describeConversations(r);
+    player::describeRoomCutscenes(r);
+    player::describeMachineCutscenes(r);
+    player::describeSaveNotice(r);
+    player::describeShooter(r);
+    player::describeRecital(r);
+    player::describeEnding(r);
+}
+}  // namespace
+
 void registerScripts(engine::ScriptTypes& types) {
     types.add<fristsc>();
     types.add<main>();
     types.add<vidPanel>();
-    types.add<player>();
+    types.add<player>(&describePlayer);
     types.add<dave>();
     types.add<att>();
     types.add<lbig>();

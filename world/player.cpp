@@ -178,24 +178,14 @@ void player::describe(engine::Registrar<player>& r) {
     r.field("btnReveal", &player::btnReveal);
     r.field("revealHeld", &player::revealHeld);
 
-    // Each part's handlers and named sequences, registered beside its code, in the order of
-    // world/player.h.
+    // The world's own parts' handlers and named sequences, registered beside their code. The
+    // parts in higher folders (puzzles, characters, save, activities) add theirs when the
+    // game registers the class (describePlayer in flow/game.cpp), after these.
     r.sequence("timerCount", &player::timerCount);
     describeWalking(r);
     describePassages(r);
     describeInspection(r);
     describeStatus(r);
-    describeBag(r);
-    describeSafe(r);
-    describeHeater(r);
-    describeConsole(r);
-    describeConversations(r);
-    describeRoomCutscenes(r);
-    describeMachineCutscenes(r);
-    describeSaveNotice(r);
-    describeShooter(r);
-    describeRecital(r);
-    describeEnding(r);
     describeReveal(r);
 }
 
