@@ -6,6 +6,7 @@
 #include "shared/townsfolk.h"
 #include "shared/wiring.h"
 #include "support/game_fixture.h"
+#include "world/started_sequences.h"
 
 namespace {
 
@@ -164,3 +165,14 @@ TEST_F(TapThrough, TappingAtownspersonBehindTheCharacterReachesThem) {
 }
 
 }  // namespace
+
+// The world starts a conversation or cutscene of a higher folder by the name its part
+// registers; a misspelt or unregistered name would only throw when a player reached it.
+TEST(StartedSequences, EveryNameTheWorldStartsIsRegistered) {
+    engine::ScriptTypes types;
+    game::registerScripts(types);
+    const engine::ScriptType* player = types.find("player");
+    ASSERT_NE(player, nullptr);
+    for (const char* name : game::started::kAll)
+        EXPECT_TRUE(player->sequences.count(name)) << "player has no sequence named '" << name << "'";
+}

@@ -8,6 +8,7 @@
 #include "shared/tup.h"
 #include "shared/wiring.h"
 #include "world/player.h"
+#include "world/started_sequences.h"
 #include "world/town_rules.h"
 
 namespace game {
@@ -117,7 +118,7 @@ const InspectionRow kInspections[] = {
     {5, true, 3, 2, nullptr, [](player& p) { p.fitMachine(); }},              // the machine
     {6, false, 4, 8, nullptr,                                                 // the knife
      [](player& p) {
-         p.startCutscene(&player::teakKnifeAfterSee);  // it closes the view itself
+         p.startCutscene(started::kTeakKnifeAfterSee);  // it closes the view itself
          play(p.auT, ViewSound::kKnifeSeen);
      }},
     {7, true, 5, 12, nullptr, [](player& p) { p.feedGenerator(); }},  // generator
@@ -134,7 +135,7 @@ const InspectionRow kInspections[] = {
          play(p.ef, ViewSound::kClubGame);
      }},
     {10, false, kNone, 19, nullptr,
-     [](player& p) { p.startCutscene(&player::cellDemo); }},  // the cell; it lets the character go
+     [](player& p) { p.startCutscene(started::kCellDemo); }},  // the cell; it lets the character go
 };
 
 /// The machine takes fuses and gears alike: two slots, a bag icon and a counter each.
@@ -214,8 +215,8 @@ void player::BTNexitCheckCam() {
     if (_dklp) _dklp->stop_K();  // the recital stops, if it plays
 }
 
-void player::startCutscene(Sequence (player::*cutscene)()) {
-    start((this->*cutscene)());
+void player::startCutscene(std::string_view name) {
+    start(name);
 }
 
 void player::heaterRemark() {
@@ -251,7 +252,7 @@ void player::fitMachine() {
     const bool all = shown(at(objs, Slot::kGear1)) && gear2 && fuse1 && shown(at(objs, Slot::kFuse2));
     const bool none = !shown(at(objs, Slot::kGear1)) && !gear2 && !fuse1 && !shown(at(objs, Slot::kFuse2));
     if (all) {
-        startCutscene(&player::closeSabaMachine);
+        startCutscene(started::kCloseSabaMachine);
         play(auT, ViewSound::kMachineDone);
         fixSaba = true;
     }

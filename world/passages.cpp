@@ -4,6 +4,7 @@
 #include "shared/townsfolk.h"
 #include "shared/wiring.h"
 #include "world/player.h"
+#include "world/started_sequences.h"
 #include "world/town_rules.h"
 
 namespace game {
@@ -63,14 +64,14 @@ const DoorRow kDoors[] = {
      }},
     {12, 12, 21,
      [](player& p) {
-         if (p._fre && p._fre->talk == 1 && !p.wcTalk) p.startSequence(&player::talk_dudi);
+         if (p._fre && p._fre->talk == 1 && !p.wcTalk) p.startSequence(started::kTalkDudi);
      },
      &player::auDor1, nullptr},
     {13, 13, 5, nullptr, &player::auDor1, nullptr},
     {14, 15, 3, nullptr, &player::auDor1, nullptr},
     {15, 14, 22,
      [](player& p) {
-         if (p._doc && p._doc->talk == 0 && !p.demoMedicOnce) p.startSequence(&player::demoMedical);
+         if (p._doc && p._doc->talk == 0 && !p.demoMedicOnce) p.startSequence(started::kDemoMedical);
      },
      &player::auDor1, nullptr},
     {16, 16, 10, nullptr, &player::auDor1,
@@ -85,7 +86,7 @@ const DoorRow kDoors[] = {
      [](player& p) {
          if (p._dudi && p._dudi->talk == 1 && !p.cafeDemoOnce) {
              p.cafeDemoOnce = true;
-             p.startSequence(&player::demoCafeWait);
+             p.startSequence(started::kDemoCafeWait);
          }
          if (p._fre) p._fre->playerIsInKafe = true;
      },
@@ -109,7 +110,7 @@ const DoorRow kDoors[] = {
     {31, 30, 11, nullptr, &player::auDor1, [](player& p) { stopSound(p.ef, Sfx::kGeneratorRunning); }},
     {34, 3, 12,
      [](player& p) {
-         if (p.massajDemo == 0) p.startSequence(&player::massajDemoStart);
+         if (p.massajDemo == 0) p.startSequence(started::kMassajDemoStart);
          play(p.ef, Sfx::kLockedRattle);
      },
      &player::auDor2, nullptr},
@@ -157,8 +158,8 @@ std::vector<PassageRow> passageRows() {
     return out;
 }
 
-void player::startSequence(engine::Sequence (player::*routine)()) {
-    start((this->*routine)());
+void player::startSequence(std::string_view name) {
+    start(name);
 }
 
 void player::BTN_Dor() {

@@ -162,8 +162,8 @@ public:
     Sequence auDor3();
     Sequence auDor4();
     Sequence auDor5();
-    /// Starts one of the player's own sequences directly (door rows, arrival rows).
-    void startSequence(Sequence (player::*routine)());
+    /// Starts one of the player's sequences by its registered name (world/started_sequences.h).
+    void startSequence(std::string_view name);
 
     Objects points;                            ///< 0..33, 35 the doors' arrival points; Point::kRestore
     GO blackUI = nullptr;                      ///< full-screen black cover
@@ -191,9 +191,9 @@ public:
     void BTNexitCheckCam();
     /// A door's close-up: hides the look button, and 2.5 s later every look close-up is off.
     Sequence infoCamDelay();
-    /// Starts one of the player's own cutscenes (the knife, the machine, the cell); its first
-    /// step runs before this returns.
-    void startCutscene(Sequence (player::*cutscene)());
+    /// Starts one of the player's cutscenes (the knife, the machine, the cell) by its
+    /// registered name (world/started_sequences.h); its first step runs before this returns.
+    void startCutscene(std::string_view name);
     // The rows' own steps.
     void fitMachine();     ///< the machine takes the fuses and gears carried (inspection 5)
     void feedGenerator();  ///< the generator takes the oil and goz carried (inspection 7)

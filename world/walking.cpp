@@ -3,6 +3,7 @@
 #include "engine/input.h"
 #include "shared/wiring.h"
 #include "world/player.h"
+#include "world/started_sequences.h"
 #include "world/town_rules.h"
 
 namespace game {
@@ -43,13 +44,13 @@ namespace {
 struct ArrivalRow {
     int32_t hitNumber;
     size_t lookpoint;
-    engine::Sequence (player::*routine)();
+    const char* sequence;  ///< registered by the conversation's (or kiosk's) part
 };
 constexpr ArrivalRow kArrivals[] = {
-    {1, 0, &player::talk_Lbig},   {2, 1, &player::talk_Pman},      {3, 2, &player::talk_vadi},
-    {4, 3, &player::talk_lham},   {5, 4, &player::talk_nazm},      {6, 5, &player::talk_fre},
-    {7, 6, &player::talk_dudi},   {8, 7, &player::talk_sim},       {9, 8, &player::talk_doc},
-    {10, 9, &player::talk_naser}, {11, 10, &player::enterToDklpk}, {12, 11, &player::talk_hotel},
+    {1, 0, started::kTalkLbig},   {2, 1, started::kTalkPman},       {3, 2, started::kTalkVadi},
+    {4, 3, started::kTalkLham},   {5, 4, started::kTalkNazm},       {6, 5, started::kTalkFre},
+    {7, 6, started::kTalkDudi},   {8, 7, started::kTalkSim},        {9, 8, started::kTalkDoc},
+    {10, 9, started::kTalkNaser}, {11, 10, started::kEnterToDklpk}, {12, 11, started::kTalkHotel},
 };
 
 }  // namespace
@@ -114,7 +115,7 @@ void player::update() {
         for (const ArrivalRow& row : kArrivals) {
             if (row.hitNumber != hitNumber) continue;
             face(at(Lookpoints, row.lookpoint));
-            start((this->*row.routine)());
+            start(row.sequence);
             break;
         }
     }
