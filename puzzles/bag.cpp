@@ -1,7 +1,8 @@
 // Items and the bag. The hand button takes the item a pickup zone offers: it leaves the world,
 // its icon shows in the bag, a notice flashes for 2 s and the character says a line over a
 // pickup sound. The bag's icons describe their items aloud; the bag holds the character until
-// it is closed, the map does not. The first meeting with lbig opens the bag and the map.
+// it is closed, the map does not (their buttons are the town screen's: world/status.cpp). The
+// first meeting with lbig opens the bag and the map.
 #include <utility>
 
 #include "shared/wiring.h"
@@ -42,10 +43,6 @@ constexpr size_t kDescriptions[] = {80, 81, 82, 83, 58, 84, 85, 86, 87, 89};
 
 void player::describeBag(engine::Registrar<player>& r) {
     r.operation("Btn_Hand", &player::Btn_Hand);
-    r.operation("Btn_BagOpen", &player::Btn_BagOpen);
-    r.operation("Btn_BagClose", &player::Btn_BagClose);
-    r.operation("Btn_MapOpen", &player::Btn_MapOpen);
-    r.operation("Btn_MapClose", &player::Btn_MapClose);
     const std::pair<const char*, void (player::*)()> icons[] = {
         {"Btn_Ico1", &player::Btn_Ico1},   {"Btn_Ico2", &player::Btn_Ico2}, {"Btn_Ico3", &player::Btn_Ico3},
         {"Btn_Ico4", &player::Btn_Ico4},   {"Btn_Ico5", &player::Btn_Ico5}, {"Btn_Ico6", &player::Btn_Ico6},
@@ -53,7 +50,6 @@ void player::describeBag(engine::Registrar<player>& r) {
         {"Btn_Ico10", &player::Btn_Ico10},
     };
     for (auto [name, fn] : icons) r.operation(name, fn);
-    r.sequence("logshowDelayToOff", &player::logshowDelayToOff);
 }
 
 void player::Btn_Hand() {
@@ -110,37 +106,6 @@ void player::Btn_Ico9() {
 }
 void player::Btn_Ico10() {
     describeItem(9);
-}
-
-void player::Btn_BagOpen() {
-    setActive(bag, true);
-    dontMove = true;
-    // A walk in progress stops where it is.
-    if (agent) agent->setDestination(object().transform().position());
-}
-
-void player::Btn_BagClose() {
-    dontMove = false;
-    setActive(bag, false);
-    setActive(btnBag, true);
-    for (auto* line : auT)
-        if (line) line->stop();
-}
-
-void player::Btn_MapOpen() {
-    setActive(map, true);
-    setActive(mapbtn, false);
-    play(ef, Sfx::kMapOpens);
-}
-
-void player::Btn_MapClose() {
-    setActive(map, false);
-    setActive(mapbtn, true);
-}
-
-engine::Sequence player::logshowDelayToOff() {
-    co_await wait(2.0);
-    setAllActive(icoLog, false);
 }
 
 }  // namespace game

@@ -14,8 +14,8 @@
 //   Zones ...................... world/zones.cpp
 //   Passages ................... world/passages.cpp
 //   Inspection views ........... world/inspection.cpp
-//   Status tick ................ world/status.cpp
-//   Items and bag .............. puzzles/bag.cpp (pickup, the bag and its icons, the map, the notices' timer)
+//   Status tick ................ world/status.cpp (and the bag and map buttons, the notices' timer)
+//   Items and bag .............. puzzles/bag.cpp (pickup, the bag's icons)
 //   Safe ....................... puzzles/keypad_safe.cpp (a solved panel closes with BTNexitCheckCam)
 //   Heater and temperature panel puzzles/heater.cpp
 //   Console .................... puzzles/console.cpp (its links and the codes: puzzles/settings.h)
@@ -210,10 +210,21 @@ public:
     dklp* _dklp = nullptr;      ///< the recital player in the music room
 
     // ==== Status tick (world/status.cpp) ======================================================
-    /// Registers the tick.
+    /// Registers the tick, the bag and map buttons and the notices' timer.
     static void describeStatus(engine::Registrar<player>& r);
     /// The half-second status tick: its first step runs at once, inside start-up.
     Sequence halfUpdate();
+    // The on-screen bag and map buttons and the notices' timer: the town's screen furniture,
+    // used by the bag, the puzzles and the conversations alike.
+    /// Button: opens the bag; holds the character and stops a walk where it is.
+    void Btn_BagOpen();
+    /// Button: closes the bag, lets the character go, silences the voice lines.
+    void Btn_BagClose();
+    /// Buttons: the map opens and closes; walking goes on as it was.
+    void Btn_MapOpen();
+    void Btn_MapClose();
+    /// Hides every pickup notice (icoLog) 2 s after it starts.
+    Sequence logshowDelayToOff();
 
     Objects trans;            ///< the two sound emitters (Emitter) whose distance sets a volume
     float disJaroo = 0;       ///< distance to trans[0] at the last tick
@@ -234,7 +245,7 @@ private:
 
 public:
     // ==== Items and bag (puzzles/bag.cpp) =====================================================
-    /// Registers the hand button, the bag and its icons, the map and the notices' timer.
+    /// Registers the hand button and the bag's icons.
     static void describeBag(engine::Registrar<player>& r);
     /// Button (take): takes the item `icoNum` offers into the bag, with its counter, notice,
     /// line and sound; the item leaves the world for good.
@@ -251,15 +262,6 @@ public:
     void Btn_Ico8();
     void Btn_Ico9();
     void Btn_Ico10();
-    /// Button: opens the bag; holds the character and stops a walk where it is.
-    void Btn_BagOpen();
-    /// Button: closes the bag, lets the character go, silences the voice lines.
-    void Btn_BagClose();
-    /// Buttons: the map opens and closes; walking goes on as it was.
-    void Btn_MapOpen();
-    void Btn_MapClose();
-    /// Hides every pickup notice (icoLog) 2 s after it starts.
-    Sequence logshowDelayToOff();
 
 private:
     /// The description of the bag icon `icon` (0 for icoLoh .. 9 for icoGushi).

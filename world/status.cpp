@@ -1,5 +1,6 @@
 // The half-second status tick: counters, the heater display, the in-game buttons following
-// dontMove, the all-pieces event, and three sounds whose volume follows a distance.
+// dontMove, the all-pieces event, and three sounds whose volume follows a distance; the bag and
+// map buttons and the 2 s timer that hides the pickup notices.
 #include <limits>
 #include <optional>
 #include <string>
@@ -13,6 +14,42 @@ namespace game {
 
 void player::describeStatus(engine::Registrar<player>& r) {
     r.sequence("halfUpdate", &player::halfUpdate);
+    r.operation("Btn_BagOpen", &player::Btn_BagOpen);
+    r.operation("Btn_BagClose", &player::Btn_BagClose);
+    r.operation("Btn_MapOpen", &player::Btn_MapOpen);
+    r.operation("Btn_MapClose", &player::Btn_MapClose);
+    r.sequence("logshowDelayToOff", &player::logshowDelayToOff);
+}
+
+void player::Btn_BagOpen() {
+    setActive(bag, true);
+    dontMove = true;
+    // A walk in progress stops where it is.
+    if (agent) agent->setDestination(object().transform().position());
+}
+
+void player::Btn_BagClose() {
+    dontMove = false;
+    setActive(bag, false);
+    setActive(btnBag, true);
+    for (auto* line : auT)
+        if (line) line->stop();
+}
+
+void player::Btn_MapOpen() {
+    setActive(map, true);
+    setActive(mapbtn, false);
+    play(ef, Sfx::kMapOpens);
+}
+
+void player::Btn_MapClose() {
+    setActive(map, false);
+    setActive(mapbtn, true);
+}
+
+engine::Sequence player::logshowDelayToOff() {
+    co_await wait(2.0);
+    setAllActive(icoLog, false);
 }
 
 engine::Sequence player::halfUpdate() {
