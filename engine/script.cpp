@@ -24,6 +24,13 @@ SequenceId Script::start(std::string_view name) {
     return engine_->scheduler().start(*this, it->second(*this), &it->first);
 }
 
+void Script::call(std::string_view name, const std::string& arg) {
+    auto it = type_->operations.find(name);
+    if (it == type_->operations.end())
+        throw std::logic_error(type_->name + " has no operation named '" + std::string(name) + "'");
+    it->second(*this, arg);
+}
+
 void Script::stop(std::string_view name) {
     engine_->scheduler().stop(*this, name);
 }

@@ -27,6 +27,10 @@ public:
     const char* typeName() const override;
     const ScriptType& type() const { return *type_; }
     Engine& engine() const { return *engine_; }
+    /// Runs the operation registered under `name` for this script's class, as a button would:
+    /// the way a lower layer reaches a part registered above it. Throws naming the class and
+    /// the operation when the class registers none by that name.
+    void call(std::string_view name, const std::string& arg = {});
 
     // --- Calls from the engine, in the order of docs/architecture.md --------------------------
     /// The script was created; wired fields hold their scene values.

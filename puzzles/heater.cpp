@@ -9,11 +9,13 @@
 #include "puzzles/puzzles.h"
 #include "puzzles/settings.h"
 #include "shared/dave.h"
+#include "shared/save_points.h"
 #include "world/player.h"
 
 namespace game {
 
 void player::describeHeater(engine::Registrar<player>& r) {
+    r.operation(kRestoreTemperatureSet, &player::restoreTemperatureSet);
     r.operation("btnVal1", &player::btnVal1);
     r.operation("btnVal2", &player::btnVal2);
     r.operation("btnVal3", &player::btnVal3);

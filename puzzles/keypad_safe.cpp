@@ -8,11 +8,13 @@
 #include "puzzles/puzzles.h"
 #include "puzzles/settings.h"
 #include "shared/dave.h"
+#include "shared/save_points.h"
 #include "world/player.h"
 
 namespace game {
 
 void player::describeSafe(engine::Registrar<player>& r) {
+    r.operation(kRestoreSafeOpened, &player::restoreSafeOpened);
     r.operation("OnNumberClicked", &player::OnNumberClicked);
     r.operation("OnCheckButtonClicked", &player::OnCheckButtonClicked);
     r.sequence("safeboxDelay", &player::safeboxDelay);

@@ -2,6 +2,7 @@
 
 #include "engine/log.h"
 #include "engine/store.h"
+#include "shared/save_points.h"
 #include "shared/townsfolk.h"
 #include "shared/wiring.h"
 #include "world/player.h"
@@ -41,11 +42,11 @@ constexpr RestoreRow kRestoreTable[] = {
         stage(p._dudi, 2); setActive(p.tikmap, PieceMark::kDudi, true); p.lohCount += 1; stage(p._fre, 1); p.wcTalk = true;
         setActive(p.objs, Prop::kCafeBefore, false); setAllActive(p.lDudiObj, true);
         if (p._dudi && p._dudi->capsuleCollider) p._dudi->capsuleCollider->enabled = true;
-        p.restoreSafeOpened(); }},  // the piece counted here is the safe's: it stays open and empty
+        p.call(kRestoreSafeOpened); }},  // the piece counted here is the safe's: it stays open and empty
     {&dave::dv_vadi, 1, [](player& p) {
         stage(p._vadi, 1); p.tempFix = true; if (p.AnimTempDor) p.AnimTempDor->setTrigger("open");
         setActive(p.lohObjTemp, false); p.lohCount += 1; setActive(p.tikmap, PieceMark::kVadi, true);
-        p.restoreTemperatureSet(); }},  // the panel shows its order lit, as a solved panel does
+        p.call(kRestoreTemperatureSet); }},  // the panel shows its order lit, as a solved panel does
     {&dave::dv_pman, 2, [](player& p) {
         stage(p._pman, 2); p.lohCount += 1; setActive(p.tikmap, PieceMark::kPman, true); p.fixSaba = true;
         for (size_t i : {Item::kFuse1, Item::kFuse2, Item::kGear1, Item::kGear2}) setActive(p.objTake, i, false);

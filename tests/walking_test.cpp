@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "shared/save_points.h"
 #include "shared/townsfolk.h"
 #include "shared/wiring.h"
 #include "support/game_fixture.h"
@@ -175,4 +176,15 @@ TEST(StartedSequences, EveryNameTheWorldStartsIsRegistered) {
     ASSERT_NE(player, nullptr);
     for (const char* name : game::started::kAll)
         EXPECT_TRUE(player->sequences.count(name)) << "player has no sequence named '" << name << "'";
+}
+
+// The save controller runs the puzzles' restores by name; a name the puzzles do not register
+// would only throw when a saved story was continued.
+TEST(StartedSequences, TheRestoresTheSaveRunsAreRegistered) {
+    engine::ScriptTypes types;
+    game::registerScripts(types);
+    const engine::ScriptType* player = types.find("player");
+    ASSERT_NE(player, nullptr);
+    for (const char* name : {game::kRestoreSafeOpened, game::kRestoreTemperatureSet})
+        EXPECT_TRUE(player->operations.count(name)) << "player has no operation named '" << name << "'";
 }

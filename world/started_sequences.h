@@ -30,9 +30,9 @@ inline constexpr const char* kCellDemo = "cellDemo";
 inline constexpr const char* kCloseSabaMachine = "closeSabaMachine";
 
 inline constexpr const char* kAll[] = {
-    kTalkLbig,   kTalkPman,     kTalkVadi,  kTalkLham,    kTalkNazm,      kTalkFre,
-    kTalkDudi,   kTalkSim,      kTalkDoc,   kTalkNaser,   kEnterToDklpk,  kTalkHotel,
-    kDemoMedical, kDemoCafeWait, kMassajDemoStart, kTeakKnifeAfterSee, kCellDemo, kCloseSabaMachine,
+    kTalkLbig,    kTalkPman,     kTalkVadi,        kTalkLham,          kTalkNazm,     kTalkFre,
+    kTalkDudi,    kTalkSim,      kTalkDoc,         kTalkNaser,         kEnterToDklpk, kTalkHotel,
+    kDemoMedical, kDemoCafeWait, kMassajDemoStart, kTeakKnifeAfterSee, kCellDemo,     kCloseSabaMachine,
 };
 
 }  // namespace game::started
