@@ -21,6 +21,7 @@
 #include "engine/desktop/ui_painter.h"
 #include "engine/desktop/video_screens.h"
 #include "engine/internal/engine.h"
+#include "engine/internal/scene.h"
 
 namespace engine::desktop {
 
@@ -294,6 +295,18 @@ void DesktopBackend::play(long maxSteps) {
 void DesktopBackend::sceneUnloading(Scene&) {
     SDL_GL_MakeCurrent(window_, gl_);
     if (screens_) screens_->clear();
+    if (world_) world_->sceneUnloading();
+}
+
+void DesktopBackend::sceneLoaded(Scene& scene) {
+    audio_.prepareVoices(scene);
+    // The glTF files the scene names are read on workers while its first steps run.
+    if (!world_) return;
+    std::vector<std::string> files;
+    for (const auto& o : scene.objects())
+        if (const Renderer* r = o->get<Renderer>(); r && !r->mesh.empty())
+            files.push_back(scene.engine().meshAssets().path(r->mesh.asset));
+    world_->prefetch(files);
 }
 
 void DesktopBackend::frameDone() {
@@ -348,7 +361,12 @@ bool DesktopBackend::present(const std::string& screenshot, std::string& error) 
     int vy = dh - int(std::lround(pix.y)) - vh;  // OpenGL counts rows from the bottom
     if (engine_) screens_->prepare(view, engine_->videos().codec(), engine_->log());
     world_->draw(view, vx, vy, vw, vh);
-    screens_->drawWorld(view, vx, vy, vw, vh);
+    GlWorld::Rect into = world_->target();
+    screens_->drawWorld(view, into.x, into.y, into.w, into.h);
+    world_->resolve();
+    if (engine_)
+        for (const std::string& problem : world_->takeProblems())
+            engine_->log().error("seven-pieces: " + problem);
     glViewport(0, 0, dw, dh);
 
     ImGui_ImplOpenGL3_NewFrame();

@@ -6,6 +6,12 @@
 
 namespace engine::desktop {
 
+/// A shader of engine/desktop/shaders/ as OpenGL 3.3 compiles it: the files are written for both
+/// OpenGL 3.3 and OpenGL ES 3.0 (WebGL 2), and only this first line differs between the two.
+inline std::string glslSource(const char* body) {
+    return std::string("#version 330 core\n") + body;
+}
+
 /// The linked program, or 0 with the reason in `error`, prefixed with `what` ("shader", ...).
 inline GLuint buildProgram(const char* vertex, const char* fragment, const std::string& what,
                            std::string& error) {

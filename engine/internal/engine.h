@@ -11,6 +11,7 @@
 #include "engine/input.h"
 #include "engine/internal/backend.h"
 #include "engine/internal/event_log.h"
+#include "engine/internal/mesh_assets.h"
 #include "engine/internal/navigation.h"
 #include "engine/internal/physics.h"
 #include "engine/internal/scene.h"
@@ -34,6 +35,9 @@ struct EngineConfig {
     std::unique_ptr<Navigation> navigation;  ///< null: no navigation
     std::unique_ptr<VideoCodec> video;       ///< null: no clip file can be read
     std::string videoDir;  ///< folder of the clip files; empty: "videos" beside the scene folder
+    /// Folder that the scenes' glTF asset paths are relative to; empty: the folder above the
+    /// scene folder (the game's own, where "assets/" sits).
+    std::string assetRoot;
 };
 
 /// Game time, exact: frame n ends at n * 1e6 / stepsPerSecond microseconds.
@@ -85,6 +89,8 @@ public:
     Platform& platform() { return backend_.platform(); }
     AudioOut& audio() { return backend_.audio(); }
     VideoLibrary& videos() { return videos_; }
+    /// The glTF files the scenes' renderers name, checked as each scene loads.
+    MeshAssets& meshAssets() { return meshAssets_; }
     const ScriptTypes& types() const { return types_; }
     /// The backend's event log while it records, else null: what the engine's objects test
     /// before they log a sound, an activation, a trigger or a store write.
@@ -145,6 +151,7 @@ private:
     std::unique_ptr<Physics> physics_;
     std::unique_ptr<Navigation> navigation_;
     VideoLibrary videos_;
+    MeshAssets meshAssets_;
     std::unique_ptr<Scene> scene_;
     std::optional<int> pendingLoad_;
     std::vector<TriggerEvent> triggerEvents_;

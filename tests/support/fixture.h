@@ -44,6 +44,7 @@ struct World {
         config.video = std::move(video);
         config.videoDir = SP_VIDEO_DIR;
         config.physics = std::move(physics);
+        config.assetRoot = dir.path().string();  // glTF files the test writes beside its scenes
         engine = std::make_unique<engine::Engine>(backend, types, std::move(config));
         engine->log().quiet = true;
     }
