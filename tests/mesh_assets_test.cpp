@@ -65,6 +65,11 @@ TEST_F(MeshAssets, EveryFaultOfTheNamedFileNamesTheFileObjectAndField) {
     file("short.glb", glb(kFigure, 2, 8));
     file("picture.png", "\x89PNG\r\n\x1a\n not a model");
     file("deep.gltf", std::string(100, '[') + std::string(100, ']'));
+    file("escape.gltf", R"({"asset": {"version": "2.0"}, "nodes": [{"name": "Root"}],
+        "buffers": [{"uri": "data:application/octet-stream;base64,AAAA", "byteLength": 3},
+                    {"uri": "../../secret.bin", "byteLength": 4}]})");
+    file("beside.gltf", R"({"asset": {"version": "2.0"}, "nodes": [{"name": "Root"}],
+        "images": [{"uri": "pictures/wall.png"}]})");
     std::filesystem::create_directory(world.dir.path() / "folder.glb");
     {  // a file past the size limit (sparse: no disk is written)
         std::ofstream big(world.dir.path() / "big.glb", std::ios::binary);
@@ -80,14 +85,16 @@ TEST_F(MeshAssets, EveryFaultOfTheNamedFileNamesTheFileObjectAndField) {
     const Case cases[] = {
         {"a container with the node", R"({"asset": "figure.glb", "node": "Root"})", "no error"},
         {"a text file with the node", R"({"asset": "figure.gltf", "node": "Root"})", "no error"},
-        {"a node without a mesh of its own is drawn by what is below it", R"({"asset": "figure.glb", "node": "B"})",
-         "no error"},
-        {"no such node", R"({"asset": "figure.glb", "node": "Roof"})", at + "figure.glb: no node named 'Roof'"},
+        {"a node without a mesh of its own is drawn by what is below it",
+         R"({"asset": "figure.glb", "node": "B"})", "no error"},
+        {"no such node", R"({"asset": "figure.glb", "node": "Roof"})",
+         at + "figure.glb: no node named 'Roof'"},
         {"a skin whose joints lie outside the node", R"({"asset": "figure.glb", "node": "Wide"})",
          at + "figure.glb: node 'Wide': its skin's joints are not all below it"},
         {"no such file", R"({"asset": "house.glb", "node": "Root"})", at + "house.glb: no such file"},
         {"a folder", R"({"asset": "folder.glb", "node": "Root"})", at + "folder.glb: not a regular file"},
-        {"too large", R"({"asset": "big.glb", "node": "Root"})", at + "big.glb: the file is larger than 64 MiB"},
+        {"too large", R"({"asset": "big.glb", "node": "Root"})",
+         at + "big.glb: the file is larger than 64 MiB"},
         {"an absolute path", R"({"asset": "/etc/passwd", "node": "Root"})",
          at + "/etc/passwd: an asset is a path inside the game's folder, not an absolute one"},
         {"a path out of the game's folder", R"({"asset": "../figure.glb", "node": "Root"})",
@@ -95,11 +102,15 @@ TEST_F(MeshAssets, EveryFaultOfTheNamedFileNamesTheFileObjectAndField) {
         {"not glTF", R"({"asset": "picture.png", "node": "Root"})",
          at + "picture.png: neither a glTF container nor glTF JSON"},
         {"glTF 1", R"({"asset": "old.gltf", "node": "Root"})", at + "old.gltf: glTF version 1.0, not 2.0"},
-        {"no version", R"({"asset": "noversion.gltf", "node": "Root"})", at + "noversion.gltf: no glTF asset version"},
+        {"no version", R"({"asset": "noversion.gltf", "node": "Root"})",
+         at + "noversion.gltf: no glTF asset version"},
         {"a container of version 1", R"({"asset": "v1.glb", "node": "Root"})",
          at + "v1.glb: a glTF container of version 1, not 2"},
         {"a container cut short", R"({"asset": "short.glb", "node": "Root"})",
          at + "short.glb: the container's length is not the file's"},
+        {"a buffer outside the asset's folder", R"({"asset": "escape.gltf", "node": "Root"})",
+         at + "escape.gltf: buffers 1: '../../secret.bin' is outside the asset's folder"},
+        {"a picture beside the asset", R"({"asset": "beside.gltf", "node": "Root"})", "no error"},
         {"nested too deep", R"({"asset": "deep.gltf", "node": "Root"})",
          at + "deep.gltf: arrays and objects nested deeper than 64 levels"},
         {"no node named", R"({"asset": "figure.glb"})",
@@ -132,18 +143,22 @@ TEST_F(MeshAssets, TheRendererKeepsItsShapeAndNamesTheNodeItDraws) {
 
 TEST_F(MeshAssets, LightsAreReadAndTheirFaultsNamed) {
     auto errorOfLight = [&](const std::string& fields) {
-        return test::loadError(types, R"({"objects": [{"name": "lamp", "components": [{"type": "Light", )" + fields +
-                                          "}]}]}");
+        return test::loadError(
+            types, R"({"objects": [{"name": "lamp", "components": [{"type": "Light", )" + fields + "}]}]}");
     };
-    EXPECT_EQ(errorOfLight(R"("kind": "point", "color": [1, 0.8, 0.5], "intensity": 2, "range": 5)"), "no error");
-    EXPECT_EQ(errorOfLight(R"("kind": "sun", "sky": [0.5, 0.6, 0.8], "ground": [0.3, 0.3, 0.2], "shadows": false)"),
+    EXPECT_EQ(errorOfLight(R"("kind": "point", "color": [1, 0.8, 0.5], "intensity": 2, "range": 5)"),
               "no error");
-    EXPECT_EQ(errorOfLight(R"("kind": "spot")"),
-              "scene0.json: object 'lamp', component 'Light', field 'kind': kind must be \"sun\" or \"point\"");
+    EXPECT_EQ(
+        errorOfLight(R"("kind": "sun", "sky": [0.5, 0.6, 0.8], "ground": [0.3, 0.3, 0.2], "shadows": false)"),
+        "no error");
+    EXPECT_EQ(
+        errorOfLight(R"("kind": "spot")"),
+        "scene0.json: object 'lamp', component 'Light', field 'kind': kind must be \"sun\" or \"point\"");
     EXPECT_EQ(errorOfLight(R"("range": 0)"),
               "scene0.json: object 'lamp', component 'Light', field 'range': range must be above 0");
-    EXPECT_EQ(errorOfLight(R"("intensity": -1)"),
-              "scene0.json: object 'lamp', component 'Light', field 'intensity': intensity must be 0 or more");
+    EXPECT_EQ(
+        errorOfLight(R"("intensity": -1)"),
+        "scene0.json: object 'lamp', component 'Light', field 'intensity': intensity must be 0 or more");
 
     world.scene(0, R"({"objects": [{"name": "sun", "rotation": [90, 0, 0], "components": [
         {"type": "Light", "kind": "sun", "intensity": 0.5, "shadows": false}]}]})");

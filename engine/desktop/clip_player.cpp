@@ -6,7 +6,7 @@
 namespace engine::desktop {
 
 namespace {
-constexpr float kWalkAbove = 0.1f;  ///< the walk cycle's own threshold, where there is no cycle
+constexpr float kWalkAbove = 0.1f;     ///< the walk cycle's own threshold, where there is no cycle
 constexpr double kLongestStep = 0.25;  ///< a stall's gap counts as this much walking at most
 
 float loopAt(double t, float length) {
@@ -38,7 +38,8 @@ ClipPlayer::Choice ClipPlayer::update(const Model& model, const Animator* animat
             actionStart_ = primed_ ? now : -1e9;  // fired before this object was first drawn: played out
         }
         float speed = animator->getFloat("speed");
-        float above = animator->cycle && animator->cycle->param == "speed" ? animator->cycle->above : kWalkAbove;
+        float above =
+            animator->cycle && animator->cycle->param == "speed" ? animator->cycle->above : kWalkAbove;
         walked_ += dt * double(speed);
         if (speed > above)
             if (const ModelClip* walk = model.findClip("walk")) {
@@ -51,7 +52,8 @@ ClipPlayer::Choice ClipPlayer::update(const Model& model, const Animator* animat
         if (const ModelClip* clip = model.findClip(action_)) {
             double t = now - actionStart_;
             c.clip = clip;
-            c.time = clipHolds(action_) ? float(std::clamp(t, 0.0, double(clip->length))) : loopAt(t, clip->length);
+            c.time = clipHolds(action_) ? float(std::clamp(t, 0.0, double(clip->length)))
+                                        : loopAt(t, clip->length);
             return c;
         }
     if (const ModelClip* idle = model.findClip("idle")) return {idle, loopAt(now, idle->length)};

@@ -56,7 +56,8 @@ struct Reader {
         if (stride == 0) return;
         size_t start = view.byteOffset + a.byteOffset;
         size_t need = a.count == 0 ? 0 : start + stride * (a.count - 1) + size_t(size * components);
-        if (a.count > 0 && (need > buf.data.size() || view.byteOffset + view.byteLength > buf.data.size())) return;
+        if (a.count > 0 && (need > buf.data.size() || view.byteOffset + view.byteLength > buf.data.size()))
+            return;
         acc = &a;
         data = buf.data.data() + start;
         count = a.count;
@@ -115,14 +116,16 @@ std::string readPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& p
             Vec3 n = mirror(Vec3{normal.get(i, 0), normal.get(i, 1), normal.get(i, 2)});
             v.normal[0] = n.x, v.normal[1] = n.y, v.normal[2] = n.z;
         }
-        if (uv.ok() && uv.count == pos.count && uv.components == 2) v.uv[0] = uv.get(i, 0), v.uv[1] = uv.get(i, 1);
+        if (uv.ok() && uv.count == pos.count && uv.components == 2)
+            v.uv[0] = uv.get(i, 0), v.uv[1] = uv.get(i, 1);
         if (joints.ok() && weights.ok() && joints.count == pos.count && weights.count == pos.count &&
             joints.components == 4 && weights.components == 4) {
             float sum = 0;
             for (int c = 0; c < 4; ++c) {
                 float j = joints.get(i, c);
-                if (j < 0 || j >= kMaxJoints) return "a vertex bound to joint " + std::to_string(int(j)) +
-                                                      ", more than " + std::to_string(kMaxJoints) + " joints";
+                if (j < 0 || j >= kMaxJoints)
+                    return "a vertex bound to joint " + std::to_string(int(j)) + ", more than " +
+                           std::to_string(kMaxJoints) + " joints";
                 v.joints[c] = uint8_t(j);
                 v.weights[c] = weights.get(i, c);
                 sum += v.weights[c];
@@ -170,7 +173,8 @@ Model loadModel(const std::string& path) {
     tinygltf::Model m;
     std::string err, warn;
     bool glb = path.size() > 4 && path.compare(path.size() - 4, 4, ".glb") == 0;
-    bool ok = glb ? loader.LoadBinaryFromFile(&m, &err, &warn, path) : loader.LoadASCIIFromFile(&m, &err, &warn, path);
+    bool ok = glb ? loader.LoadBinaryFromFile(&m, &err, &warn, path)
+                  : loader.LoadASCIIFromFile(&m, &err, &warn, path);
     if (!ok) {
         out.error = path + ": " + (err.empty() ? "cannot be read as glTF" : err);
         return out;
@@ -197,7 +201,8 @@ Model loadModel(const std::string& path) {
         int tex = mat.pbrMetallicRoughness.baseColorTexture.index;
         if (tex >= 0 && size_t(tex) < m.textures.size()) {
             int src = m.textures[size_t(tex)].source;
-            if (src >= 0 && size_t(src) < out.images.size() && !out.images[size_t(src)].rgba.empty()) mm.image = src;
+            if (src >= 0 && size_t(src) < out.images.size() && !out.images[size_t(src)].rgba.empty())
+                mm.image = src;
         }
         mm.blend = mat.alphaMode == "BLEND";
         mm.doubleSided = mat.doubleSided;
@@ -222,10 +227,11 @@ Model loadModel(const std::string& path) {
             node.matrix = mirror(matrixOf(n.matrix));
         }
         if (n.translation.size() == 3)
-            node.translation = mirror(Vec3{float(n.translation[0]), float(n.translation[1]), float(n.translation[2])});
+            node.translation =
+                mirror(Vec3{float(n.translation[0]), float(n.translation[1]), float(n.translation[2])});
         if (n.rotation.size() == 4)
-            node.rotation =
-                mirror(Quat{float(n.rotation[3]), float(n.rotation[0]), float(n.rotation[1]), float(n.rotation[2])});
+            node.rotation = mirror(
+                Quat{float(n.rotation[3]), float(n.rotation[0]), float(n.rotation[1]), float(n.rotation[2])});
         if (n.scale.size() == 3) node.scale = {float(n.scale[0]), float(n.scale[1]), float(n.scale[2])};
         for (int c : n.children)
             if (c >= 0 && size_t(c) < m.nodes.size()) node.children.push_back(c);
@@ -238,7 +244,8 @@ Model loadModel(const std::string& path) {
         if (s.joints.size() > size_t(kMaxJoints))
             return fail("skin '" + s.name + "' has more than " + std::to_string(kMaxJoints) + " joints");
         for (int j : s.joints) {
-            if (j < 0 || size_t(j) >= out.nodes.size()) return fail("skin '" + s.name + "': a joint it lacks");
+            if (j < 0 || size_t(j) >= out.nodes.size())
+                return fail("skin '" + s.name + "': a joint it lacks");
             skin.joints.push_back(j);
         }
         Reader ib(m, s.inverseBindMatrices);
@@ -324,8 +331,8 @@ void applyClip(const Model& model, const ModelClip& clip, float time, std::vecto
             Quat qa{va[3], va[0], va[1], va[2]}, qb{vb[3], vb[0], vb[1], vb[2]};
             float d = qa.w * qb.w + qa.x * qb.x + qa.y * qb.y + qa.z * qb.z;
             float sign = d < 0 ? -1.0f : 1.0f;  // the short way round
-            Quat q{qa.w + (sign * qb.w - qa.w) * t, qa.x + (sign * qb.x - qa.x) * t, qa.y + (sign * qb.y - qa.y) * t,
-                   qa.z + (sign * qb.z - qa.z) * t};
+            Quat q{qa.w + (sign * qb.w - qa.w) * t, qa.x + (sign * qb.x - qa.x) * t,
+                   qa.y + (sign * qb.y - qa.y) * t, qa.z + (sign * qb.z - qa.z) * t};
             float len = std::sqrt(q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z);
             p.rotation = len > 0 ? Quat{q.w / len, q.x / len, q.y / len, q.z / len} : Quat{};
         } else {

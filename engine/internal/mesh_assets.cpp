@@ -14,7 +14,7 @@ using json = nlohmann::json;
 
 constexpr int kMaxJsonDepth = 64;  // glTF files are a handful of levels deep
 // The .glb container: a 12-byte header ("glTF", version, length), then chunks of (length, type).
-constexpr uint32_t kGlbMagic = 0x46546C67;  // "glTF"
+constexpr uint32_t kGlbMagic = 0x46546C67;   // "glTF"
 constexpr uint32_t kJsonChunk = 0x4E4F534A;  // "JSON"
 
 uint32_t le32(const unsigned char* p) {
@@ -87,12 +87,13 @@ MeshAssets::File MeshAssets::read(const std::string& path, const std::string& sh
     unsigned char header[12] = {};
     in.read(reinterpret_cast<char*>(header), 12);
     if (in.gcount() == 12 && le32(header) == kGlbMagic) {
-        if (le32(header + 4) != 2) return fail("a glTF container of version " + std::to_string(le32(header + 4)) +
-                                               ", not 2");
+        if (le32(header + 4) != 2)
+            return fail("a glTF container of version " + std::to_string(le32(header + 4)) + ", not 2");
         if (le32(header + 8) != size) return fail("the container's length is not the file's");
         unsigned char chunk[8] = {};
         in.read(reinterpret_cast<char*>(chunk), 8);
-        if (in.gcount() != 8 || le32(chunk + 4) != kJsonChunk) return fail("the container has no JSON chunk first");
+        if (in.gcount() != 8 || le32(chunk + 4) != kJsonChunk)
+            return fail("the container has no JSON chunk first");
         uint32_t length = le32(chunk);
         if (uint64_t(length) + 20 > size) return fail("the JSON chunk runs past the end of the file");
         text.resize(length);
@@ -104,8 +105,8 @@ MeshAssets::File MeshAssets::read(const std::string& path, const std::string& sh
         text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         if (text.size() != size) return fail("cannot read the file");
     }
-    if (tooDeep(text)) return fail("arrays and objects nested deeper than " + std::to_string(kMaxJsonDepth) +
-                                   " levels");
+    if (tooDeep(text))
+        return fail("arrays and objects nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
     json doc;
     try {
         doc = json::parse(text);
@@ -119,6 +120,24 @@ MeshAssets::File MeshAssets::read(const std::string& path, const std::string& sh
         return fail("no glTF asset version");
     std::string version = (*asset)["version"].get<std::string>();
     if (version.rfind("2.", 0) != 0) return fail("glTF version " + version + ", not 2.0");
+    // Buffers and pictures in files of their own stay beside the asset, as the asset stays in the
+    // game's folder.
+    for (const char* kind : {"buffers", "images"}) {
+        auto list = doc.find(kind);
+        if (list == doc.end() || !list->is_array()) continue;
+        for (size_t i = 0; i < list->size(); ++i) {
+            const json& item = (*list)[i];
+            if (!item.is_object() || !item.contains("uri") || !item["uri"].is_string()) continue;
+            std::string uri = item["uri"].get<std::string>();
+            if (uri.rfind("data:", 0) == 0) continue;
+            std::filesystem::path p(uri);
+            bool out = p.is_absolute() || uri.find(':') != std::string::npos;
+            for (const auto& part : p) out = out || part == "..";
+            if (out)
+                return fail(std::string(kind) + " " + std::to_string(i) + ": '" + uri +
+                            "' is outside the asset's folder");
+        }
+    }
     auto nodes = doc.find("nodes");
     if (nodes == doc.end()) return f;  // a file without nodes: every node named is missing
     if (!nodes->is_array()) return fail("\"nodes\" is not an array");
@@ -143,7 +162,8 @@ MeshAssets::File MeshAssets::read(const std::string& path, const std::string& sh
             const json* joints = skin.is_object() && skin.contains("joints") ? &skin["joints"] : nullptr;
             bool inside = joints && joints->is_array();
             if (inside)
-                for (const json& j : *joints) inside = inside && j.is_number_unsigned() && below.count(j.get<size_t>());
+                for (const json& j : *joints)
+                    inside = inside && j.is_number_unsigned() && below.count(j.get<size_t>());
             if (!inside) {
                 fault = "node '" + name + "': its skin's joints are not all below it";
                 break;

@@ -16,7 +16,9 @@ namespace test {
 struct Shot {
     int w = 0, h = 0;
     std::vector<unsigned char> rgb;
-    const unsigned char* at(int x, int y) const { return rgb.data() + (size_t(y) * size_t(w) + size_t(x)) * 3; }
+    const unsigned char* at(int x, int y) const {
+        return rgb.data() + (size_t(y) * size_t(w) + size_t(x)) * 3;
+    }
     int brightness(int x, int y) const {
         const unsigned char* q = at(x, y);
         return q[0] + q[1] + q[2];
@@ -30,7 +32,8 @@ inline Shot shoot(engine::desktop::DesktopBackend& backend, const std::string& f
     std::string error;
     EXPECT_TRUE(backend.present(file, error)) << error;
     int n = 0;
-    std::unique_ptr<unsigned char, void (*)(void*)> px(stbi_load(file.c_str(), &s.w, &s.h, &n, 3), stbi_image_free);
+    std::unique_ptr<unsigned char, void (*)(void*)> px(stbi_load(file.c_str(), &s.w, &s.h, &n, 3),
+                                                       stbi_image_free);
     EXPECT_TRUE(px) << file << ": " << stbi_failure_reason();
     if (px) s.rgb.assign(px.get(), px.get() + size_t(s.w) * size_t(s.h) * 3);
     return s;
