@@ -561,12 +561,45 @@ void GlWorld::drawItems(const Program& p, bool lit, const SceneView& view) {
     glBindVertexArray(0);
 }
 
+void GlWorld::warmUp(int x, int y, int w, int h) {
+    // One box before a camera, through every pass: the software renderer compiles a program's
+    // code for its state at its first draw (tens of milliseconds each), so the first frame of
+    // the world does not wait for it. Drawn while the logo shows; its picture is cleared away.
+    warmed_ = true;
+    SceneView v;
+    v.hasCamera = true;
+    v.view = viewMatrix({0, 0, 0}, {});
+    v.viewProjection = projectionMatrix(v.fov, v.aspect, v.nearClip, v.farClip) * v.view;
+    MeshDraw box;
+    box.model = modelMatrix({0, 0, 5}, {}, {1, 1, 1});
+    box.normal = normalMatrix({}, {1, 1, 1});
+    v.meshes.push_back(box);
+    v.lights.push_back({{0, 1, 4}, {1, 1, 1, 1}, 4});
+    draw(v, x, y, w, h);
+    resolve();
+}
+
 void GlWorld::draw(const SceneView& view, int x, int y, int w, int h) {
+    if (!view.hasCamera) {
+        // Without a camera on, the game area is black (as a real camera-less screen would be).
+        if (!warmed_ && ++framesWithoutCamera_ > 1) warmUp(x, y, w, h);
+        drewWorld_ = false;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x, y, w, h);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+        target_ = {x, y, w, h};
+        return;
+    }
+    warmed_ = true;
+    drewWorld_ = true;
     window_ = {x, y, w, h};
     bool own = ensureTarget(w, h);
     target_ = own ? Rect{0, 0, w, h} : window_;
-    if (view.hasCamera) collect(view);
-    bool shadows = view.hasCamera && view.sun.shadows && !items_.empty();
+    collect(view);
+    bool shadows = view.sun.shadows && !items_.empty();
     Mat4 shadowMatrix;
     if (shadows) shadowMatrix = shadowPass(view);
 
@@ -574,11 +607,9 @@ void GlWorld::draw(const SceneView& view, int x, int y, int w, int h) {
     glViewport(target_.x, target_.y, target_.w, target_.h);
     glEnable(GL_SCISSOR_TEST);
     glScissor(target_.x, target_.y, target_.w, target_.h);
-    // Without a camera on, the game area is black (as a real camera-less screen would be).
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
-    if (!view.hasCamera) return;
     if (items_.empty()) return drawSky(view);
 
     glEnable(GL_DEPTH_TEST);
@@ -618,7 +649,7 @@ void GlWorld::draw(const SceneView& view, int x, int y, int w, int h) {
 
 void GlWorld::resolve() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (!targetOk_ || !fbo_) return;
+    if (!drewWorld_ || !targetOk_ || !fbo_) return;
     glViewport(window_.x, window_.y, window_.w, window_.h);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);

@@ -95,6 +95,7 @@ private:
     Mat4 shadowPass(const SceneView& view);
     void drawItems(const Program& p, bool lit, const SceneView& view);
     bool ensureTarget(int w, int h);
+    void warmUp(int x, int y, int w, int h);
 
     GpuPrimitive shapes_[4];  ///< in the order of Mesh
     Program lit_, depth_;
@@ -108,6 +109,9 @@ private:
     unsigned fbo_ = 0, colorTex_ = 0, depthRb_ = 0;
     int fboW_ = 0, fboH_ = 0;
     bool targetOk_ = false;
+    bool drewWorld_ = false;  ///< this frame drew the world into the picture (else straight black)
+    bool warmed_ = false;     ///< every pass has drawn once
+    int framesWithoutCamera_ = 0;
     Rect window_, target_;
 
     std::map<std::string, std::shared_future<std::shared_ptr<const Model>>> pending_;
