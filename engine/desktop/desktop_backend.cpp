@@ -324,11 +324,13 @@ void DesktopBackend::frameDone() {
                                      double(pacedSteps_) / (options_.stepsPerSecond * speed_)));
         std::this_thread::sleep_until(due);
     }
-    // The first step is always shown; after it, one picture per 1/60 s of real time at most.
+    // The first step is always shown; after it, a picture once steps have run for 1/60 s of
+    // real time since the last one was finished (counted from its end, so that a picture slower
+    // to draw than that still leaves the steps their time between pictures).
     auto now = steady_clock::now();
     if (pacedSteps_ > 1 && now - lastDrawn_ < duration<double>(1.0 / 60)) return;
-    lastDrawn_ = now;
     present();
+    lastDrawn_ = steady_clock::now();
 }
 
 bool DesktopBackend::present(const std::string& screenshot, std::string& error) {
