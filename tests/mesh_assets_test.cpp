@@ -38,17 +38,7 @@ std::string sceneNaming(const std::string& mesh) {
 class MeshAssets : public ::testing::Test {
 protected:
     /// The error of a scene whose renderer names `mesh`, with the test's files beside it.
-    std::string errorOf(const std::string& mesh) {
-        world.scene(0, sceneNaming(mesh));
-        try {
-            world.load(0);
-        } catch (const engine::SceneError& e) {
-            std::string m = e.what();
-            auto at = m.find("scene0.json");
-            return at == std::string::npos ? m : m.substr(at);
-        }
-        return "no error";
-    }
+    std::string errorOf(const std::string& mesh) { return test::loadError(world, sceneNaming(mesh)); }
     void file(const std::string& name, const std::string& bytes) {
         std::ofstream(world.dir.path() / name, std::ios::binary) << bytes;
     }

@@ -73,10 +73,9 @@ struct World {
     std::unique_ptr<engine::Engine> engine;
 };
 
-/// The scene error that loading `json` as scene 0 gives, from the file's name on (the folder
-/// differs per run), or "no error".
-inline std::string loadError(const engine::ScriptTypes& types, const std::string& json) {
-    World w(types);
+/// The scene error that loading `json` as scene 0 of `w` gives, from the file's name on (the
+/// folder differs per run), or "no error".
+inline std::string loadError(World& w, const std::string& json) {
     w.scene(0, json);
     try {
         w.load(0);
@@ -86,6 +85,12 @@ inline std::string loadError(const engine::ScriptTypes& types, const std::string
         return at == std::string::npos ? m : m.substr(at);
     }
     return "no error";
+}
+
+/// The same in a fresh engine.
+inline std::string loadError(const engine::ScriptTypes& types, const std::string& json) {
+    World w(types);
+    return loadError(w, json);
 }
 
 }  // namespace test
