@@ -11,6 +11,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 # A game scene with a short array: exit 2, the message names file, object, field.
 mkdir -p "$work/scenes"
+ln -s "$(cd "$scenes/.." && pwd)/pictures" "$work/pictures"  # the pictures beside the scenes
 cp "$scenes/scene0.json" "$work/scenes/"
 python3 - "$scenes/scene1.json" "$work/scenes/scene1.json" <<'PY'
 import json, sys
@@ -28,6 +29,35 @@ out=$("$game" --headless --scene-dir "$work/scenes" --data-dir "$work/data" 2>&1
 [ $status -eq 2 ] || fail "short array: status $status, expected 2"
 grep -q "scene1.json: object 'player', component 'player', field 'cameras': array has 40 entries, needs at least 41" <<<"$out" \
   || fail "short array: message was: $out"
+
+# A picture missing, not a PNG file, or of an absurd size: exit 2 before anything runs, the
+# message names the scene file, the object, the field and the picture.
+cp "$scenes/scene1.json" "$work/scenes/"
+rm "$work/pictures"
+cp -r "$scenes/../pictures" "$work/pictures"
+rm "$work/pictures/logo3.png"
+out=$("$game" --headless --scene-dir "$work/scenes" --data-dir "$work/data" 2>&1); status=$?
+[ $status -eq 2 ] || fail "missing picture: status $status, expected 2"
+grep -q "scene0.json: object 'picture2', component 'UiRect', field 'image': no picture file .*pictures/logo3.png" \
+  <<<"$out" || fail "missing picture: message was: $out"
+cp "$scenes/../pictures/logo3.png" "$work/pictures/"
+head -c 3000 "$scenes/../videos/club.mp4" > "$work/pictures/map.png"
+out=$("$game" --headless --scene-dir "$work/scenes" --data-dir "$work/data" 2>&1); status=$?
+[ $status -eq 2 ] || fail "damaged picture: status $status, expected 2"
+grep -q "scene1.json: object 'mapPicture', component 'UiRect', field 'image': .*pictures/map.png: not a PNG file" \
+  <<<"$out" || fail "damaged picture: message was: $out"
+# A PNG header claiming 100000 x 4 pixels.
+python3 - "$work/pictures/map.png" <<'PY'
+import struct, sys, zlib
+ihdr = struct.pack(">IIBBBBB", 100000, 4, 8, 6, 0, 0, 0)
+chunk = struct.pack(">I", 13) + b"IHDR" + ihdr + struct.pack(">I", zlib.crc32(b"IHDR" + ihdr))
+open(sys.argv[1], "wb").write(b"\x89PNG\r\n\x1a\n" + chunk)
+PY
+out=$("$game" --headless --scene-dir "$work/scenes" --data-dir "$work/data" 2>&1); status=$?
+[ $status -eq 2 ] || fail "huge picture: status $status, expected 2"
+grep -q "field 'image': .*map.png: a picture of 100000 x 4 pixels; each side must be 1 to 2560" <<<"$out" \
+  || fail "huge picture: message was: $out"
+cp "$scenes/../pictures/map.png" "$work/pictures/"
 
 # Bad JSON in the logo scene: exit 2 before anything runs.
 echo '{"objects": [' > "$work/scenes/scene0.json"
@@ -97,6 +127,43 @@ out=$("$game" --headless --scenario "$work/ctl.scn" --data-dir "$work/c1" 2>&1);
 grep -qF "$work/ctl.scn:2: a raw control byte 0x1b at column 6" <<<"$out" || fail "control byte: $out"
 if printf '%s' "$out" | LC_ALL=C grep -q $'\033'; then fail "control byte: the byte was echoed"; fi
 
+# Only plain files are read, whole, within a limit; a file that cannot be read is an error, never
+# its end. One row per scenario file: how it is made | what the message says. (A time limit: a
+# FIFO opened for reading would wait for a writer for ever.)
+mkfifo "$work/fifo.scn"
+truncate -s 9M "$work/huge.scn"
+bad_files=(
+  "$work/fifo.scn|the scenario is a FIFO, not a plain file"
+  "/dev/zero|the scenario is a device, not a plain file"
+  "$work/huge.scn|the scenario is larger than 8 MiB"
+  "/proc/self/mem|the scenario cannot be read (Input/output error)"
+)
+for row in "${bad_files[@]}"; do
+  file=${row%%|*}; says=${row#*|}
+  out=$(timeout 20 "$game" --headless --scenario "$file" --data-dir "$work/rf" 2>&1); status=$?
+  [ $status -eq 2 ] || fail "scenario $file: status $status, expected 2: $out"
+  grep -qF -- "$file: $says" <<<"$out" || fail "scenario $file: message was: $out"
+done
+mkdir -p "$work/fifo-scenes"
+cp "$scenes/scene1.json" "$work/fifo-scenes/"
+mkfifo "$work/fifo-scenes/scene0.json"
+out=$(timeout 20 "$game" --headless --scene-dir "$work/fifo-scenes" --data-dir "$work/rf" 2>&1); status=$?
+[ $status -eq 2 ] || fail "a FIFO scene file: status $status, expected 2: $out"
+grep -qF "scene0.json: the scene file is a FIFO, not a plain file" <<<"$out" || fail "a FIFO scene file: $out"
+
+# A scene file's text reaches the terminal escaped: an escape sequence, a newline and a NUL in an
+# object's name are written as \xNN, and the message stays one whole line.
+mkdir -p "$work/ctl-scenes"
+cp "$scenes/scene1.json" "$work/ctl-scenes/"
+printf '{"objects": [{"name": "a\\u001b[2J\\nb\\u0000c"}, {"name": "a\\u001b[2J\\nb\\u0000c"}]}' \
+  > "$work/ctl-scenes/scene0.json"
+out=$("$game" --headless --scene-dir "$work/ctl-scenes" --data-dir "$work/rf" 2>&1); status=$?
+[ $status -eq 2 ] || fail "control bytes in a name: status $status: $out"
+grep -qF 'a\x1b[2J\x0ab\x00c' <<<"$out" || fail "control bytes in a name: $out"
+if printf '%s' "$out" | LC_ALL=C grep -q $'\033'; then fail "control bytes in a name: ESC echoed: $out"; fi
+[ "$(printf '%s\n' "$out" | grep -c 'scene0.json')" -eq 1 ] && [ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] \
+  || fail "control bytes in a name: not one line: $out"
+
 # The store's own ends are stored exactly; an integer field refuses what it cannot hold.
 printf 'set store.k 2147483647\nexpect store.k == 2147483647\nset store.k -2147483648\nexpect store.k == -2147483648\n' \
   > "$work/ends.scn"
@@ -106,6 +173,10 @@ printf 'wait-until scene == 1\nset player.hitNumber 3e9\n' > "$work/field.scn"
 out=$("$game" --headless --scenario "$work/field.scn" --data-dir "$work/f1" 2>&1); status=$?
 [ $status -eq 2 ] || fail "int field: status $status: $out"
 grep -qF "field 'hitNumber' holds whole numbers from -2147483648 to 2147483647" <<<"$out" || fail "int field: $out"
+printf 'wait-until scene == 1\nset player.lohCount 2147483647\n' > "$work/range.scn"
+out=$("$game" --headless --scenario "$work/range.scn" --data-dir "$work/f2" 2>&1); status=$?
+[ $status -eq 2 ] || fail "a counter's range: status $status: $out"
+grep -qF "field 'lohCount' holds whole numbers from 0 to 1000" <<<"$out" || fail "a counter's range: $out"
 
 # Command-line numbers: a short message and exit 2, one row per option and value.
 bad_options=(

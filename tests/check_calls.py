@@ -40,6 +40,9 @@ LIBRARIES = {  # object folders of the build, and the source folder their paths 
     "engine/desktop/CMakeFiles/sp_desktop.dir": "engine/desktop/",
 }
 RELOCATION = re.compile(r"\bR_[A-Z0-9_]+\s+([^\s+-]+)")
+# A class's type information (_ZTI, its name _ZTS) is no call: the sanitizer build's type checks
+# refer to it wherever an object of the class is used through a pointer.
+TYPE_INFO = ("_ZTI", "_ZTS")
 
 
 def box_of(source):
@@ -52,7 +55,9 @@ def box_of(source):
     return parts[0] if parts[0] in GAME_LAYER else None
 
 
-def objects(build):
+def objects(build, root):
+    """The object files of the build whose sources are still in the tree (a source removed
+    since leaves its object behind in the build folder)."""
     for library, prefix in LIBRARIES.items():
         top = os.path.join(build, library)
         for folder, dirs, files in os.walk(top):
@@ -62,7 +67,8 @@ def objects(build):
                     path = os.path.join(folder, name)
                     source = prefix + os.path.relpath(path, top)[: -len(".o")]
                     source = source[: -len(".cpp")] + ".cpp" if source.endswith(".cpp") else source
-                    yield path, source
+                    if os.path.exists(os.path.join(root, source)) or not source.endswith(".cpp"):
+                        yield path, source
 
 
 def run(*command):
@@ -86,7 +92,7 @@ def against_layers(src, dst):
 
 
 def check(root, build, known):
-    found = list(objects(build))
+    found = list(objects(build, root))
     if not found:
         sys.exit(f"check_calls: no object files under {build} (build it first)")
     defined = {}  # symbol -> box of the object file that defines it
@@ -96,8 +102,8 @@ def check(root, build, known):
             continue
         for line in run("nm", "--defined-only", path).splitlines():
             fields = line.split()
-            if len(fields) == 3 and fields[1] in "TDRB":  # W (weak: inline, templates) is nobody's
-                defined.setdefault(fields[2], box)
+            if len(fields) == 3 and fields[1] in "TDRB" and not fields[2].startswith(TYPE_INFO):
+                defined.setdefault(fields[2], box)  # W (weak: inline, templates) is nobody's
     arrows = set()  # (from, to, symbol, place)
     for path, source in found:
         src = box_of(source)

@@ -9,8 +9,11 @@ below is a row per thing, so that the town is extended by adding rows. How many 
 arrival points, stand and look points, pickup zones and emitters the game needs comes from the
 field registry (the arrays of `player` they are wired to).
 """
+import math
+
 from scene_build import camera, comp, least, obj, rows_for
-from scene_comforts import DOOR_NAME, WALKER_NAME
+from scene_comforts import WALKER_NAME
+from scene_texts import words
 
 BLOCK = 10.0
 
@@ -38,13 +41,17 @@ ROOM_ROW_Z = 60.0
 
 # The rooms' video screens: object (wired to the `player` field of that name, whose passages
 # play and stop it), clip (videos/CLIP.mp4), the room (its world camera's index) and where the
-# screen stands in it: against the north wall beside the door, facing the room's camera. Each
-# loops for as long as the character is in the room.
+# screen's middle is across the room (x) and over the floor (y). Each hangs on the north wall
+# beside the door, facing the room's camera, and loops for as long as the character is in the room.
 ROOM_SCREENS = [
-    ("vidClub", "club", 18, [1.4, 1.6, 4.3]),
-    ("vidCinema", "cinema", 24, [1.4, 1.6, 4.3]),
+    ("vidClub", "club", 18, 1.4, 1.6),
+    ("vidCinema", "cinema", 24, 1.4, 1.6),
 ]
 SCREEN_SIZE = [3.2, 1.8, 0.08]  # 16:9, as the clips are
+# The rooms' walls are low (the cameras look over them); behind a screen the wall rises to this
+# much beyond the screen on every side, so that the screen hangs on it and nothing of it stands
+# out past the wall.
+SCREEN_WALL_MARGIN = 0.2
 
 # Where each door zone stands: the zone's name, the block (a camera zone's name) or room (a
 # camera index) it stands in, and the slot along the north edge of that place (0, 1, 2).
@@ -70,6 +77,34 @@ DOOR_NUMBERS = {
     "colD30": 29, "colD31": 31, "colD32": 30, "colD33": 32, "colD34": 33, "colD35": 36, "colD36": 35,
     "colD37": 38, "colD38": 37, "colD39": 39,
 }
+
+# Every door carries a sign over its top, on the side the cameras see: its number large and,
+# under it, what lies behind it (texts.json, door_signs). The plate is wider than the door so that
+# the words can be read from the street's camera; it is the door's child, and goes where it goes.
+SIGN_PLATE = [2.3, 1.1, 0.05]   # width, height, depth (the doors of a street stand 2.5 apart)
+SIGN_TOP = 0.75  # how far the plate rises over the door's top: clear of the head of someone before it
+SIGN_NUMBER, SIGN_WORDS = 0.5, 0.38  # the lines' heights
+
+
+def sign_words(number):
+    """What the sign of door `number` says: its number, and what lies behind it where it is named."""
+    behind = words("door_signs", "doors").get(str(number))
+    return f"{number}\n{behind}" if behind else str(number)
+
+
+def add_sign(s, parent, text, door_size, lead=SIGN_NUMBER, plate=SIGN_PLATE, facing_east=False, top=SIGN_TOP):
+    """The sign over the top of a door of `door_size` (its object `parent`): on its -z
+    face, or on its +x face for a door in a wall that runs north to south."""
+    w, h, d = plate
+    y = door_size[1] / 2 + top - h / 2
+    if facing_east:
+        position, rotation = [door_size[0] / 2 + d / 2 + 0.002, y, 0], [0, -90, 0]
+    else:
+        position, rotation = [0, y, -(door_size[2] / 2 + d / 2 + 0.002)], None
+    return s.add(obj(f"{parent['name']}Sign", comp("Renderer", shape="box", size=plate, materials=["sign"]),
+                     comp("Sign", text=text, size=SIGN_WORDS, leadSize=lead, color=[0.12, 0.09, 0.06, 1]),
+                     position=position, rotation=rotation), parent)
+
 
 # Arrival points of the passages: the index into `points`, and the door zone it faces (the point
 # lies in front of that zone, outside it) or, for a place with no door back, a place and a spot.
@@ -109,6 +144,7 @@ TAPPABLE = [
     ("dudi", 26, (-2, 1), 10, 6), ("sim", 34, (2, 1), 11, 7), ("doc", 22, (-2, 1), 13, 8),
     ("naser", 13, (-2, 1), 14, 9), ("DKLPK", 28, (2, 1), 16, 10), ("hotelM", 40, (-2, 1), 18, 11),
 ]
+TALK_DISTANCE = 1.6  # the stand point before a tappable object lies this far south of it
 # Stand points of the inspection views, by index of player.Standpoints: the check zone each stands
 # beside (the console and the safe have none).
 INSPECTION_STANDS = {3: "colCh1", 6: "colCh4", 2: "colCh5", 8: "colCh6", 12: "colCh7", 15: "colCh8",
@@ -178,6 +214,7 @@ def build(s):
     s.material("item", [0.9, 0.9, 0.2])
     s.material("body", [0.35, 0.35, 0.45])
     s.material("screen", [0.04, 0.04, 0.05])
+    s.material("sign", [0.93, 0.88, 0.74])
 
     town = s.add(obj("town"))
     width = BLOCK * len(PLAZA[0])
@@ -201,9 +238,14 @@ def build(s):
                                                (half, 0, 0.3, ROOM_SIZE), (-half, 0, 0.3, ROOM_SIZE)]):
             s.add(obj(f"room{cam}Wall{i}", comp("Renderer", shape="box", size=[sx, 1.0, sz], materials=["wall"]),
                       comp("BoxCollider", size=[sx, 1.0, sz]), position=[wx, 0.5, wz]), room)
-        for name, clip, _, at in (row for row in ROOM_SCREENS if row[2] == cam):
+        for name, clip, _, sx, sy in (row for row in ROOM_SCREENS if row[2] == cam):
+            w, h, d = SCREEN_SIZE
+            top = sy + h / 2 + SCREEN_WALL_MARGIN
+            s.add(obj(f"{name}Wall", comp("Renderer", shape="box", size=[w + 2 * SCREEN_WALL_MARGIN, top, 0.3],
+                                          materials=["wall"]), position=[sx, top / 2, half]), room)
             s.add(obj(name, comp("VideoPlayer", clip=clip, loop=True),
-                      comp("Renderer", shape="box", size=SCREEN_SIZE, materials=["screen"]), position=at), room)
+                      comp("Renderer", shape="box", size=SCREEN_SIZE, materials=["screen"]),
+                      position=[sx, sy, half - 0.15 - d / 2]), room)
         # Camera zones inside a room: one covers it all, two share it front and back.
         for i, name in enumerate(inner):
             if len(inner) == 1:
@@ -216,9 +258,10 @@ def build(s):
     for name, _, _ in DOOR_ZONES:
         x, z = t.doors[name]
         door = s.add(obj(name, comp("BoxCollider", size=[2, 2.2, 1.6], trigger=True), position=[x, 1.1, z]), zones)
-        s.add(obj(f"{name}Door", comp("Renderer", shape="box", size=[1.4, 2.2, 0.15], materials=["door"],
-                                      label=DOOR_NAME),
-                  position=[0, 0, 0.8]), door)
+        size = [1.4, 2.2, 0.15]
+        leaf = s.add(obj(f"{name}Door", comp("Renderer", shape="box", size=size, materials=["door"]),
+                         position=[0, 0, 0.8]), door)
+        add_sign(s, leaf, sign_words(DOOR_NUMBERS[name]), size)
     for name, place, offset in SPOT_ZONES:
         if name in ZONES_CARRIED:
             continue
@@ -266,12 +309,15 @@ def build(s):
 
     # Stand points (x, z) and look points (x, y, z) by index: one each per tappable object, a
     # stand beside each check zone, and the looks no object gives.
-    stands, looks, people = {}, {}, {}
+    # Each tappable object turns toward its stand point (its yaw, degrees), so that a townsperson
+    # and the character who arrives there face each other.
+    stands, looks, people, facing = {}, {}, {}, {}
     for name, place, offset, stand, look in TAPPABLE:
         x, z = t.spot(place, offset)
         people[name] = (x, 0, z)
-        stands[stand] = (x, z - 1.6)
+        stands[stand] = (x, z - TALK_DISTANCE)
         looks[look] = (x, 1.6, z)
+        facing[name] = math.degrees(math.atan2(stands[stand][0] - x, stands[stand][1] - z))
     for stand, zone in INSPECTION_STANDS.items():
         place, offset = next((p, o) for n, p, o in SPOT_ZONES if n == zone)
         x, z = t.spot(place, offset)
@@ -307,5 +353,5 @@ def build(s):
     zone_at = dict(t.doors)
     zone_at.update({name: t.spot(place, offset) for name, place, offset in SPOT_ZONES})
     return dict(cams=cams, arrivals=arrivals, stands=stand_names, stand_points=stand_points, looks=look_names,
-                emitters=emitters, people=people, pickups=pickups, items=items, start=[home[0], 0, home[1] - 2],
+                emitters=emitters, people=people, facing=facing, pickups=pickups, items=items, start=[home[0], 0, home[1] - 2],
                 spots=t, zone_at=zone_at, machine=t.spot(*MACHINE))

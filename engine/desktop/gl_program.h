@@ -1,5 +1,6 @@
 // Building a shader program from a vertex and a fragment source: the world's and the video
-// screens' programs are made the same way. Needs the GL headers with GL_GLEXT_PROTOTYPES.
+// screens' programs are made the same way; and a picture's texture, as the video screens and the
+// controls' pictures make theirs. Needs the GL headers with GL_GLEXT_PROTOTYPES.
 #pragma once
 
 #include <string>
@@ -10,6 +11,20 @@ namespace engine::desktop {
 /// OpenGL 3.3 and OpenGL ES 3.0 (WebGL 2), and only this first line differs between the two.
 inline std::string glslSource(const char* body) {
     return std::string("#version 330 core\n") + body;
+}
+
+/// The vertex array of pictures drawn on faces in the world (shaders/screen.vert): three floats of
+/// position, then two of picture coordinate.
+inline void pictureVertexArray(GLuint& vao, GLuint& vbo) {
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glGenBuffers(1, &vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float),
+                          reinterpret_cast<const void*>(3 * sizeof(float)));
 }
 
 /// The linked program, or 0 with the reason in `error`, prefixed with `what` ("shader", ...).
@@ -49,6 +64,20 @@ inline GLuint buildProgram(const char* vertex, const char* fragment, const std::
     error = what + " link: " + log;
     glDeleteProgram(program);
     return 0;
+}
+
+/// A new texture of `width` x `height` RGBA pixels (rows of 4-byte pixels, top row first),
+/// filtered linearly and clamped at its edges; left bound.
+inline GLuint newPictureTexture(int width, int height, const void* rgba) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return texture;
 }
 
 }  // namespace engine::desktop

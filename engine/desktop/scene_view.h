@@ -78,12 +78,28 @@ struct TapMark {
 enum class FaceFrame { None, Rest, Talk, Talk2, Blink };
 FaceFrame faceFrameOf(const std::string& materialName);
 
-/// A face's current frame drawn as eyes and mouth over its sphere (reference pixels).
+/// A face's current frame drawn as eyes and mouth on its sphere (reference pixels), on the side
+/// the head faces (its forward, +z): from straight ahead in the middle of the sphere, turned
+/// aside toward its edge and narrower, and not at all from behind.
 struct FaceMark {
-    float x = 0, y = 0, radius = 0;
+    float x = 0, y = 0, radius = 0;  ///< the sphere's middle and radius on the screen
     FaceFrame frame = FaceFrame::None;
-    Color color;  ///< the face material's colour
+    Color color;           ///< the face material's colour
+    bool seen = true;      ///< the face is turned toward the camera
+    float fx = 0, fy = 0;  ///< seen: the middle of the face on the screen
+    float across = 1;      ///< seen: how wide the face shows, 1 straight ahead, less when turned aside
 };
+
+/// Where the face of a head at `centre` with `radius`, whose forward is `forward`, shows to a
+/// camera at `eye`: whether it is seen, and how wide it shows (the cosine of its turn away from
+/// the camera). A face turned further than kFaceTurnSeen from the camera is not seen.
+constexpr float kFaceTurnSeen = 0.2f;
+struct FaceTurn {
+    bool seen = false;
+    float across = 0;
+    Vec3 middle;  ///< the middle of the face, on the head
+};
+FaceTurn faceTurn(Vec3 centre, float radius, Vec3 forward, Vec3 eye);
 
 /// Play or stop state of a particle effect, at its object.
 struct PlayMark {
@@ -108,17 +124,47 @@ struct VideoScreen {
     unsigned texture = 0;              ///< the picture's texture, filled in by the window before painting
 };
 
+/// A sign's words and the face of its box the camera sees, a hair in front of the box, its
+/// corners in reading order (top left, top right, bottom left, bottom right).
+struct SignFace {
+    std::string text;
+    float size = 0, leadSize = 0;  ///< the Sign's, world units
+    Color color;
+    Vec3 corners[4];
+    int object = -1;
+};
+
+/// One line of a sign's words, laid out on its face: where it starts from the face's top left
+/// corner along the face (world units) and its height.
+struct SignLine {
+    std::string text;
+    float x = 0, y = 0, height = 0;
+};
+
+/// The width of `text` in a line `height` high, in the same units, as the window's font writes it.
+using MeasureLine = std::function<float(const std::string& text, float height)>;
+
+/// The lines of a sign on a face `width` x `height`: its own lines, each broken between words
+/// where it is wider than the face, centred across and down the face, and all made smaller
+/// together (never larger) until they fit it.
+std::vector<SignLine> layoutSign(const std::string& text, float size, float leadSize, float width,
+                                 float height, const MeasureLine& measure);
+
 /// One on-screen control or panel, in reference pixels.
 struct UiItem {
     float x = 0, y = 0, w = 0, h = 0;
     Color fill{0, 0, 0, 0};
-    std::string image;
+    std::string image;      ///< the picture's name in the scene
+    std::string imageFile;  ///< its file
+    unsigned picture = 0;   ///< its texture, filled in by the window before painting (0: none)
+    int pictureWidth = 0, pictureHeight = 0;
     std::string text;  ///< the text label, else a button's own label
     float fontSize = 20;
     Color textColor{1, 1, 1, 1};
     bool button = false;
     bool slider = false;
     bool blocks = false;       ///< takes every touch on it: what lies under it cannot be pressed
+    bool notice = false;       ///< a passing message (UiRect::notice): no caption covers it
     float sliderPosition = 0;  ///< 0..1 along the slider
     int object = -1;
     int video = -1;  ///< index in SceneView::videos of the screen this control shows, or -1
@@ -151,8 +197,8 @@ struct CaptionBox {
 using MeasureText = std::function<std::pair<float, float>(float size, const std::string& text, float wrap)>;
 
 /// Boxes for the captions (newest first), stacked up from the bottom of the screen with the newest
-/// on top, each centred between the on-screen controls beside it and above any control under it,
-/// so that no caption covers a button or a slider.
+/// on top, each centred between the on-screen controls and notices beside it and above any under
+/// it, so that no caption covers a button, a slider or a notice.
 std::vector<CaptionBox> layoutCaptions(const std::vector<CaptionLine>& lines, const std::vector<UiItem>& ui,
                                        float textSize, const MeasureText& measure);
 
@@ -175,9 +221,11 @@ struct SceneView {
     std::vector<FaceMark> faces;
     std::vector<PlayMark> plays;
     std::vector<VideoScreen> videos;
+    std::vector<SignFace> signs;
     std::vector<UiItem> ui;
-    std::vector<CaptionLine> captions;                               ///< newest first
-    float captionTextSize = kCaptionTextSizes[kDefaultCaptionSize];  ///< the window sets it from the store
+    std::vector<CaptionLine> captions;  ///< newest first
+    float captionTextSize =
+        kCaptionTextSizes[kDefaultCaptionSize];  ///< the window sets it from the game's captionSize hook
 };
 
 /// Reads what the scene shows now, for a reference screen of width x height.

@@ -9,18 +9,23 @@
 #include <memory>
 #include <string>
 
-#include "desktop/window_shot.h"
 #include "engine/desktop/desktop_backend.h"
 #include "engine/internal/engine.h"
 #include "engine/internal/scene.h"
 #include "engine/registry.h"
 #include "support/fixture.h"
+#include "window_picture.h"
 
 namespace {
 
 using namespace engine;
 using namespace engine::desktop;
 using test::Shot;
+
+int brightness(const Shot& s, int x, int y) {
+    const unsigned char* q = s.at(x, y);
+    return q[0] + q[1] + q[2];
+}
 
 class WorldWindow : public ::testing::Test {
 protected:
@@ -48,7 +53,7 @@ protected:
         eng.reset();
         backend.reset();
     }
-    Shot shoot(const std::string& name) { return test::shoot(*backend, (dir.path() / name).string()); }
+    Shot shoot(const std::string& name) { return test::takePicture(*backend, (dir.path() / name).string()); }
     GameObject& obj(const char* n) { return *eng->scene()->findAny(n); }
     /// Where a world point is seen, in the window's pixels (the window is the reference screen).
     ScreenPoint seen(Vec3 p) {
@@ -56,7 +61,7 @@ protected:
         EXPECT_TRUE(sp && sp->onScreen);
         return sp ? *sp : ScreenPoint{0, 0, false};
     }
-    static int brightnessAt(const Shot& s, ScreenPoint p) { return s.brightness(int(p.x), int(p.y)); }
+    static int brightnessAt(const Shot& s, ScreenPoint p) { return brightness(s, int(p.x), int(p.y)); }
     void steps(long n) { backend->play(long(eng->clock().frame) + n); }
 
     ScriptTypes types;
@@ -148,7 +153,7 @@ int differing(const Shot& a, const Shot& b) {
     int n = 0;
     for (int y = 0; y < 360; ++y)
         for (int x = 0; x < 1280; ++x)
-            if (std::abs(a.brightness(x, y) - b.brightness(x, y)) > 30) ++n;
+            if (std::abs(brightness(a, x, y) - brightness(b, x, y)) > 30) ++n;
     return n;
 }
 

@@ -1,4 +1,5 @@
-// A video screen in the world: its four corners, the picture stretched over them.
+// A picture on a face in the world (a video screen, a sign's letters): a position and a picture
+// coordinate a vertex, through one matrix.
 precision highp float;
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;

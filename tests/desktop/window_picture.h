@@ -1,5 +1,4 @@
-// A picture of the window, for the window tests: drawn by the backend into a PNG file, read back
-// as RGB rows.
+// Test support for window tests: a picture of what the window shows now, read back as RGB rows.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,15 +18,11 @@ struct Shot {
     const unsigned char* at(int x, int y) const {
         return rgb.data() + (size_t(y) * size_t(w) + size_t(x)) * 3;
     }
-    int brightness(int x, int y) const {
-        const unsigned char* q = at(x, y);
-        return q[0] + q[1] + q[2];
-    }
 };
 
-/// What the window shows now, written to `file` and read back; empty (and the test failed) when
-/// it could not be written or read.
-inline Shot shoot(engine::desktop::DesktopBackend& backend, const std::string& file) {
+/// Writes what the window shows now to `file` and reads it back; empty (and the test failed)
+/// when it could not be written or read.
+inline Shot takePicture(engine::desktop::DesktopBackend& backend, const std::string& file) {
     Shot s;
     std::string error;
     EXPECT_TRUE(backend.present(file, error)) << error;
