@@ -5,5 +5,6 @@
 #   tools/make_assets.sh [NAME...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-rm -f assets/*.glb assets/*.glb.inputs
+# a full rebuild starts afresh, so that an asset no script makes any more goes
+if [ $# -eq 0 ]; then rm -f assets/*.glb assets/*.glb.inputs; fi
 python3 tools/assets/make.py "$@"

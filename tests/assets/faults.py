@@ -20,11 +20,22 @@ def copy_tree(dst):
                     ignore=shutil.ignore_patterns("node_modules", "__pycache__"))
     shutil.copy(os.path.join(ROOT, "tools", "make_assets.sh"), os.path.join(dst, "tools"))
     shutil.copytree(os.path.join(ROOT, "assets"), os.path.join(dst, "assets"))
+    os.makedirs(os.path.join(dst, "docs"))
+    shutil.copy(os.path.join(ROOT, "docs", "assets.md"), os.path.join(dst, "docs"))
 
 
 def append(path, text):
     with open(path, "a") as f:
         f.write(text)
+
+
+def replace(path, old, new):
+    with open(path) as f:
+        text = f.read()
+    if old not in text:
+        raise ValueError(f"{path}: no {old!r} to break")
+    with open(path, "w") as f:
+        f.write(text.replace(old, new))
 
 
 def flip_byte(path):
@@ -51,6 +62,8 @@ FRESH_CASES = [
      "assets/old_door.glb: no script makes it any more"),
     ("a new script the assets were not made with", lambda r: append(f"{r}/tools/assets/extra.py", "X = 1\n"),
      "assets/door.glb: made before tools/assets/extra.py was one of its inputs"),
+    ("the doc's table out of date", lambda r: replace(f"{r}/docs/assets.md", "| door |", "| front_door |"),
+     "docs/assets.md: its asset table is not the one the scripts write"),
     ("a record whose input is gone", lambda r: append(f"{r}/assets/valve.glb.inputs", "0" * 64 + "  tools/assets/gone.py\n"),
      "assets/valve.glb: made from tools/assets/gone.py, which is gone"),
 ]

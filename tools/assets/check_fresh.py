@@ -64,10 +64,30 @@ def problems(root, expected):
     return out
 
 
+def doc_problems(root, table):
+    """The asset table of docs/assets.md against the models the scripts build and the sizes of the
+    committed files."""
+    doc = os.path.join(root, "docs", "assets.md")
+    if not os.path.exists(doc):
+        return ["docs/assets.md: missing"]
+    rows = []
+    for name in sorted(table):
+        path = os.path.join(root, "assets", f"{name}.glb")
+        rows.append(make.describe(table[name](), os.path.getsize(path) if os.path.exists(path) else 0))
+    with open(doc) as f:
+        text = f.read()
+    try:
+        want = make.doc_with_table(text, rows)
+    except ValueError as e:
+        return [str(e)]
+    return [] if want == text else ["docs/assets.md: its asset table is not the one the scripts write"]
+
+
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.dirname(HERE))
     import catalog
-    found = problems(root, catalog.assets().keys())
+    table = catalog.assets()
+    found = problems(root, table.keys()) + doc_problems(root, table)
     for p in found:
         print(p)
     if found:

@@ -211,11 +211,14 @@ def glb_bytes(model):
             md["doubleSided"] = True
         doc["materials"].append(md)
     if textures:
-        doc["samplers"] = [{"magFilter": LINEAR, "minFilter": LINEAR_MIPMAP_LINEAR, "wrapS": REPEAT, "wrapT": REPEAT},
-                           {"magFilter": LINEAR, "minFilter": LINEAR, "wrapS": CLAMP, "wrapT": CLAMP}]
+        # a repeating sampler and one for single pictures (the face), each only where used
+        kinds = {False: {"magFilter": LINEAR, "minFilter": LINEAR_MIPMAP_LINEAR, "wrapS": REPEAT, "wrapT": REPEAT},
+                 True: {"magFilter": LINEAR, "minFilter": LINEAR, "wrapS": CLAMP, "wrapT": CLAMP}}
+        used = [k for k in (False, True) if any(t.clamp == k for t in textures)]
+        doc["samplers"] = [kinds[k] for k in used]
         doc["images"] = [{"name": t.name, "mimeType": "image/png", "bufferView": w.view(png_bytes(t.size, t.draw(t.size)))}
                          for t in textures]
-        doc["textures"] = [{"name": t.name, "source": i, "sampler": 1 if t.clamp else 0} for i, t in enumerate(textures)]
+        doc["textures"] = [{"name": t.name, "source": i, "sampler": used.index(t.clamp)} for i, t in enumerate(textures)]
 
     doc["skins"] = []
     for sk in model.skins:

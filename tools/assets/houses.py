@@ -117,10 +117,12 @@ def facade(kind, colour, half=False):
     return mdl
 
 
-def corner(colour):
-    """A corner pillar one storey high, for the ends of a block's front and the back corners."""
+def corner():
+    """A corner pillar one storey high (white quoins on a stone foot, the same for every colour),
+    for the ends of a block's front and the back corners: centred on the origin across, 0.05 proud of
+    the façade's front."""
     pal = Palette()
-    name = f"house_corner_{colour}"
+    name = "house_corner"
     mdl = Model(name)
     m = Mesh(name)
     m.box(pal("trim_white"), (0.4, STOREY, 0.4), at=(0, STOREY / 2, -0.15), sides="+x -x +z -z +y")
@@ -275,12 +277,11 @@ for c in COLOURS:
         ASSETS[f"house_{kind}_{c}"] = (lambda k=kind, c=c: facade(k, c))
     for kind in ("wall", "window", "upper"):
         ASSETS[f"house_{kind}_half_{c}"] = (lambda k=kind, c=c: facade(k, c, half=True))
-    ASSETS[f"house_corner_{c}"] = (lambda c=c: corner(c))
 for r in ROOFS:
     ASSETS[f"house_roof_{r}"] = (lambda r=r: roof(r))
     ASSETS[f"house_roof_half_{r}"] = (lambda r=r: roof(r, half=True))
 ASSETS.update({
-    "house_steps": steps, "street_block": pavement, "street_lamp": lamp_post,
+    "house_corner": corner, "house_steps": steps, "street_block": pavement, "street_lamp": lamp_post,
     "street_tree_round": lambda: tree("round"), "street_tree_fir": lambda: tree("fir"), "street_bench": bench,
     "edge_wall": town_wall, "edge_hill": hill,
 })

@@ -37,6 +37,38 @@ def inputs_text(name, glb):
     return "\n".join(lines) + "\n"
 
 
+DOC = os.path.join(ROOT, "docs", "assets.md")
+TABLE_START, TABLE_END = "<!-- the table below is written by tools/make_assets.sh -->", "<!-- end of the table -->"
+
+
+def describe(model, size):
+    """A row of the asset table: name, named nodes (joints of a figure as one entry), materials,
+    clips with their lengths, bytes."""
+    from gltf import _walk
+    joints = {id(j) for sk in model.skins for j in sk.joints}
+    nodes = [n.name for n in _walk(model.roots) if id(n) not in joints]
+    if joints:
+        nodes.append(f"{len(joints)} joints")
+    mats = []
+    for n in _walk(model.roots):
+        if n.mesh is not None:
+            mats += [m for m in n.mesh.materials if m not in mats]
+    clips = [f"{a.name} {max(t for _, _, ts, _ in a.channels for t in ts):g} s" for a in model.animations]
+    return (f"| {model.name} | {', '.join(nodes)} | {', '.join(mats)} | {', '.join(clips) or '-'} | {size} |")
+
+
+def table_text(rows):
+    return "\n".join([TABLE_START, "", "| asset | nodes | materials | clips | bytes |", "| --- | --- | --- | --- | ---: |"]
+                     + rows + ["", TABLE_END])
+
+
+def doc_with_table(text, rows):
+    if TABLE_START not in text or TABLE_END not in text:
+        raise ValueError(f"{DOC}: no asset table markers")
+    head, rest = text.split(TABLE_START, 1)
+    return head + table_text(rows) + rest.split(TABLE_END, 1)[1]
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--out", default=os.path.join(ROOT, "assets"))
@@ -49,13 +81,21 @@ def main():
         sys.exit(f"make.py: no asset named {', '.join(unknown)}")
     os.makedirs(args.out, exist_ok=True)
     total = 0
+    rows = []
     for name in names:
-        glb = glb_bytes(table[name]())
+        model = table[name]()
+        glb = glb_bytes(model)
+        rows.append(describe(model, len(glb)))
         with open(os.path.join(args.out, f"{name}.glb"), "wb") as f:
             f.write(glb)
         with open(os.path.join(args.out, f"{name}.glb.inputs"), "w") as f:
             f.write(inputs_text(name, glb))
         total += len(glb)
+    if not args.names and args.out == os.path.join(ROOT, "assets"):
+        with open(DOC) as f:
+            text = f.read()
+        with open(DOC, "w") as f:
+            f.write(doc_with_table(text, rows))
     print(f"{len(names)} assets, {total} bytes, in {args.out}")
 
 

@@ -55,18 +55,17 @@ for i, (f, px, py, pz, turn) in enumerate(placed):
             o.location = Vector((px, -pz, py))
             o.rotation_mode = "XYZ"
             o.rotation_euler = (0, 0, math.radians(turn))
-    if a.clip:
-        for o in new:
-            if o.animation_data is not None or o.type == "ARMATURE":
-                act = bpy.data.actions.get(a.clip) or next((ac for ac in bpy.data.actions if ac.name.startswith(a.clip)), None)
-                if o.type == "ARMATURE":
-                    # the importer names actions CLIP_ARMATURE or similar; take this armature's own
-                    own = [ac for ac in bpy.data.actions if ac.name.startswith(a.clip) and o.name in ac.name]
-                    if own:
-                        act = own[0]
-                if act:
-                    o.animation_data_create()
-                    o.animation_data.action = act
+    # the importer keeps each clip as an NLA track named by the clip; show the one asked for
+    for o in new:
+        ad = o.animation_data
+        if ad is None:
+            continue
+        for t in ad.nla_tracks:
+            t.mute = True
+            if a.clip and t.name == a.clip and t.strips:
+                ad.action = t.strips[0].action
+        if a.clip and not any(t.name == a.clip for t in ad.nla_tracks):
+            ad.action = None
     if px is None:
         width = i * a.spacing
 scene.frame_set(int(a.frame))
