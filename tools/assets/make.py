@@ -43,7 +43,7 @@ TABLE_START, TABLE_END = "<!-- the table below is written by tools/make_assets.s
 
 def describe(model, size):
     """A row of the asset table: name, named nodes (joints of a figure as one entry), materials,
-    clips with their lengths, bytes."""
+    clips with their lengths, triangles, bytes."""
     from gltf import _walk
     joints = {id(j) for sk in model.skins for j in sk.joints}
     nodes = [n.name for n in _walk(model.roots) if id(n) not in joints]
@@ -54,11 +54,14 @@ def describe(model, size):
         if n.mesh is not None:
             mats += [m for m in n.mesh.materials if m not in mats]
     clips = [f"{a.name} {max(t for _, _, ts, _ in a.channels for t in ts):g} s" for a in model.animations]
-    return (f"| {model.name} | {', '.join(nodes)} | {', '.join(mats)} | {', '.join(clips) or '-'} | {size} |")
+    tris = sum(len(p.idx) // 3 for n in _walk(model.roots) if n.mesh is not None for _, p in n.mesh.parts())
+    return (f"| {model.name} | {', '.join(nodes)} | {', '.join(mats)} | {', '.join(clips) or '-'} | {tris} "
+            f"| {size} |")
 
 
 def table_text(rows):
-    return "\n".join([TABLE_START, "", "| asset | nodes | materials | clips | bytes |", "| --- | --- | --- | --- | ---: |"]
+    return "\n".join([TABLE_START, "", "| asset | nodes | materials | clips | triangles | bytes |",
+                       "| --- | --- | --- | --- | ---: | ---: |"]
                      + rows + ["", TABLE_END])
 
 
