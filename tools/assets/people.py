@@ -56,8 +56,10 @@ PEOPLE = {
                         shirt=(0.15, 0.2, 0.4), legs=(0.1, 0.1, 0.15), shoes=(0.05, 0.05, 0.05), hair_style="short",
                         scarf=(0.75, 0.1, 0.15)),
     # the two who walk their rounds through the streets
-    "walker": dict(height=1.72, build=1.0, skin=(0.8, 0.6, 0.46), hair=(0.35, 0.2, 0.1), shirt=(0.85, 0.45, 0.2),
+    "walker1": dict(height=1.72, build=1.0, skin=(0.8, 0.6, 0.46), hair=(0.35, 0.2, 0.1), shirt=(0.85, 0.45, 0.2),
                    legs=(0.3, 0.28, 0.25), shoes=(0.2, 0.12, 0.08), hat="beanie", hat_color=(0.2, 0.45, 0.75)),
+    "walker2": dict(height=1.64, build=0.9, skin=(0.9, 0.68, 0.55), hair=(0.6, 0.35, 0.15), shirt=(0.3, 0.6, 0.7),
+                    legs=(0.85, 0.55, 0.3), shoes=(0.4, 0.2, 0.1), hair_style="long", skirt=True),
 }
 
 
