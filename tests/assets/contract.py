@@ -167,6 +167,27 @@ def check_door_module(g, faults):
         faults.append(f"{g.path}: nothing behind the door: an open door shows through the building")
 
 
+def check_building(g, faults, slots):
+    """A whole building: turned half round in the town, its x is the town's (the game's mirroring
+    and the turn cancel), so slot i's door is at x 2.5 (i - 1) with door_mount{i} on it."""
+    name = os.path.basename(g.path)[:-4]
+    tris = g.triangles(name)
+    for i in range(3):
+        x = 2.5 * (i - 1)
+        mount = f"door_mount{i}"
+        has = mount in g.nodes
+        if has != (i in slots):
+            faults.append(f"{g.path}: {mount} {'where no door is' if has else 'missing'}")
+            continue
+        if has:
+            t = g.doc["nodes"][g.nodes[mount]]["translation"]
+            if abs(t[0] - x) > 1e-6 or abs(t[1] - DOOR_CY) > 1e-6:
+                faults.append(f"{g.path}: {mount} at {t}, not slot {i}'s door centre ({x}, {DOOR_CY})")
+        blocked = covers(tris, x, DOOR_CY, -0.3, 1.0)
+        if blocked == (i in slots):
+            faults.append(f"{g.path}: slot {i} is {'covered by the wall' if blocked else 'open with no door'}")
+
+
 def check_room(g, faults, slots):
     for n in ("floor", "ceiling", "wall_door", "wall_back", "wall_left", "wall_right", "lamp", "light0"):
         if n not in g.nodes:
@@ -192,6 +213,9 @@ def main():
     for f in sorted(os.listdir(folder)):
         if f.startswith("house_door_") and f.endswith(".glb"):
             check_door_module(Glb(os.path.join(folder, f)), faults)
+        elif f.startswith("building_") and f.endswith(".glb"):
+            key = f.split("_")[1]
+            check_building(Glb(os.path.join(folder, f)), faults, () if key == "none" else tuple(int(c) for c in key))
         elif f.startswith("room_") and f.endswith(".glb"):
             check_room(Glb(os.path.join(folder, f)), faults, (0, 2) if "_2doors" in f else (0,))
     for f in faults:

@@ -7,7 +7,7 @@ origin at the bottom middle of that face; the wall runs back to z = -WALL. A blo
 from the block's centre), a half module at each end. Upper storeys stand on y = STOREY, 2 STOREY.
 """
 from gltf import Model, Node
-from kit import DOOR_D, DOOR_H, DOOR_W, MODULE, STOREY, WALL, Palette
+from kit import BLOCK, DOOR_D, DOOR_H, DOOR_W, MODULE, STOREY, WALL, Palette
 from mesh import Mesh
 
 COLOURS = ["cream", "terracotta", "blue", "mint", "yellow"]
@@ -71,12 +71,20 @@ def facade(kind, colour, half=False):
     """A façade module: "wall", "window", "door" (ground floor, with plinth) or "upper" (a
     window of an upper storey)."""
     pal = Palette()
-    width = MODULE / 2 if half else MODULE
     name = f"house_{kind}{'_half' if half else ''}_{colour}"
     mdl = Model(name)
     m = Mesh(name)
-    wall = pal(f"plaster_{colour}")
     root = mdl.add(Node(name, mesh=m))
+    for mount, at in _facade_into(m, pal, kind, colour, half):
+        root.add(Node(mount, t=at))
+    return mdl
+
+
+def _facade_into(m, pal, kind, colour, half=False):
+    """Adds a façade module to `m` (within its base placement); returns its mount points."""
+    width = MODULE / 2 if half else MODULE
+    wall = pal(f"plaster_{colour}")
+    mounts = []
     if kind == "door":
         hole = (-OPEN_W / 2, 0.0, OPEN_W / 2, OPEN_H)
         _wall_with_holes(m, wall, width, STOREY, [hole])
@@ -100,8 +108,7 @@ def facade(kind, colour, half=False):
         # the doorstep, and the band above the opening kept clear for the door's sign
         m.box(pal("stone_base"), (OPEN_W + 0.4, 0.05, 0.45), at=(0, 0.025, 0.225), sides="+y +z -x +x")
         m.box(fr, (OPEN_W + 0.2, 0.08, 0.06), at=(0, OPEN_H + 0.04, 0.03))
-        root.add(Node("door_mount", t=(0, DOOR_H / 2, -DOOR_SET_BACK - DOOR_D / 2)))
-        root.add(Node("sign_mount", t=(0, OPEN_H + 0.38, 0.0)))
+        mounts += [("door_mount", (0, DOOR_H / 2, -DOOR_SET_BACK - DOOR_D / 2)), ("sign_mount", (0, OPEN_H + 0.38, 0.0))]
     elif kind in ("window", "upper"):
         w = 0.55 if half else 1.0
         sill = 0.9
@@ -114,7 +121,8 @@ def facade(kind, colour, half=False):
     else:
         _wall_with_holes(m, wall, width, STOREY, [])
         _base(m, pal, width)
-    return mdl
+    m.place()
+    return mounts
 
 
 def corner():
@@ -125,10 +133,14 @@ def corner():
     name = "house_corner"
     mdl = Model(name)
     m = Mesh(name)
-    m.box(pal("trim_white"), (0.4, STOREY, 0.4), at=(0, STOREY / 2, -0.15), sides="+x -x +z -z +y")
-    m.box(pal("stone_base"), (0.46, 0.45, 0.46), at=(0, 0.225, -0.15), sides="+x -x +z -z +y")
+    _corner_into(m, pal)
     mdl.add(Node(name, mesh=m))
     return mdl
+
+
+def _corner_into(m, pal, storeys=1):
+    m.box(pal("trim_white"), (0.4, STOREY * storeys, 0.4), at=(0, STOREY * storeys / 2, -0.15), sides="+x -x +z -z +y")
+    m.box(pal("stone_base"), (0.46, 0.45, 0.46), at=(0, 0.225, -0.15), sides="+x -x +z -z +y")
 
 
 def roof(colour, depth=6.0, half=False):
@@ -142,6 +154,58 @@ def roof(colour, depth=6.0, half=False):
     m.prism(pal(f"roof_{colour}"), width, depth, 2.2, at=(0, 0, -depth / 2), gable_mat=pal("plaster_cream"),
             overhang=0.35)
     mdl.add(Node(name, mesh=m))
+    return mdl
+
+
+# The blocks' fronts as the town has them: which door slots (0, 1, 2) carry a door.
+BUILDING_SLOTS = {"": (), "0": (0,), "02": (0, 2), "012": (0, 1, 2)}
+BUILDING_DEPTH = 2 * MODULE  # two side modules deep
+
+
+def building(slots, colour, roof_colour, storeys=2):
+    """A whole building one block (BLOCK) wide and BUILDING_DEPTH deep, `storeys` high, in one
+    mesh: its front laid as [half][slot 0][slot 1][slot 2][half], a door module on each slot
+    named in `slots`, windows elsewhere; sides and back plain with windows upstairs, corner
+    pillars and a gabled roof. Front face on z = 0 facing +z, origin at the front's bottom
+    middle; nodes door_mountN and sign_mountN for each door's slot N (N = 0, 1, 2 at x -2.5, 0,
+    2.5, left to right as one looks at the front)."""
+    pal = Palette()
+    key = "".join(str(i) for i in slots) or "none"
+    name = f"building_{key}_{colour}"
+    mdl = Model(name)
+    m = Mesh(name)
+    root = mdl.add(Node(name, mesh=m))
+    w, d = BLOCK, BUILDING_DEPTH
+    for storey in range(storeys):
+        y = storey * STOREY
+        # the front: slot i at x 2.5 (i - 1), as in the town (turned to face south there, the
+        # building's mirroring and its half turn cancel along x)
+        row = [(-(w / 2 - MODULE / 4), None, True)] + [(MODULE * (i - 1), i, False) for i in range(3)] + \
+              [(w / 2 - MODULE / 4, None, True)]
+        for x, slot, half in row:
+            if storey == 0:
+                kind = "door" if slot in slots else "window"
+            else:
+                kind = "upper"
+            m.base((x, y, 0))
+            for mount, (mx, my, mz) in _facade_into(m, pal, kind, colour, half):
+                root.add(Node(f"{mount}{slot}", t=(x + mx, y + my, mz)))
+        # the sides, turned to face out, and the back
+        for side in (-1, 1):
+            for k in range(int(d / MODULE)):
+                m.base((side * (w / 2), y, -MODULE / 2 - k * MODULE), turn=90 * side)
+                _facade_into(m, pal, "upper" if storey else "wall", colour, False)
+        for k in range(4):
+            x = -w / 2 + MODULE / 2 + k * MODULE
+            m.base((x, y, -d), turn=180)
+            _facade_into(m, pal, "upper" if storey else "wall", colour, False)
+    for x, z in ((-w / 2, 0), (w / 2, 0), (-w / 2, -d + 0.4), (w / 2, -d + 0.4)):
+        m.base((x, 0, z))
+        _corner_into(m, pal, storeys)
+    m.base((0, storeys * STOREY, 0))
+    m.prism(pal(f"roof_{roof_colour}"), w + 0.4, d, 2.6, at=(0, 0, -d / 2), gable_mat=pal(f"plaster_{colour}"),
+            overhang=0.4)
+    m.base()
     return mdl
 
 
@@ -280,6 +344,11 @@ for c in COLOURS:
 for r in ROOFS:
     ASSETS[f"house_roof_{r}"] = (lambda r=r: roof(r))
     ASSETS[f"house_roof_half_{r}"] = (lambda r=r: roof(r, half=True))
+for i, (key, slots) in enumerate(BUILDING_SLOTS.items()):
+    for j, c in enumerate(COLOURS):
+        # every pattern in every colour; the roofs alternate so that neighbours differ
+        ASSETS[f"building_{''.join(str(s) for s in slots) or 'none'}_{c}"] = (
+            lambda s=slots, c=c, r=ROOFS[(i + j) % 2]: building(s, c, r))
 ASSETS.update({
     "house_corner": corner, "house_steps": steps, "street_block": pavement, "street_lamp": lamp_post,
     "street_tree_round": lambda: tree("round"), "street_tree_fir": lambda: tree("fir"), "street_bench": bench,

@@ -48,16 +48,26 @@ class Mesh:
         self.joint = 0  # joint index of what is added now (skinned meshes)
         self.at = (0.0, 0.0, 0.0)  # offset and rotation of what is added now
         self.rot = None
+        self.base_at = (0.0, 0.0, 0.0)  # and of the whole piece within a larger one, after that
+        self.base_rot = None
 
     def parts(self):
         return [(m, p) for m, p in self._parts.items() if p.idx]
 
     def _xf(self, v):
-        if self.rot:
-            r = self.rot
-            v = (r[0][0] * v[0] + r[0][1] * v[1] + r[0][2] * v[2], r[1][0] * v[0] + r[1][1] * v[1] + r[1][2] * v[2],
-                 r[2][0] * v[0] + r[2][1] * v[1] + r[2][2] * v[2])
-        return (v[0] + self.at[0], v[1] + self.at[1], v[2] + self.at[2])
+        for r, at in ((self.rot, self.at), (self.base_rot, self.base_at)):
+            if r:
+                v = (r[0][0] * v[0] + r[0][1] * v[1] + r[0][2] * v[2], r[1][0] * v[0] + r[1][1] * v[1] + r[1][2] * v[2],
+                     r[2][0] * v[0] + r[2][1] * v[1] + r[2][2] * v[2])
+            v = (v[0] + at[0], v[1] + at[1], v[2] + at[2])
+        return v
+
+    def base(self, at=(0, 0, 0), turn=0.0):
+        """Where a whole piece goes within a larger mesh: turned `turn` degrees about y, then moved
+        by `at`; what the piece's builder places is placed within it."""
+        self.base_at = tuple(float(c) for c in at)
+        self.base_rot = rot_matrix(0, turn, 0) if turn else None
+        return self
 
     def place(self, at=(0, 0, 0), rot=(0, 0, 0)):
         """What is added next is turned by `rot` (degrees) and moved by `at`."""
