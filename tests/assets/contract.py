@@ -18,7 +18,8 @@ PEOPLE = ["hero", "lbig", "pman", "vadi", "ham", "nazm", "fre", "dudi", "sim", "
           "walker1", "walker2"]
 # the things that move: asset, the clips it has, and the node each clip must move
 PROPS = [("door", {"open": "door_hinge", "close": "door_hinge"}), ("machine", {"work": "gear_big"}),
-         ("safe", {"open": "safe_hinge"}), ("heater", {"work": "flame"}), ("valve", {"turn": "valve_wheel"})]
+         ("safe", {"open": "safe_hinge"}), ("heater", {"work": "flame"}), ("valve", {"turn": "valve_wheel"}),
+         ("generator", {"work": "flywheel"})]
 # the game's door: a 1.4 x 2.2 box whose centre stands 1.1 above the ground
 DOOR_W, DOOR_H, DOOR_CY = 1.4, 2.2, 1.1
 ROOM_DOOR_Z = 4.8

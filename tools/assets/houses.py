@@ -289,6 +289,26 @@ def bench():
     return mdl
 
 
+def notice_board():
+    """The town's notice board on two posts, 1.4 wide, its board 1.0 high between 0.9 and 1.9,
+    papers pinned on it; front +z."""
+    pal = Palette()
+    mdl = Model("street_notice_board")
+    m = Mesh("street_notice_board")
+    mdl.add(Node("street_notice_board", mesh=m))
+    w = pal("wood_dark")
+    for x in (-0.65, 0.65):
+        m.box(w, (0.1, 2.2, 0.1), at=(x, 1.1, 0))
+    m.box(pal("leather"), (1.3, 1.0, 0.05), at=(0, 1.4, 0))
+    m.box(w, (1.5, 0.08, 0.25), at=(0, 2.0, 0.02))
+    for x, y, c in ((-0.35, 1.55, "sheet_white"), (0.1, 1.62, "dial_face"), (0.38, 1.3, "sheet_white"),
+                    (-0.25, 1.15, "cup_white")):
+        m.box(pal(c), (0.32, 0.4, 0.01), at=(x, y, 0.03), sides="+z")
+        m.box(pal("metal_red"), (0.03, 0.03, 0.01), at=(x, y + 0.17, 0.036), sides="+z")
+    return mdl
+
+
+
 def town_wall():
     """A stone wall 10 long and 2.4 high with a coping, to close a street's end."""
     pal = Palette()
@@ -352,5 +372,6 @@ for i, (key, slots) in enumerate(BUILDING_SLOTS.items()):
 ASSETS.update({
     "house_corner": corner, "house_steps": steps, "street_block": pavement, "street_lamp": lamp_post,
     "street_tree_round": lambda: tree("round"), "street_tree_fir": lambda: tree("fir"), "street_bench": bench,
+    "street_notice_board": notice_board,
     "edge_wall": town_wall, "edge_hill": hill,
 })

@@ -217,4 +217,136 @@ def valve():
     return mdl
 
 
-ASSETS = {"door": door, "machine": machine, "safe": safe, "heater": heater, "valve": valve}
+def generator():
+    """The generator that takes oil and goz: an engine block on skids with a fuel tank, a filler
+    cap, an exhaust and a flywheel on its +x side; "work" spins the flywheel and shakes the
+    engine a little (0.8 s loop). 1.4 long, 1.1 high, 0.8 deep; origin on the floor, front +z."""
+    pal = Palette()
+    mdl = Model("generator")
+    root = mdl.add(Node("generator"))
+    skids = Mesh("generator_skids")
+    dark, yellow = pal("metal_dark"), pal("paint_yellow")
+    for z in (-0.3, 0.3):
+        skids.box(dark, (1.5, 0.08, 0.1), at=(0, 0.04, z))
+    root.add(Node("generator_skids", mesh=skids))
+    engine = root.add(Node("generator_engine", t=(0, 0.08, 0)))
+    body = Mesh("generator_body")
+    body.box(pal("metal_green"), (0.9, 0.55, 0.6), at=(-0.1, 0.3, 0))
+    body.box(pal("metal_red"), (0.7, 0.3, 0.5), at=(-0.2, 0.72, 0))
+    body.cylinder(pal("steel"), 0.06, 0.06, at=(-0.45, 0.87, 0.1), segments=8)
+    body.cylinder(dark, 0.05, 0.45, at=(0.25, 0.55, -0.2), segments=6)
+    body.box(pal("panel_face"), (0.3, 0.2, 0.02), at=(0.1, 0.35, 0.31))
+    body.box(pal("copper"), (0.4, 0.05, 0.05), at=(0.2, 0.15, 0.32))
+    engine.add(Node("generator_body", mesh=body))
+    wheel = Mesh("flywheel")
+    wheel.place(rot=(0, 0, -90))
+    wheel.cylinder(dark, 0.3, 0.08, segments=12)
+    wheel.place()
+    for a in (0, 60, 120):
+        wheel.place(rot=(a, 0, 0))
+        wheel.box(yellow, (0.09, 0.5, 0.05), at=(0.045, 0, 0))
+    wheel.place()
+    fw = engine.add(Node("flywheel", mesh=wheel, t=(0.42, 0.4, 0)))
+    work = Animation("work")
+    n = 8
+    ts = [round(0.8 * i / n, 4) for i in range(n + 1)]
+    work.channel(fw, "rotation", ts, _turn("x", ts, [-720 * i / n for i in range(n + 1)]))
+    work.channel(engine, "translation", ts, [(0.0, round(0.08 + (0.006 if i % 2 else 0.0), 4), 0.0)
+                                             for i in range(n + 1)])
+    mdl.animations.append(work)
+    return mdl
+
+
+def _item(name, build):
+    pal = Palette()
+    mdl = Model(name)
+    m = Mesh(name)
+    build(m, pal)
+    mdl.add(Node(name, mesh=m))
+    return mdl
+
+
+def fuse(m, pal):
+    """A cartridge fuse lying along x, 0.3 long (items are shown large enough to be seen)."""
+    m.place(rot=(0, 0, 90))
+    m.cylinder(pal("window_glass"), 0.06, 0.2, at=(0, -0.1, 0.06), segments=8)
+    m.cylinder(pal("brass"), 0.07, 0.05, at=(0, -0.15, 0.06), segments=8)
+    m.cylinder(pal("brass"), 0.07, 0.05, at=(0, 0.1, 0.06), segments=8)
+    m.place()
+
+
+def gear(m, pal):
+    """A loose gear lying flat, 0.3 across."""
+    m.cylinder(pal("copper"), 0.12, 0.05, segments=16)
+    for i in range(10):
+        m.place(rot=(0, 36 * i, 0))
+        m.box(pal("copper"), (0.06, 0.05, 0.05), at=(0.14, 0.025, 0))
+    m.place()
+    m.cylinder(pal("metal_dark"), 0.03, 0.052, segments=8)
+
+
+def button(m, pal):
+    """A big coat button lying flat, 0.16 across."""
+    m.cylinder(pal("wood_dark"), 0.08, 0.025, segments=12)
+    for x, z in ((0.02, 0.02), (-0.02, 0.02), (0.02, -0.02), (-0.02, -0.02)):
+        m.cylinder(pal("plastic_black"), 0.008, 0.027, at=(x, 0, z), segments=5)
+
+
+def cloth(m, pal):
+    """A folded cloth, 0.35 x 0.25."""
+    m.box(pal("cushion_teal"), (0.35, 0.04, 0.25), at=(0, 0.02, 0))
+    m.box(pal("cushion_teal"), (0.33, 0.03, 0.12), at=(0.0, 0.055, -0.06))
+
+
+def oil_can(m, pal):
+    """An oil can with its spout, 0.3 high."""
+    m.cylinder(pal("metal_red"), 0.1, 0.2, segments=10)
+    m.cylinder(pal("metal_red"), 0.1, 0.05, at=(0, 0.2, 0), segments=10, radius_top=0.03)
+    m.place(at=(0, 0.24, 0), rot=(0, 0, -50))
+    m.cylinder(pal("brass"), 0.012, 0.2, segments=5)
+    m.place()
+    m.box(pal("metal_dark"), (0.02, 0.12, 0.05), at=(-0.11, 0.13, 0))
+
+
+def goz(m, pal):
+    """A gas bottle for the generator, 0.45 high, with its valve."""
+    m.cylinder(pal("paint_yellow"), 0.12, 0.36, segments=10)
+    m.ball(pal("paint_yellow"), 0.12, at=(0, 0.36, 0), rings=3, segments=10, squash=0.5)
+    m.cylinder(pal("steel"), 0.03, 0.08, at=(0, 0.4, 0), segments=6)
+    m.box(pal("metal_red"), (0.1, 0.02, 0.02), at=(0, 0.47, 0))
+
+
+def toy_car(m, pal):
+    """A toy car, 0.3 long along z."""
+    m.box(pal("metal_red"), (0.14, 0.06, 0.3), at=(0, 0.06, 0))
+    m.box(pal("metal_red"), (0.12, 0.06, 0.14), at=(0, 0.12, -0.02))
+    m.box(pal("window_glass"), (0.122, 0.045, 0.12), at=(0, 0.125, -0.02), sides="+x -x +z -z")
+    for x in (-0.075, 0.075):
+        for z in (-0.09, 0.09):
+            m.place(at=(x, 0.035, z), rot=(0, 0, 90))
+            m.cylinder(pal("plastic_black"), 0.035, 0.03, at=(0, -0.015, 0), segments=8)
+            m.place()
+
+
+def piece(m, pal):
+    """One of the seven pieces: a seventh of a gold disc, 0.4 across, standing on its edge."""
+    import math as _m
+    gold = pal("brass")
+    r, t = 0.2, 0.04
+    n = 4
+    pts = [(0.0, 0.0)] + [(r * _m.sin(_m.radians(-360 / 14 + 360 / 7 * i / n)),
+                             r * _m.cos(_m.radians(-360 / 14 + 360 / 7 * i / n))) for i in range(n + 1)]
+    front = [(x, y + 0.02, t / 2) for x, y in pts]
+    back = [(x, y + 0.02, -t / 2) for x, y in pts]
+    m.face(gold, front)
+    m.face(gold, back[::-1])
+    for i in range(len(pts)):
+        j = (i + 1) % len(pts)
+        m.face(gold, [back[i], back[j], front[j], front[i]])
+
+
+ITEMS = {"fuse": fuse, "gear": gear, "button": button, "cloth": cloth, "oil_can": oil_can, "goz": goz,
+         "toy_car": toy_car, "piece": piece}
+
+ASSETS = {"door": door, "machine": machine, "safe": safe, "heater": heater, "valve": valve, "generator": generator}
+ASSETS.update({f"item_{n}": (lambda n=n, b=b: _item(f"item_{n}", b)) for n, b in ITEMS.items()})

@@ -31,6 +31,7 @@ STYLES = {
     "hotel": ("floor_carpet_red", "wall_paper", "pendant", True, False),
     "office": ("floor_wood", "wall_white", "panel", True, False),
     "shop": ("floor_tiles", "wall_blue", "pendant", True, False),
+    "cinema": ("floor_carpet_red", "wall_purple", "spots", False, False),
 }
 # rooms with two doors, on slots 0 and 2 (the back office and the boiler room have two)
 TWO_DOORS = ("office", "boiler")
@@ -342,12 +343,23 @@ def plant(m, pal):
     m.ball(pal("leaves_dark"), 0.25, at=(0.12, 0.95, 0.05), rings=3, segments=6)
 
 
+def cinema_seats(m, pal):
+    """A row of four cinema seats, 2.4 long, facing +z."""
+    for i in range(4):
+        x = -0.9 + 0.6 * i
+        m.box(pal("cushion_red"), (0.5, 0.1, 0.5), at=(x, 0.45, 0.05))
+        m.box(pal("cushion_red"), (0.5, 0.6, 0.1), at=(x, 0.75, -0.22))
+    for i in range(5):
+        m.box(pal("metal_dark"), (0.08, 0.65, 0.55), at=(-1.2 + 0.6 * i, 0.325, 0))
+    m.box(pal("metal_dark"), (2.5, 0.05, 0.5), at=(0, 0.38, 0.0))
+
+
 FURNITURE = {
     "cafe_table": cafe_table, "cafe_chair": cafe_chair, "cafe_counter": cafe_counter,
     "club_screen_frame": club_screen_frame, "kiosk": kiosk, "temperature_panel": temperature_panel,
     "console": console, "medical_bed": medical_bed, "medical_desk": medical_desk, "massage_couch": massage_couch,
     "hotel_desk": hotel_desk, "home_bed": home_bed, "home_table": home_table, "sofa": sofa,
-    "bookshelf": bookshelf, "plant": plant,
+    "bookshelf": bookshelf, "plant": plant, "cinema_seats": cinema_seats,
 }
 
 ASSETS = {f"room_{s}": (lambda s=s: shell(s)) for s in STYLES}
