@@ -291,7 +291,7 @@ def bench():
 
 def notice_board():
     """The town's notice board on two posts, 1.4 wide, its board 1.0 high between 0.9 and 1.9,
-    papers pinned on it; front +z."""
+    notices pinned on it (lines of writing too small to read); front +z."""
     pal = Palette()
     mdl = Model("street_notice_board")
     m = Mesh("street_notice_board")
@@ -301,10 +301,14 @@ def notice_board():
         m.box(w, (0.1, 2.2, 0.1), at=(x, 1.1, 0))
     m.box(pal("leather"), (1.3, 1.0, 0.05), at=(0, 1.4, 0))
     m.box(w, (1.5, 0.08, 0.25), at=(0, 2.0, 0.02))
-    for x, y, c in ((-0.35, 1.55, "sheet_white"), (0.1, 1.62, "dial_face"), (0.38, 1.3, "sheet_white"),
-                    (-0.25, 1.15, "cup_white")):
-        m.box(pal(c), (0.32, 0.4, 0.01), at=(x, y, 0.03), sides="+z")
-        m.box(pal("metal_red"), (0.03, 0.03, 0.01), at=(x, y + 0.17, 0.036), sides="+z")
+    for i, (x, y, c) in enumerate(((-0.35, 1.55, "notice_paper"), (0.1, 1.62, "notice_paper_blue"),
+                                   (0.38, 1.3, "notice_paper"), (-0.25, 1.15, "notice_paper_blue"))):
+        # each paper one picture (its corners mapped to the picture's), the later ones over the
+        # earlier where they overlap
+        z = 0.03 + 0.002 * i
+        m.quad_uv(pal(c), [(x - 0.16, y - 0.2, z), (x + 0.16, y - 0.2, z), (x + 0.16, y + 0.2, z),
+                           (x - 0.16, y + 0.2, z)], [(0, 1), (1, 1), (1, 0), (0, 0)])
+        m.box(pal("metal_red"), (0.03, 0.03, 0.01), at=(x, y + 0.17, z + 0.005), sides="+z")
     return mdl
 
 

@@ -76,6 +76,8 @@ TABLE = {
     "metal_red": ((0.75, 0.15, 0.12), None, 1, 0.45, 0.5, None),
     "metal_green": ((0.25, 0.45, 0.35), None, 1, 0.5, 0.5, None),
     "metal_dark": ((0.18, 0.19, 0.21), None, 1, 0.5, 0.8, None),
+    "notice_paper": ((1, 1, 1), tx.notice((0.95, 0.94, 0.9), (0.25, 0.25, 0.35)), 0.32, 0.9, 0, None),
+    "notice_paper_blue": ((1, 1, 1), tx.notice((0.8, 0.88, 0.97), (0.5, 0.12, 0.1), 51), 0.32, 0.9, 0, None),
     "paint_yellow": ((0.95, 0.72, 0.12), None, 1, 0.5, 0.2, None),
     "copper": ((0.8, 0.45, 0.28), None, 1, 0.35, 1.0, None),
     "steel": ((0.8, 0.8, 0.82), None, 1, 0.25, 1.0, None),

@@ -220,3 +220,27 @@ def panel(color, lights, seed=10):
             out.append(row)
         return out
     return draw
+
+
+def notice(paper, ink, seed=50):
+    """A notice seen from a few metres: a heading bar, then lines of writing too small to read
+    (strokes of varying length), on paper."""
+    def draw(size):
+        out = []
+        for y in range(size):
+            row = []
+            for x in range(size):
+                c = _shade(paper, 0.97 + 0.03 * _hash(x, y, seed))
+                line, yy = divmod(y, 6)
+                margin = 6 <= x < size - 6
+                if line == 1 and 2 <= yy < 5 and 10 <= x < size - 10:
+                    c = _shade(ink, 1.0)
+                elif line >= 3 and yy in (2, 3) and margin:
+                    end = size - 6 - int(_hash(line, 0, seed) * size * 0.4)
+                    word = (x + int(_hash(line, 1, seed) * 7)) % 9 < 7
+                    if x < end and word:
+                        c = _shade(ink, 1.25)
+                row.append(c)
+            out.append(row)
+        return out
+    return draw
