@@ -7,7 +7,7 @@ origin at the bottom middle of that face; the wall runs back to z = -WALL. A blo
 from the block's centre), a half module at each end. Upper storeys stand on y = STOREY, 2 STOREY.
 """
 from gltf import Model, Node
-from kit import BLOCK, DOOR_D, DOOR_H, DOOR_W, MODULE, STOREY, WALL, Palette
+from kit import BLOCK, DOOR_D, DOOR_H, DOOR_W, MODULE, STOREY, WALL, Palette, one_mesh
 from mesh import Mesh
 
 COLOURS = ["cream", "terracotta", "blue", "mint", "yellow"]
@@ -16,7 +16,7 @@ OPEN_W, OPEN_H = DOOR_W + 0.12, DOOR_H + 0.06  # the door opening, with its fram
 DOOR_SET_BACK = 0.05  # the door's front stands this far behind the façade
 
 
-def _wall_with_holes(m, mat, width, height, holes, depth=WALL, inner=None):
+def wall_with_holes(m, mat, width, height, holes, depth=WALL, inner=None):
     """A wall slab from x -width/2..width/2, y 0..height, z -depth..0, with rectangular holes
     (x0, y0, x1, y1), each lined on its four sides. `inner` is the back face's material."""
     xs = sorted({-width / 2, width / 2} | {h[0] for h in holes} | {h[2] for h in holes})
@@ -70,14 +70,8 @@ def _window(m, pal, x=0.0, sill=0.9, w=1.0, h=1.3, shutters=True, flowers=False)
 def facade(kind, colour, half=False):
     """A façade module: "wall", "window", "door" (ground floor, with plinth) or "upper" (a
     window of an upper storey)."""
-    pal = Palette()
-    name = f"house_{kind}{'_half' if half else ''}_{colour}"
-    mdl = Model(name)
-    m = Mesh(name)
-    root = mdl.add(Node(name, mesh=m))
-    for mount, at in _facade_into(m, pal, kind, colour, half):
-        root.add(Node(mount, t=at))
-    return mdl
+    return one_mesh(f"house_{kind}{'_half' if half else ''}_{colour}",
+                    lambda m, pal: _facade_into(m, pal, kind, colour, half))
 
 
 def _facade_into(m, pal, kind, colour, half=False):
@@ -87,7 +81,7 @@ def _facade_into(m, pal, kind, colour, half=False):
     mounts = []
     if kind == "door":
         hole = (-OPEN_W / 2, 0.0, OPEN_W / 2, OPEN_H)
-        _wall_with_holes(m, wall, width, STOREY, [hole])
+        wall_with_holes(m, wall, width, STOREY, [hole])
         # the frame lining the opening: the door fits between its jambs
         fr = pal("window_frame")
         j = (OPEN_W - DOOR_W) / 2
@@ -112,49 +106,32 @@ def _facade_into(m, pal, kind, colour, half=False):
     elif kind in ("window", "upper"):
         w = 0.55 if half else 1.0
         sill = 0.9
-        _wall_with_holes(m, wall, width, STOREY, [(-w / 2, sill, w / 2, sill + 1.3)])
+        wall_with_holes(m, wall, width, STOREY, [(-w / 2, sill, w / 2, sill + 1.3)])
         _window(m, pal, 0.0, sill, w, 1.3, shutters=not half, flowers=(kind == "upper" and not half))
         if kind == "window":
             _base(m, pal, width)
         else:
             m.box(pal("trim_white"), (width, 0.12, 0.08), at=(0, STOREY - 0.06, 0.04), sides="+z +y -y -x +x")
     else:
-        _wall_with_holes(m, wall, width, STOREY, [])
+        wall_with_holes(m, wall, width, STOREY, [])
         _base(m, pal, width)
     m.place()
     return mounts
 
 
-def corner():
-    """A corner pillar one storey high (white quoins on a stone foot, the same for every colour),
-    for the ends of a block's front and the back corners: centred on the origin across, 0.05 proud of
-    the façade's front."""
-    pal = Palette()
-    name = "house_corner"
-    mdl = Model(name)
-    m = Mesh(name)
-    _corner_into(m, pal)
-    mdl.add(Node(name, mesh=m))
-    return mdl
-
-
-def _corner_into(m, pal, storeys=1):
+def corner(m, pal, storeys=1):
+    """A corner pillar (white quoins on a stone foot, the same for every colour), for the ends of
+    a block's front and the back corners: centred on the origin across, 0.05 proud of the
+    façade's front."""
     m.box(pal("trim_white"), (0.4, STOREY * storeys, 0.4), at=(0, STOREY * storeys / 2, -0.15), sides="+x -x +z -z +y")
     m.box(pal("stone_base"), (0.46, 0.45, 0.46), at=(0, 0.225, -0.15), sides="+x -x +z -z +y")
 
 
-def roof(colour, depth=6.0, half=False):
+def roof(m, pal, colour, depth=6.0, half=False):
     """A gabled roof over a module of a building `depth` deep, ridge along the front; its origin
     at the façade's top middle (stand it on the top storey's y). The eaves overhang the front."""
-    pal = Palette()
-    width = MODULE / 2 if half else MODULE
-    name = f"house_roof{'_half' if half else ''}_{colour}"
-    mdl = Model(name)
-    m = Mesh(name)
-    m.prism(pal(f"roof_{colour}"), width, depth, 2.2, at=(0, 0, -depth / 2), gable_mat=pal("plaster_cream"),
-            overhang=0.35)
-    mdl.add(Node(name, mesh=m))
-    return mdl
+    m.prism(pal(f"roof_{colour}"), MODULE / 2 if half else MODULE, depth, 2.2, at=(0, 0, -depth / 2),
+            gable_mat=pal("plaster_cream"), overhang=0.35)
 
 
 # The blocks' fronts as the town has them: which door slots (0, 1, 2) carry a door.
@@ -201,7 +178,7 @@ def building(slots, colour, roof_colour, storeys=2):
             _facade_into(m, pal, "upper" if storey else "wall", colour, False)
     for x, z in ((-w / 2, 0), (w / 2, 0), (-w / 2, -d + 0.4), (w / 2, -d + 0.4)):
         m.base((x, 0, z))
-        _corner_into(m, pal, storeys)
+        corner(m, pal, storeys)
     m.base((0, storeys * STOREY, 0))
     m.prism(pal(f"roof_{roof_colour}"), w + 0.4, d, 2.6, at=(0, 0, -d / 2), gable_mat=pal(f"plaster_{colour}"),
             overhang=0.4)
@@ -209,23 +186,15 @@ def building(slots, colour, roof_colour, storeys=2):
     return mdl
 
 
-def steps():
+def steps(m, pal):
     """Three stone steps, 1.8 wide, up to 0.45: for a raised entry or a terrace."""
-    pal = Palette()
-    mdl = Model("house_steps")
-    m = Mesh("house_steps")
     for i in range(3):
         m.box(pal("stone_base"), (1.8, 0.15 * (i + 1), 0.35), at=(0, 0.075 * (i + 1), 0.35 * (2 - i) + 0.175),
               sides="+y +z -x +x -z")
-    mdl.add(Node("house_steps", mesh=m))
-    return mdl
 
 
-def pavement():
+def pavement(m, pal):
     """One block of the street, BLOCK x BLOCK, its top at y = 0: cobbles with a paved border."""
-    pal = Palette()
-    mdl = Model("street_block")
-    m = Mesh("street_block")
     m.box(pal("cobbles"), (7.6, 0.1, 7.6), at=(0, -0.05, 0), sides="+y")
     b = pal("paving")
     for x, z, sx, sz in ((0, 4.4, 10, 1.2), (0, -4.4, 10, 1.2), (4.4, 0, 1.2, 7.6), (-4.4, 0, 1.2, 7.6)):
@@ -234,30 +203,19 @@ def pavement():
     for x, z, sx, sz in ((0, 3.8, 7.6, 0.1), (0, -3.8, 7.6, 0.1), (3.8, 0, 0.1, 7.6), (-3.8, 0, 0.1, 7.6)):
         m.box(k, (sx, 0.02, sz), at=(x, 0.01, z), sides="+y")
     m.box(pal("stone_base"), (10, 0.4, 10), at=(0, -0.3, 0), sides="+x -x +z -z")
-    mdl.add(Node("street_block", mesh=m))
-    return mdl
 
 
-def lamp_post():
-    pal = Palette()
-    mdl = Model("street_lamp")
-    m = Mesh("street_lamp")
+def lamp_post(m, pal):
     iron = pal("iron_black")
     m.cylinder(iron, 0.16, 0.3, segments=8)
     m.cylinder(iron, 0.06, 3.2, at=(0, 0.3, 0), segments=8, radius_top=0.045)
     m.cylinder(iron, 0.12, 0.08, at=(0, 3.45, 0), segments=8)
     m.cylinder(pal("lamp_glow"), 0.14, 0.4, at=(0, 3.53, 0), segments=6, radius_top=0.2, top=False)
     m.cylinder(iron, 0.26, 0.2, at=(0, 3.93, 0), segments=6, radius_top=0.02)
-    root = mdl.add(Node("street_lamp", mesh=m))
-    root.add(Node("light", t=(0, 3.7, 0)))  # where its point light shines from
-    return mdl
+    return [("light", (0, 3.7, 0))]  # where its point light shines from
 
 
-def tree(variant):
-    pal = Palette()
-    name = f"street_tree_{variant}"
-    mdl = Model(name)
-    m = Mesh(name)
+def tree(m, pal, variant):
     m.cylinder(pal("bark"), 0.16, 1.8, segments=6, radius_top=0.11)
     if variant == "round":
         leaves = pal("leaves")
@@ -269,14 +227,9 @@ def tree(variant):
         for i, (r, y) in enumerate(((1.3, 1.0), (1.0, 2.0), (0.7, 2.9))):
             m.cylinder(d, r, 1.5, at=(0, y, 0), segments=8, radius_top=0.0, top=False)
     m.cylinder(pal("grass"), 0.7, 0.05, segments=8)  # its patch of grass
-    mdl.add(Node(name, mesh=m))
-    return mdl
 
 
-def bench():
-    pal = Palette()
-    mdl = Model("street_bench")
-    m = Mesh("street_bench")
+def bench(m, pal):
     wood, iron = pal("wood_bench"), pal("iron_black")
     for z in (0.05, 0.2, 0.35):
         m.box(wood, (1.8, 0.05, 0.12), at=(0, 0.45, z - 0.2))
@@ -285,17 +238,11 @@ def bench():
     for x in (-0.75, 0.75):
         m.box(iron, (0.06, 0.43, 0.45), at=(x, 0.215, -0.02))
         m.box(iron, (0.06, 0.45, 0.05), at=(x, 0.65, -0.25))
-    mdl.add(Node("street_bench", mesh=m))
-    return mdl
 
 
-def notice_board():
+def notice_board(m, pal):
     """The town's notice board on two posts, 1.4 wide, its board 1.0 high between 0.9 and 1.9,
     notices pinned on it (lines of writing too small to read); front +z."""
-    pal = Palette()
-    mdl = Model("street_notice_board")
-    m = Mesh("street_notice_board")
-    mdl.add(Node("street_notice_board", mesh=m))
     w = pal("wood_dark")
     for x in (-0.65, 0.65):
         m.box(w, (0.1, 2.2, 0.1), at=(x, 1.1, 0))
@@ -309,29 +256,20 @@ def notice_board():
         m.quad_uv(pal(c), [(x - 0.16, y - 0.2, z), (x + 0.16, y - 0.2, z), (x + 0.16, y + 0.2, z),
                            (x - 0.16, y + 0.2, z)], [(0, 1), (1, 1), (1, 0), (0, 0)])
         m.box(pal("metal_red"), (0.03, 0.03, 0.01), at=(x, y + 0.17, z + 0.005), sides="+z")
-    return mdl
 
 
 
-def town_wall():
+def town_wall(m, pal):
     """A stone wall 10 long and 2.4 high with a coping, to close a street's end."""
-    pal = Palette()
-    mdl = Model("edge_wall")
-    m = Mesh("edge_wall")
     m.box(pal("stone_wall"), (10, 2.4, 0.6), at=(0, 1.2, -0.3), sides="+z -z +x -x")
     m.box(pal("stone_base"), (10.2, 0.15, 0.75), at=(0, 2.475, -0.3), sides="+z -z +x -x +y -y")
     for x in (-4.8, 0, 4.8):
         m.box(pal("stone_base"), (0.7, 2.7, 0.75), at=(x, 1.35, -0.3), sides="+z -z +x -x +y")
-    mdl.add(Node("edge_wall", mesh=m))
-    return mdl
 
 
-def hill():
+def hill(m, pal):
     """A grassy hill 20 wide, 12 deep and 7 high with a few rocks, its foot along z = 0 facing +z:
     the horizon beyond the town's last street."""
-    pal = Palette()
-    mdl = Model("edge_hill")
-    m = Mesh("edge_hill")
     g = pal("hill_grass")
     # a height field: low at the front edge, rising to a rounded top
     nx, nz = 8, 4
@@ -355,8 +293,6 @@ def hill():
                    (xs[i + 1], 0, zs[nz])])
     for x, z, r in ((-6, -2.5, 0.8), (4.5, -4, 0.6), (7.5, -1.5, 0.5)):
         m.ball(pal("rock"), r, at=(x, h(int((x + 10) / 2.5), 1) * 0.6, z), rings=3, segments=6, squash=0.6)
-    mdl.add(Node("edge_hill", mesh=m))
-    return mdl
 
 
 ASSETS = {}
@@ -366,16 +302,16 @@ for c in COLOURS:
     for kind in ("wall", "window", "upper"):
         ASSETS[f"house_{kind}_half_{c}"] = (lambda k=kind, c=c: facade(k, c, half=True))
 for r in ROOFS:
-    ASSETS[f"house_roof_{r}"] = (lambda r=r: roof(r))
-    ASSETS[f"house_roof_half_{r}"] = (lambda r=r: roof(r, half=True))
+    ASSETS[f"house_roof_{r}"] = (lambda r=r: one_mesh(f"house_roof_{r}", lambda m, pal: roof(m, pal, r)))
+    ASSETS[f"house_roof_half_{r}"] = (
+        lambda r=r: one_mesh(f"house_roof_half_{r}", lambda m, pal: roof(m, pal, r, half=True)))
 for i, (key, slots) in enumerate(BUILDING_SLOTS.items()):
     for j, c in enumerate(COLOURS):
         # every pattern in every colour; the roofs alternate so that neighbours differ
         ASSETS[f"building_{''.join(str(s) for s in slots) or 'none'}_{c}"] = (
             lambda s=slots, c=c, r=ROOFS[(i + j) % 2]: building(s, c, r))
-ASSETS.update({
-    "house_corner": corner, "house_steps": steps, "street_block": pavement, "street_lamp": lamp_post,
-    "street_tree_round": lambda: tree("round"), "street_tree_fir": lambda: tree("fir"), "street_bench": bench,
-    "street_notice_board": notice_board,
-    "edge_wall": town_wall, "edge_hill": hill,
-})
+for t in ("round", "fir"):
+    ASSETS[f"street_tree_{t}"] = (lambda t=t: one_mesh(f"street_tree_{t}", lambda m, pal: tree(m, pal, t)))
+PIECES = {"house_corner": corner, "house_steps": steps, "street_block": pavement, "street_lamp": lamp_post,
+          "street_bench": bench, "street_notice_board": notice_board, "edge_wall": town_wall, "edge_hill": hill}
+ASSETS.update({n: (lambda n=n, b=b: one_mesh(n, b)) for n, b in PIECES.items()})

@@ -4,7 +4,8 @@ A Palette hands out one Material object per name for one model (glTF wants each 
 Colours are linear-light factors; the pictures multiply them.
 """
 import textures as tx
-from gltf import Material, Texture
+from gltf import Material, Model, Node, Texture
+from mesh import Mesh
 
 # Measures of the town the pieces fit (metres). The game's door is a 1.4 x 2.2 x 0.15 box whose
 # centre stands 1.1 above the ground; on the street the doors of a block stand 2.5 apart
@@ -120,3 +121,15 @@ class Palette:
             tex = Texture(name, 64, draw, scale=scale) if draw else None
             self._made[name] = Material(name, color, tex, rough=rough, metal=metal, emissive=glow)
         return self._made[name]
+
+
+def one_mesh(name, build):
+    """A model of one node `name` holding one mesh, built by `build(mesh, palette)`; what it
+    returns, (name, (x, y, z)) pairs, become empty child nodes marking points (a light, a mount)."""
+    pal = Palette()
+    mdl = Model(name)
+    m = Mesh(name)
+    root = mdl.add(Node(name, mesh=m))
+    for mark, at in build(m, pal) or ():
+        root.add(Node(mark, t=at))
+    return mdl

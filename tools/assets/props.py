@@ -8,7 +8,7 @@ stay there (play them once), the work clips loop.
 import math
 
 from gltf import Animation, Model, Node, quat
-from kit import DOOR_D, DOOR_H, DOOR_W, Palette
+from kit import DOOR_D, DOOR_H, DOOR_W, Palette, one_mesh
 from mesh import Mesh
 
 
@@ -257,15 +257,6 @@ def generator():
     return mdl
 
 
-def _item(name, build):
-    pal = Palette()
-    mdl = Model(name)
-    m = Mesh(name)
-    build(m, pal)
-    mdl.add(Node(name, mesh=m))
-    return mdl
-
-
 def fuse(m, pal):
     """A cartridge fuse lying along x, 0.3 long (items are shown large enough to be seen)."""
     m.place(rot=(0, 0, 90))
@@ -349,4 +340,4 @@ ITEMS = {"fuse": fuse, "gear": gear, "button": button, "cloth": cloth, "oil_can"
          "toy_car": toy_car, "piece": piece}
 
 ASSETS = {"door": door, "machine": machine, "safe": safe, "heater": heater, "valve": valve, "generator": generator}
-ASSETS.update({f"item_{n}": (lambda n=n, b=b: _item(f"item_{n}", b)) for n, b in ITEMS.items()})
+ASSETS.update({f"item_{n}": (lambda n=n, b=b: one_mesh(f"item_{n}", b)) for n, b in ITEMS.items()})

@@ -12,8 +12,8 @@ town puts at x = X from the room's centre is at x = -X in the file.
 Furniture stands on its floor at the origin, front +z; sizes are in each builder's comment.
 """
 from gltf import Model, Node
-from houses import DOOR_SET_BACK, OPEN_H, OPEN_W, _wall_with_holes
-from kit import DOOR_D, DOOR_H, DOOR_W, ROOM, ROOM_DOOR_SLOTS, ROOM_DOOR_Z, ROOM_H, Palette
+from houses import OPEN_H, OPEN_W, wall_with_holes
+from kit import DOOR_H, DOOR_W, ROOM, ROOM_DOOR_SLOTS, ROOM_DOOR_Z, ROOM_H, Palette, one_mesh
 from mesh import Mesh
 
 # style: floor, walls, lamp ("pendant", "panel", "spots"), window on the left wall (the glass
@@ -63,7 +63,7 @@ def shell(style, slots=(0,)):
         m = Mesh(node_name)
         # built facing +z with its inner face on z = 0, then turned into place
         m.place(at=turn[0], rot=(0, turn[1], 0))
-        _wall_with_holes(m, wall, ROOM, ROOM_H, holes, depth=T, inner=outer)
+        wall_with_holes(m, wall, ROOM, ROOM_H, holes, depth=T, inner=outer)
         m.box(pal("skirting"), (ROOM, 0.1, 0.02), at=(0, 0.05, 0.01), sides="+z +y")
         if extras:
             extras(m)
@@ -123,15 +123,6 @@ def shell(style, slots=(0,)):
     lamp_node = root.add(Node("lamp", mesh=lm))
     for i, p in enumerate(lights):  # where the room's point lights shine from
         lamp_node.add(Node(f"light{i}", t=p))
-    return mdl
-
-
-def _model(name, build):
-    pal = Palette()
-    mdl = Model(name)
-    m = Mesh(name)
-    build(m, pal)
-    mdl.add(Node(name, mesh=m))
     return mdl
 
 
@@ -364,4 +355,4 @@ FURNITURE = {
 
 ASSETS = {f"room_{s}": (lambda s=s: shell(s)) for s in STYLES}
 ASSETS.update({f"room_{s}_2doors": (lambda s=s: shell(s, (0, 2))) for s in TWO_DOORS})
-ASSETS.update({f"furniture_{n}": (lambda n=n, b=b: _model(f"furniture_{n}", b)) for n, b in FURNITURE.items()})
+ASSETS.update({f"furniture_{n}": (lambda n=n, b=b: one_mesh(f"furniture_{n}", b)) for n, b in FURNITURE.items()})
