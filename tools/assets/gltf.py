@@ -141,6 +141,18 @@ class _Writer:
         return len(self.doc["accessors"]) - 1
 
 
+_pictures = {}
+
+
+def _picture(t):
+    """A texture's PNG, drawn once per picture however many assets use it (drawing is most of a
+    rebuild's time)."""
+    key = (t.name, t.size, id(t.draw))
+    if key not in _pictures:
+        _pictures[key] = (t.draw, png_bytes(t.size, t.draw(t.size)))  # keeps the draw alive with its id
+    return _pictures[key][1]
+
+
 def write_glb(model, path):
     with open(path, "wb") as f:
         f.write(glb_bytes(model))
@@ -216,7 +228,7 @@ def glb_bytes(model):
                  True: {"magFilter": LINEAR, "minFilter": LINEAR, "wrapS": CLAMP, "wrapT": CLAMP}}
         used = [k for k in (False, True) if any(t.clamp == k for t in textures)]
         doc["samplers"] = [kinds[k] for k in used]
-        doc["images"] = [{"name": t.name, "mimeType": "image/png", "bufferView": w.view(png_bytes(t.size, t.draw(t.size)))}
+        doc["images"] = [{"name": t.name, "mimeType": "image/png", "bufferView": w.view(_picture(t))}
                          for t in textures]
         doc["textures"] = [{"name": t.name, "source": i, "sampler": used.index(t.clamp)} for i, t in enumerate(textures)]
 
