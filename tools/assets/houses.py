@@ -136,11 +136,11 @@ def roof(m, pal, colour, depth=6.0, half=False):
 
 # The blocks' fronts as the town has them: which door slots (0, 1, 2) carry a door.
 BUILDING_SLOTS = {"": (), "0": (0,), "02": (0, 2), "012": (0, 1, 2)}
-BUILDING_DEPTH = 2 * MODULE  # two side modules deep
+BUILDING_DEPTH = WALL + 2 * MODULE  # the front wall, then two side modules
 
 
 def building(slots, colour, roof_colour, storeys=2):
-    """A whole building one block (BLOCK) wide and BUILDING_DEPTH deep, `storeys` high, in one
+    """A whole building one block (BLOCK) wide and BUILDING_DEPTH (5.3) deep, `storeys` high, in one
     mesh: its front laid as [half][slot 0][slot 1][slot 2][half], a door module on each slot
     named in `slots`, windows elsewhere; sides and back plain with windows upstairs, corner
     pillars and a gabled roof. Front face on z = 0 facing +z, origin at the front's bottom
@@ -167,20 +167,23 @@ def building(slots, colour, roof_colour, storeys=2):
             m.base((x, y, 0))
             for mount, (mx, my, mz) in _facade_into(m, pal, kind, colour, half):
                 root.add(Node(f"{mount}{slot}", t=(x + mx, y + my, mz)))
-        # the sides, turned to face out, and the back
+        # the sides, turned to face out, behind the front wall's ends (so that no two faces lie
+        # in one plane), and the back
         for side in (-1, 1):
-            for k in range(int(d / MODULE)):
-                m.base((side * (w / 2), y, -MODULE / 2 - k * MODULE), turn=90 * side)
+            for k in range(2):
+                m.base((side * (w / 2), y, -WALL - MODULE / 2 - k * MODULE), turn=90 * side)
                 _facade_into(m, pal, "upper" if storey else "wall", colour, False)
         for k in range(4):
             x = -w / 2 + MODULE / 2 + k * MODULE
             m.base((x, y, -d), turn=180)
             _facade_into(m, pal, "upper" if storey else "wall", colour, False)
-    for x, z in ((-w / 2, 0), (w / 2, 0), (-w / 2, -d + 0.4), (w / 2, -d + 0.4)):
-        m.base((x, 0, z))
+    # corner pillars inside the building's width, and a roof no wider than it, so that the
+    # buildings of neighbouring blocks meet at their sides without overlapping
+    for x, z, turn in ((-w / 2 + 0.2, 0, 0), (w / 2 - 0.2, 0, 0), (-w / 2 + 0.2, -d, 180), (w / 2 - 0.2, -d, 180)):
+        m.base((x, 0, z), turn=turn)
         corner(m, pal, storeys)
     m.base((0, storeys * STOREY, 0))
-    m.prism(pal(f"roof_{roof_colour}"), w + 0.4, d, 2.6, at=(0, 0, -d / 2), gable_mat=pal(f"plaster_{colour}"),
+    m.prism(pal(f"roof_{roof_colour}"), w, d, 2.6, at=(0, 0, -d / 2), gable_mat=pal(f"plaster_{colour}"),
             overhang=0.4)
     m.base()
     return mdl
