@@ -1,10 +1,11 @@
 """Renders a look at some assets with Blender, headless, to a PNG: the assets stand in a row on a
 lawn under a sun and a sky, seen from the front and a little above, as the town's cameras see them.
-    blender -b -P tools/assets/preview.py -- OUT.png [--frame F] [--clip NAME] [--spacing M]
+    [PREVIEW_SAMPLES=N] blender -b -P tools/assets/preview.py -- OUT.png|OUT.jpg [--frame F] [--clip NAME] [--spacing M]
                                              [--cam X,Y,Z] [--look X,Y,Z] [--lens MM] FILE.glb...
 Only for looking; nothing of the game or its tests uses it."""
 import argparse
 import math
+import os
 import sys
 
 import bpy
@@ -114,11 +115,14 @@ else:
 d = look - cam.location
 cam.rotation_euler = d.to_track_quat("-Z", "Y").to_euler()
 
-scene.render.engine = "CYCLES"
-scene.cycles.samples = 24
+scene.render.engine = os.environ.get("PREVIEW_ENGINE", "CYCLES")
+scene.cycles.samples = int(os.environ.get("PREVIEW_SAMPLES", "24"))
 scene.cycles.use_denoising = False
 w, h = (int(c) for c in a.size.split("x"))
 scene.render.resolution_x, scene.render.resolution_y = w, h
 scene.render.filepath = a.out
+if a.out.lower().endswith((".jpg", ".jpeg")):
+    scene.render.image_settings.file_format = "JPEG"
+    scene.render.image_settings.quality = 85
 scene.view_settings.view_transform = "Standard"
 bpy.ops.render.render(write_still=True)
