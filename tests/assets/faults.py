@@ -64,6 +64,8 @@ FRESH_CASES = [
      "assets/door.glb: made before tools/assets/extra.py was one of its inputs"),
     ("the doc's table out of date", lambda r: replace(f"{r}/docs/assets.md", "| door |", "| front_door |"),
      "docs/assets.md: its asset table is not the one the scripts write"),
+    ("assets over the budget", lambda r: open(f"{r}/assets/door.glb", "ab").write(b"\0" * 30_000_000),
+     "bytes, over the 30000000 the repository keeps its assets under"),
     ("a record whose input is gone", lambda r: append(f"{r}/assets/valve.glb.inputs", "0" * 64 + "  tools/assets/gone.py\n"),
      "assets/valve.glb: made from tools/assets/gone.py, which is gone"),
 ]

@@ -1,7 +1,7 @@
 """Fails when a committed asset is not what the scripts make now: an asset whose recorded inputs
 (assets/NAME.glb.inputs) differ from the files as they are, whose own bytes are not the ones
-recorded, that has no record, or that the scripts no longer make; or an asset the scripts make
-that is not committed. Needs only python3 (no Blender): it compares hashes.
+recorded, that has no record, or that the scripts no longer make; an asset the scripts make
+that is not committed; the asset table of docs/assets.md out of date; or assets over 30 MB. Needs only python3 (no Blender): it compares hashes.
 
     python3 tools/assets/check_fresh.py [ROOT]   (default: this checkout)
 Remake the assets with tools/make_assets.sh.
@@ -64,6 +64,16 @@ def problems(root, expected):
     return out
 
 
+# What all of the repository's assets may weigh together.
+BUDGET = 30 * 1000 * 1000
+
+
+def size_problems(root):
+    folder = os.path.join(root, "assets")
+    total = sum(os.path.getsize(os.path.join(folder, f)) for f in os.listdir(folder)) if os.path.isdir(folder) else 0
+    return [f"assets/: {total} bytes, over the {BUDGET} the repository keeps its assets under"] if total > BUDGET else []
+
+
 def doc_problems(root, table):
     """The asset table of docs/assets.md against the models the scripts build and the sizes of the
     committed files."""
@@ -87,7 +97,7 @@ def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.dirname(HERE))
     import catalog
     table = catalog.assets()
-    found = problems(root, table.keys()) + doc_problems(root, table)
+    found = problems(root, table.keys()) + doc_problems(root, table) + size_problems(root)
     for p in found:
         print(p)
     if found:
