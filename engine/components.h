@@ -302,6 +302,7 @@ public:
     Color color{0, 0, 0, 0};  ///< background; fully transparent draws nothing
     std::string image;        ///< name of a picture to show (placeholder art draws it as text)
     bool blocks = false;      ///< takes every touch that lands on it (a full-screen cover)
+    bool notice = false;      ///< a passing message: the captions of voice lines keep clear of it
 };
 
 class TextLabel : public Component {
