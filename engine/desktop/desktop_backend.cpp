@@ -210,7 +210,7 @@ void DesktopBackend::attach(Engine& engine) {
     engine.setKeyBindings(options_.game.keys);
     // The first frame does not wait for the device: the first sound does (the logo's, at 1 s).
     audio_.openInBackground(engine.log());
-    audio_.useVoices(VoiceBank::standard(),
+    audio_.useVoices(VoiceBank::standard(options_.game.voices),
                      [this] { return !options_.game.voicesOn || options_.game.voicesOn(*engine_); });
     platform_.onOpenFailed = [this](const std::string& what) {
         if (engine_) engine_->log().error("could not open " + what);
@@ -340,8 +340,8 @@ bool DesktopBackend::present(const std::string& screenshot, std::string& error) 
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     SceneView view = scene ? buildView(*scene, kReferenceWidth, kReferenceHeight) : SceneView{};
     if (scene && options_.game.tappables) addReveals(view, *engine_, options_.game.tappables(*engine_));
-    if (engine_ && engine_->store().has(kCaptionSizeKey))
-        view.captionTextSize = captionTextSize(engine_->store().get(kCaptionSizeKey));
+    if (engine_ && options_.game.captionSize)
+        view.captionTextSize = captionTextSize(options_.game.captionSize(*engine_));
     Letterbox pix = Letterbox::fit(float(dw), float(dh));
     int vx = int(std::lround(pix.x)), vw = int(std::lround(pix.width()));
     int vh = int(std::lround(pix.height()));

@@ -163,8 +163,9 @@ struct SceneView {
     std::vector<PlayMark> plays;
     std::vector<VideoScreen> videos;
     std::vector<UiItem> ui;
-    std::vector<CaptionLine> captions;                               ///< newest first
-    float captionTextSize = kCaptionTextSizes[kDefaultCaptionSize];  ///< the window sets it from the store
+    std::vector<CaptionLine> captions;  ///< newest first
+    float captionTextSize =
+        kCaptionTextSizes[kDefaultCaptionSize];  ///< the window sets it from the game's captionSize hook
 };
 
 /// Reads what the scene shows now, for a reference screen of width x height.
