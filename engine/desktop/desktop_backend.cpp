@@ -14,7 +14,9 @@
 #include <filesystem>
 #include <thread>
 
+#include "engine/desktop/gl_signs.h"
 #include "engine/desktop/gl_world.h"
+#include "engine/desktop/picture_textures.h"
 #include "engine/desktop/scene_view.h"
 #include "engine/desktop/screenshot.h"
 #include "engine/desktop/step_pacer.h"
@@ -153,6 +155,9 @@ bool DesktopBackend::init(std::string& error) {
     if (!world_->init(error)) return false;
     screens_ = std::make_unique<VideoScreens>();
     if (!screens_->init(error)) return false;
+    signs_ = std::make_unique<GlSigns>();
+    if (!signs_->init(*font_, fontTexture_, error)) return false;
+    pictures_ = std::make_unique<PictureTextures>();
     lastFrame_ = std::chrono::steady_clock::now();
     stats_.windowOpenMs = msSince(options_.started);
     return true;
@@ -193,7 +198,9 @@ bool DesktopBackend::makeFontTexture() {
 DesktopBackend::~DesktopBackend() {
     if (gl_) SDL_GL_MakeCurrent(window_, gl_);
     if (fontTexture_) glDeleteTextures(1, &fontTexture_);
+    signs_.reset();
     screens_.reset();
+    pictures_.reset();
     world_.reset();
     if (imguiUp_) {
         ImGui_ImplOpenGL3_Shutdown();
@@ -347,8 +354,10 @@ bool DesktopBackend::present(const std::string& screenshot, std::string& error) 
     int vh = int(std::lround(pix.height()));
     int vy = dh - int(std::lround(pix.y)) - vh;  // OpenGL counts rows from the bottom
     if (engine_) screens_->prepare(view, engine_->videos().codec(), engine_->log());
+    if (engine_) pictures_->prepare(view, engine_->log());
     world_->draw(view, vx, vy, vw, vh);
     screens_->drawWorld(view, vx, vy, vw, vh);
+    signs_->draw(view, vx, vy, vw, vh);
     glViewport(0, 0, dw, dh);
 
     ImGui_ImplOpenGL3_NewFrame();
