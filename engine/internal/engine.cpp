@@ -6,9 +6,9 @@
 #include <unordered_set>
 
 #include "engine/internal/error.h"
+#include "engine/internal/recording.h"
 #include "engine/internal/scene_loader.h"
 #include "engine/internal/stores.h"
-#include "engine/replay/recording.h"
 #include "engine/script.h"
 
 namespace engine {

@@ -1,25 +1,24 @@
 #!/usr/bin/env bash
 # The game in a window, checked from pictures of it:
 #   smoke.sh GAME SHOT_CHECK SOURCE_DIR OUT_DIR
-# Runs under xvfb-run (a screen in memory, software OpenGL) when it is installed, else on the
-# session's own DISPLAY; with neither it exits 77, which CTest reports as skipped.
+# Runs on a screen in memory (tests/desktop/screen.sh: Xvfb, software OpenGL) when Xvfb is
+# installed, else on the session's own DISPLAY; with neither it exits 77, which CTest reports
+# as skipped.
 set -euo pipefail
 game=$1; check=$2; src=$3; out=$4
 scenes=$src/../../scenes pictures=$(cd "$src/../../pictures" && pwd)
 mkdir -p "$out"
 rm -f "$out"/*.png
 
-if command -v xvfb-run >/dev/null 2>&1; then
-  run=(xvfb-run -a -s "-screen 0 1280x720x24")
-elif [ -n "${DISPLAY:-}" ]; then
-  run=()
-else
-  echo "SKIP: neither xvfb-run nor a DISPLAY is available, so the window cannot be opened here"
+data=$(mktemp -d)
+SCREEN_ALSO='rm -rf "$data"'
+trap 'rm -rf "$data"' EXIT
+. "$src/screen.sh"
+run=()
+if ! open_screen && [ -z "${DISPLAY:-}" ]; then
+  echo "SKIP: neither Xvfb nor a DISPLAY is available, so the window cannot be opened here"
   exit 77
 fi
-
-data=$(mktemp -d)
-trap 'rm -rf "$data"' EXIT
 window() { "${run[@]}" "$game" --data-dir "$data/$1" "${@:2}" 2> >(grep -v '^ALSA lib' >&2); }
 
 echo "== no display: one line naming the headless commands, exit 3"
