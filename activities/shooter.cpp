@@ -257,7 +257,7 @@ void player::ExitUIGame() {
     dontMove = false;
     setActive(objs, club::kPanel, false);
     setCamera(at(checkCams, club::kCamera), false);
-    if (_tup) _tup->StopUIGame();
+    if (auto* game = dynamic_cast<tup*>(_tup)) game->StopUIGame();  // the club game is a tup
     stopSound(ef, club::kMusic);
 }
 

@@ -136,7 +136,11 @@ Ref toRef(P* p) {
         return Ref{nullptr, nullptr, p};
     else if constexpr (std::is_same_v<T, ObjectTemplate>)
         return Ref{nullptr, nullptr, nullptr, p};
-    else
+    else if constexpr (requires { T::kScriptClass; }) {
+        // A script held by an interface: the component is the script that implements it.
+        auto* c = dynamic_cast<Component*>(p);
+        return c ? Ref{&c->object(), c, nullptr} : Ref{};
+    } else
         return p ? Ref{&p->object(), p, nullptr} : Ref{};
 }
 
@@ -172,6 +176,11 @@ void describeRef(FieldInfo& f) {
     } else if constexpr (std::is_base_of_v<Script, P>) {
         f.refKind = RefKind::Script;
         f.refType = P::kClassName;
+    } else if constexpr (requires { P::kScriptClass; }) {
+        // An interface a lower layer owns, implemented by the script class it names: wired and
+        // checked as a reference to that class, assigned from whichever component implements it.
+        f.refKind = RefKind::Script;
+        f.refType = P::kScriptClass;
     } else {
         static_assert(std::is_base_of_v<Component, P>, "unsupported reference type");
         f.refKind = RefKind::Component;

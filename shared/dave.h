@@ -6,12 +6,13 @@
 
 #include "engine/registry.h"
 #include "engine/script.h"
+#include "shared/save_points.h"
 
 namespace game {
 
 class player;
 
-class dave : public engine::Script {
+class dave : public engine::Script, public SavePoints {
 public:
     static constexpr const char* kClassName = "dave";
     static void describe(engine::Registrar<dave>& r);
@@ -30,12 +31,12 @@ public:
     player* pl = nullptr;
 
     /// Save point: capture the stages, write all eight keys together, show the save notice.
-    void daveG();
+    void daveG() override;
     /// Continue: read the eight keys, rebuild the world row by row, place the character at the
     /// continue point. Runs once per load of the game scene; a second call does nothing.
     void roadG();
     /// Deletes the eight keys (the end of the credits).
-    void DelStoryRoad();
+    void DelStoryRoad() override;
 
 private:
     /// Copies the stages that mark a milestone into the fields.

@@ -7,10 +7,11 @@
 
 #include "engine/registry.h"
 #include "engine/script.h"
+#include "shared/kiosk.h"
 
 namespace game {
 
-class dklp : public engine::Script {
+class dklp : public engine::Script, public Kiosk {
 public:
     static constexpr const char* kClassName = "dklp";
     static void describe(engine::Registrar<dklp>& r);
@@ -22,7 +23,7 @@ public:
     /// Button: stops, clicks, and plays one piece drawn at random.
     void btn_Play_K();
     /// Button, and the kiosk's exit: stops every auto play and silences the kiosk at once.
-    void stop_K();
+    void stop_K() override;
     /// Auto play, always started and stopped by the name "PlayNextClip": from
     /// currentClipIndex to the last piece, each followed by `nextk` and a 2 s pause.
     engine::Sequence PlayNextClip();

@@ -10,12 +10,13 @@
 
 #include "engine/registry.h"
 #include "engine/script.h"
+#include "shared/club_game.h"
 
 namespace game {
 
 class getscore;
 
-class tup : public engine::Script {
+class tup : public engine::Script, public ClubGame {
 public:
     static constexpr const char* kClassName = "tup";
     static void describe(engine::Registrar<tup>& r);
@@ -28,7 +29,7 @@ public:
 
     // Calls of the player controller as the club screen opens and closes.
     /// Starts the spawner.
-    void StartUIGame();
+    void StartUIGame() override;
     /// Stops the spawner and resets score, health and interval; also hides the game-over
     /// notice, ends a pending restart and removes the bullets and enemies still in play, so
     /// that nothing of a closed game goes on where no one sees it.

@@ -246,7 +246,7 @@ TEST_F(Views, TheClubsGameShowsItsPanelAndSound) {
     p.BTNcheck();
     EXPECT_TRUE(shown(p.objs[24]));
     EXPECT_TRUE(playing(p.ef, 47));
-    EXPECT_EQ(running(p._tup, "makeRutine"), 1u) << "the club's spawner runs";
+    EXPECT_EQ(running(dynamic_cast<game::tup*>(p._tup), "makeRutine"), 1u) << "the club's spawner runs";
 }
 
 TEST_F(Views, TheInspectionsExitClosesEverything) {
@@ -254,8 +254,8 @@ TEST_F(Views, TheInspectionsExitClosesEverything) {
     p.checkNum = 4;
     p.BTNcheck();
     ASSERT_TRUE(p._dklp);
-    p._dklp->btn_AutoPlay_K();  // the recital plays on
-    ASSERT_EQ(running(p._dklp, "PlayNextClip"), 1u);
+    dynamic_cast<game::dklp*>(p._dklp)->btn_AutoPlay_K();  // the recital plays on
+    ASSERT_EQ(running(dynamic_cast<game::dklp*>(p._dklp), "PlayNextClip"), 1u);
     for (engine::GameObject* o : {p.safeboxUI, p.tempUI, p.objs[23]}) setActive(o, true);
     setCamera(p.checkCams[7], true);
     setCamera(p.checkCams[10], true);
@@ -265,7 +265,7 @@ TEST_F(Views, TheInspectionsExitClosesEverything) {
         EXPECT_FALSE(shown(o)) << o->name();
     EXPECT_FALSE(p.dontMove);
     EXPECT_FALSE(shown(p.btnCheck)) << "the check is offered again only by entering its zone";
-    EXPECT_EQ(running(p._dklp, "PlayNextClip"), 0u) << "the recital stops";
+    EXPECT_EQ(running(dynamic_cast<game::dklp*>(p._dklp), "PlayNextClip"), 0u) << "the recital stops";
 }
 
 // ---- The machine ----------------------------------------------------------------------------

@@ -53,9 +53,9 @@ class fre;
 class dudi;
 class sim;
 class doc;
-class dklp;
-class tup;
-class dave;
+class Kiosk;
+class ClubGame;
+class SavePoints;
 
 class player : public engine::Script {
 public:
@@ -207,7 +207,7 @@ public:
     bool fixSaba = false;       ///< the machine has both gears and both fuses
     bool jenHasOil = false;     ///< the generator has been given the oil
     bool jenHasGoz = false;     ///< the generator has been given the goz, its second supply
-    dklp* _dklp = nullptr;      ///< the recital player in the music room
+    Kiosk* _dklp = nullptr;     ///< the recital player in the music room (dklp)
 
     // ==== Status tick (world/status.cpp) ======================================================
     /// Registers the tick, the bag and map buttons and the notices' timer.
@@ -446,8 +446,8 @@ public:
     /// The save notice: daveLog on for 3 s (the save controller starts it).
     Sequence logdaveshow();
 
-    dave* _dave = nullptr;  ///< the save controller: save points call its daveG
-    GO daveLog = nullptr;   ///< the save notice
+    SavePoints* _dave = nullptr;  ///< the save controller (dave): save points call its daveG
+    GO daveLog = nullptr;         ///< the save notice
 
     // ==== Shooter hand-off (activities/shooter.cpp) ===========================================
     /// Registers the club screen's exit button.
@@ -456,7 +456,7 @@ public:
     /// stopped and reset, its music silent.
     void ExitUIGame();
 
-    tup* _tup = nullptr;  ///< the club shooter on the club's screen
+    ClubGame* _tup = nullptr;  ///< the club shooter on the club's screen (tup)
 
     // ==== Recital kiosk's way in (activities/recital.cpp) =====================================
     /// Registers the way in, which the arrival at "DKLPK" starts.

@@ -14,6 +14,7 @@
 #include "shared/townsfolk.h"
 #include "shared/wiring.h"
 #include "tests/support/game_engine.h"
+#include "tests/support/held_scripts.h"
 #include "world/player.h"
 
 namespace puzzles_test {
@@ -69,15 +70,15 @@ protected:
              {p->btnExitCheck, p->safeboxUI, p->heaterUI, p->tempUI, p->objs[kRecitalPanel]})
             o->setActive(true);
         game::setCamera(p->checkCams[kSomeCloseUp], true);
-        p->_dklp->btn_AutoPlay_K();
-        ASSERT_EQ(eng->scheduler().count(*p->_dklp, "PlayNextClip"), 1u);
+        test::kiosk(*p)->btn_AutoPlay_K();
+        ASSERT_EQ(eng->scheduler().count(*test::kiosk(*p), "PlayNextClip"), 1u);
     }
     void expectClosedAsTheExitDoes() {
         for (engine::GameObject* o :
              {p->btnExitCheck, p->safeboxUI, p->heaterUI, p->tempUI, p->objs[kRecitalPanel]})
             EXPECT_FALSE(on(o)) << o->name();
         for (const engine::Camera* c : p->checkCams) EXPECT_FALSE(c->isOn()) << c->object().name();
-        EXPECT_EQ(eng->scheduler().count(*p->_dklp, "PlayNextClip"), 0u) << "the recital stops";
+        EXPECT_EQ(eng->scheduler().count(*test::kiosk(*p), "PlayNextClip"), 0u) << "the recital stops";
         EXPECT_FALSE(p->dontMove);
     }
     static constexpr size_t kRecitalPanel = 23;  ///< objs: the recital player's panel

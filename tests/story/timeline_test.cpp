@@ -21,6 +21,7 @@
 #include "game_scene.h"
 #include "shared/dklp.h"
 #include "shared/tup.h"
+#include "tests/support/held_scripts.h"
 
 namespace {
 
@@ -272,7 +273,7 @@ constexpr const char* kStoryKeys[] = {"dv_lbig", "dv_dudi", "dv_vadi", "dv_pman"
 /// carrier's clip and never plays the carrier), each named after its place in the list.
 void kioskOfThreePieces(GameScene& g) {
     const double lengths[] = {3, 5, 4};
-    game::dklp& k = *g.pl->_dklp;
+    game::dklp& k = *test::kiosk(*g.pl);
     k.audioClips.clear();
     for (size_t i = 0; i < std::size(lengths); ++i) {
         engine::AudioSource* carrier = g.pl->auT.at(i);
@@ -282,8 +283,8 @@ void kioskOfThreePieces(GameScene& g) {
     }
 }
 Running pressAutoPlay(GameScene& g) {
-    g.pl->_dklp->btn_AutoPlay_K();
-    return [&g] { return g.eng->scheduler().count(*g.pl->_dklp, "PlayNextClip") > 0; };
+    test::kiosk(*g.pl)->btn_AutoPlay_K();
+    return [&g] { return g.eng->scheduler().count(*test::kiosk(*g.pl), "PlayNextClip") > 0; };
 }
 
 /// The club screen as its check button leaves it: the character held, the screen and its camera
@@ -293,7 +294,7 @@ void clubScreenOpen(GameScene& g) {
     p.dontMove = true;
     p.objs.at(24)->setActive(true);
     p.checkCams.at(9)->object().setActive(true);
-    p._tup->StartUIGame();
+    test::clubGame(p)->StartUIGame();
     p.ef.at(47)->play();
 }
 Running pressClubExit(GameScene& g) {
@@ -342,7 +343,7 @@ bool narrationStopped(player& p) {
     return p.engine().scheduler().count(p, "endStoryDialog") == 0;
 }
 bool spawnerStopped(player& p) {
-    return p.engine().scheduler().count(*p._tup, "makeRutine") == 0;
+    return p.engine().scheduler().count(*test::clubGame(p), "makeRutine") == 0;
 }
 bool oneCinemaFind(player& p) {
     return p.cinemaSecFind == 1;
@@ -726,17 +727,17 @@ void expectedEvents(const Act& a, Ticks at, player& p, std::vector<Event>& out) 
                 out.push_back(event(at, EventKind::ObjectOff, *o));
             break;
         case Do::KioskPiece:
-            out.push_back(event(at, EventKind::SoundStarted, p._dklp->object(),
-                                p._dklp->audioClips.at(a.index)->clip.name));
+            out.push_back(event(at, EventKind::SoundStarted, test::kiosk(p)->object(),
+                                test::kiosk(p)->audioClips.at(a.index)->clip.name));
             break;
         case Do::KioskNext:
-            playEvent(out, at, *p._dklp->nextk);
+            playEvent(out, at, *test::kiosk(p)->nextk);
             break;
         case Do::KioskClick:
-            playEvent(out, at, *p._dklp->auBtn);
+            playEvent(out, at, *test::kiosk(p)->auBtn);
             break;
         case Do::GameOverOff:
-            out.push_back(event(at, EventKind::ObjectOff, *p._tup->gameover));
+            out.push_back(event(at, EventKind::ObjectOff, *test::clubGame(p)->gameover));
             break;
         case Do::Destroyed: {
             Event e;
