@@ -3,7 +3,7 @@
 // main menu.
 #include <cstddef>
 
-#include "shared/dave.h"
+#include "shared/save_points.h"
 #include "shared/scenes.h"
 #include "shared/wiring.h"
 #include "world/player.h"

@@ -1,6 +1,7 @@
 // The recital player and the way into its kiosk.
+#include "activities/recital.h"
+
 #include "engine/random.h"
-#include "shared/dklp.h"
 #include "shared/wiring.h"
 #include "world/player.h"
 

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "engine/random.h"
-#include "shared/tup.h"
 #include "shared/wiring.h"
 #include "world/player.h"
 

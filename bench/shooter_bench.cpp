@@ -6,7 +6,6 @@
 
 #include "activities/shooter.h"
 #include "flow/main_menu.h"
-#include "shared/tup.h"
 #include "tests/support/game_engine.h"
 #include "world/player.h"
 

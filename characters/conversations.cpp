@@ -3,7 +3,7 @@
 //
 // The conversations themselves: talk_lbig.cpp (the first and the last), talk_middle.cpp
 // (pman, vadi, ham, nazm, fre) and talk_late.cpp (dudi, sim, doc, naser, the hotel).
-#include "shared/dave.h"
+#include "shared/save_points.h"
 #include "shared/wiring.h"
 #include "world/player.h"
 

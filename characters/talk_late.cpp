@@ -5,7 +5,7 @@
 // naser 19, 20; the hotel 21.
 #include "characters/talk.h"
 #include "shared/att.h"
-#include "shared/dave.h"
+#include "shared/save_points.h"
 #include "shared/townsfolk.h"
 #include "shared/wiring.h"
 #include "world/player.h"

@@ -6,7 +6,7 @@
 // Partner camera talkCams[0], player camera talkCams[1].
 #include "characters/talk.h"
 #include "shared/att.h"
-#include "shared/dave.h"
+#include "shared/save_points.h"
 #include "shared/townsfolk.h"
 #include "shared/wiring.h"
 #include "world/player.h"

@@ -5,7 +5,7 @@
 // pman 2, 3; vadi 4, 5; ham 6, 7; nazm 8, 9; fre 10, 11.
 #include "characters/talk.h"
 #include "shared/att.h"
-#include "shared/dave.h"
+#include "shared/save_points.h"
 #include "shared/townsfolk.h"
 #include "shared/wiring.h"
 #include "world/player.h"

@@ -1,6 +1,7 @@
 #include "flow/game.h"
 
 #include "activities/credits.h"
+#include "activities/recital.h"
 #include "activities/shooter.h"
 #include "characters/walkers.h"
 #include "flow/escape.h"
@@ -9,12 +10,10 @@
 #include "flow/review.h"
 #include "flow/vid_panel.h"
 #include "flow/voices.h"
+#include "save/dave.h"
 #include "shared/att.h"
-#include "shared/dave.h"
-#include "shared/dklp.h"
 #include "shared/player_settings.h"
 #include "shared/townsfolk.h"
-#include "shared/tup.h"
 #include "world/player.h"
 
 namespace game {

@@ -4,7 +4,7 @@
 
 #include "engine/components.h"
 #include "engine/store.h"
-#include "shared/dave.h"
+#include "save/dave.h"
 #include "shared/player_settings.h"
 #include "shared/scenes.h"
 #include "shared/wiring.h"

@@ -7,7 +7,6 @@
 #include "engine/random.h"
 #include "puzzles/puzzles.h"
 #include "puzzles/settings.h"
-#include "shared/dave.h"
 #include "shared/save_points.h"
 #include "world/player.h"
 

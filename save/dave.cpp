@@ -1,4 +1,4 @@
-#include "shared/dave.h"
+#include "save/dave.h"
 
 #include "engine/log.h"
 #include "engine/store.h"

@@ -1,5 +1,5 @@
 // The player character's own head: an idle loop and a talking loop, switched at once by the
-// conversations through startTalk and StopTalk. The loops are in characters/att.cpp.
+// conversations through startTalk and StopTalk. The loops are in shared/att.cpp.
 #pragma once
 
 #include "shared/face.h"

@@ -1,7 +1,7 @@
 // The face record shared by the player character's head (`att`) and the nine townspeople:
 // the face is a texture on one mesh, animated by swapping that mesh's shared material among a
 // few prepared frames (0 rest, 1 talk, 2 blink; the head also has 3, a second talk frame).
-// Its code is in characters/face.cpp.
+// Its code is in shared/face.cpp.
 #pragma once
 
 #include <cstdint>

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "shared/dklp.h"
+#include "activities/recital.h"
+#include "activities/shooter.h"
 #include "shared/townsfolk.h"
-#include "shared/tup.h"
 #include "shared/wiring.h"
 #include "support/game_fixture.h"
 

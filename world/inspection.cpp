@@ -3,9 +3,9 @@
 // machine that takes two gears and two fuses, the generator that takes oil and goz, a close-up
 // with a remark, a cutscene or the club's game. While a view is open the character is held.
 #include "engine/random.h"
-#include "shared/dklp.h"
+#include "shared/club_game.h"
+#include "shared/kiosk.h"
 #include "shared/townsfolk.h"
-#include "shared/tup.h"
 #include "shared/wiring.h"
 #include "world/player.h"
 #include "world/started_sequences.h"

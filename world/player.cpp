@@ -1,10 +1,10 @@
 #include "world/player.h"
 
 #include "shared/att.h"
-#include "shared/dave.h"
-#include "shared/dklp.h"
+#include "shared/club_game.h"
+#include "shared/kiosk.h"
+#include "shared/save_points.h"
 #include "shared/townsfolk.h"
-#include "shared/tup.h"
 #include "shared/wiring.h"
 
 namespace game {

@@ -4,10 +4,13 @@
 // the scripts it drives. Other scripts read and write these fields directly.
 //
 // This header is the table of contents of the controller: one section per part of the game,
-// each naming the file that holds its code, in the order player::describe registers them.
+// each naming the file that holds its code, in the order the player's parts are registered.
 // Each part's handlers and named sequences are registered by its own describe… function in
-// that file. Fields are declared with the part that owns them; the order of the fields in the
-// scene format is the order of player::describe (world/player.cpp), which must not change.
+// that file; player::describe calls the world's, flow/game.cpp adds the higher folders' after
+// it. The world starts their sequences by name (world/started_sequences.h) and holds their
+// scripts by the interfaces of shared/ (club_game.h, kiosk.h, save_points.h). Fields are
+// declared with the part that owns them; the order of the fields in the scene format is the
+// order of player::describe (world/player.cpp), which must not change.
 //
 //   Start-up and wiring ........ world/player.cpp
 //   Walking and arrivals ....... world/walking.cpp

@@ -1,12 +1,13 @@
 // The recital kiosk: the auto play's timeline, stopping and restarting, the random piece, a long
 // list of pieces, leaving the kiosk, and the way in.
+#include "activities/recital.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "shared/dklp.h"
 #include "tests/story/game_scene.h"
 
 namespace {

@@ -17,7 +17,6 @@
 #include "engine/replay/replay.h"
 #include "flow/game.h"
 #include "flow/main_menu.h"
-#include "shared/tup.h"
 #include "tests/support/game_fixture.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "activities/recital.h"
 #include "engine/internal/scene.h"
-#include "shared/dave.h"
-#include "shared/dklp.h"
+#include "save/dave.h"
 #include "shared/townsfolk.h"
 #include "shared/wiring.h"
 #include "tests/support/game_engine.h"

@@ -16,7 +16,7 @@
 #include <memory>
 
 #include "engine/internal/stores.h"
-#include "shared/dave.h"
+#include "save/dave.h"
 #include "shared/townsfolk.h"
 #include "tests/store/story_saves.h"
 #include "tests/support/game_engine.h"

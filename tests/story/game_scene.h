@@ -8,8 +8,8 @@
 #include <string>
 
 #include "flow/main_menu.h"
+#include "save/dave.h"
 #include "shared/att.h"
-#include "shared/dave.h"
 #include "shared/townsfolk.h"
 #include "tests/support/game_engine.h"
 #include "world/player.h"

@@ -17,10 +17,10 @@
 #include <utility>
 #include <vector>
 
+#include "activities/recital.h"
+#include "activities/shooter.h"
 #include "engine/internal/event_log.h"
 #include "game_scene.h"
-#include "shared/dklp.h"
-#include "shared/tup.h"
 #include "tests/support/held_scripts.h"
 
 namespace {

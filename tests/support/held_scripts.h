@@ -2,9 +2,9 @@
 // interfaces of shared/; a test reaches the whole script behind them (null when none is wired).
 #pragma once
 
-#include "shared/dave.h"
-#include "shared/dklp.h"
-#include "shared/tup.h"
+#include "activities/recital.h"
+#include "activities/shooter.h"
+#include "save/dave.h"
 #include "world/player.h"
 
 namespace test {

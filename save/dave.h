@@ -1,5 +1,5 @@
 // The save controller: writes the eight story keys at save points and rebuilds the world from
-// them on Continue. Its code is in save/dave.cpp.
+// them on Continue. The player reaches it through shared/save_points.h.
 #pragma once
 
 #include <cstdint>

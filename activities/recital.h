@@ -1,5 +1,5 @@
 // The recital player on the kiosk in the music room: plays every piece in order, one piece at
-// random, or stops. Its code is in activities/recital.cpp.
+// random, or stops. The player stops it through shared/kiosk.h.
 #pragma once
 
 #include <cstdint>
