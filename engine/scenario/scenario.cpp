@@ -1,3 +1,16 @@
+// The scenario runner's code: a line is split into words, every line of a file is checked for
+// its form before any runs, and then each runs against the engine (scenario.h says what a
+// scenario is and what the runner reports).
+//
+// Index of this file:
+//   [SECTION] Splitting a line into words
+//   [SECTION] Failed lines, limits, values, comparisons, expressions
+//   [SECTION] The form of each command's line
+//   [SECTION] Running the lines: one function per command
+//   [SECTION] Recording, expressions and finding objects
+//   [SECTION] The scenario language: its commands
+//   [SECTION] Reading a file's lines
+//   [SECTION] What the replay and the command line use
 #include "engine/scenario/scenario.h"
 
 #include <chrono>
@@ -14,6 +27,10 @@
 #include "engine/internal/text_file.h"
 
 namespace engine {
+
+//--------------------------------------------------------------------------------------------------
+// [SECTION] Splitting a line into words
+//--------------------------------------------------------------------------------------------------
 
 std::vector<Token> tokenize(const std::string& line) {
     // A raw control byte is named by its code, never echoed: it could move the cursor or clear
@@ -53,6 +70,10 @@ std::vector<Token> tokenize(const std::string& line) {
 }
 
 namespace {
+
+//--------------------------------------------------------------------------------------------------
+// [SECTION] Failed lines, limits, values, comparisons, expressions
+//--------------------------------------------------------------------------------------------------
 
 using Tokens = std::vector<Token>;
 
@@ -213,6 +234,10 @@ Expr parseExpr(const Tokens& t, size_t from, size_t to) {
     return e;
 }
 
+//--------------------------------------------------------------------------------------------------
+// [SECTION] The form of each command's line
+//--------------------------------------------------------------------------------------------------
+
 /// Where "[timeout SECONDS]" at the end of a line begins (the line's size when it has none).
 size_t timeoutAt(const Tokens& t) {
     if (t.size() >= 2 && !t[t.size() - 2].quoted && t[t.size() - 2].text == "timeout") return t.size() - 2;
@@ -282,6 +307,10 @@ void checkWalkTo(const Tokens& t, const Limits& limits) {
     timeout(t, limits, 0);
     if (timeoutAt(t) != 2) throw ScenarioSyntaxError("expected walk-to OBJECT [timeout SECONDS]");
 }
+
+//--------------------------------------------------------------------------------------------------
+// [SECTION] Running the lines: one function per command
+//--------------------------------------------------------------------------------------------------
 
 class Runner {
 public:
@@ -468,6 +497,10 @@ public:
     }
 
 private:
+    //----------------------------------------------------------------------------------------------
+    // [SECTION] Recording, expressions and finding objects
+    //----------------------------------------------------------------------------------------------
+
     std::string found(const Value& v) const { return lookupError_.empty() ? v.show() : lookupError_; }
 
     /// A line that changed the game goes into the recording, if one is made: its first `words`
@@ -546,6 +579,10 @@ private:
     std::string lookupError_;
 };
 
+//--------------------------------------------------------------------------------------------------
+// [SECTION] The scenario language: its commands
+//--------------------------------------------------------------------------------------------------
+
 /// The scenario language: each command with its usage, the number of words that may follow it,
 /// the check of the rest of its form (null: the count is all), how it runs, and what a replay
 /// repeats of it (null: nothing, since it changes nothing but by running frames, which a
@@ -601,6 +638,10 @@ const Command& checkRepeatable(const std::string& line, const Limits& limits) {
     return c;
 }
 
+//--------------------------------------------------------------------------------------------------
+// [SECTION] Reading a file's lines
+//--------------------------------------------------------------------------------------------------
+
 /// A line of the scenario, its form checked.
 struct Line {
     int number;
@@ -633,6 +674,10 @@ std::vector<Line> readLines(std::istream& in, const Limits& limits) {
 }
 
 }  // namespace
+
+//--------------------------------------------------------------------------------------------------
+// [SECTION] What the replay and the command line use
+//--------------------------------------------------------------------------------------------------
 
 void checkRecordedLine(const std::string& line) {
     // Waits are not repeated, so no clock bounds them here.
