@@ -10,7 +10,9 @@ the code does not:
 - the game folders' layers are the ones tests/check_layers.py enforces, in its order;
 - a library the executable (app/) includes is named where the document describes app/;
 - every file world/player.h lists exists, and every file of the game's parts that defines
-  members of `player` is listed.
+  members of `player` is listed;
+- a source file's "Index of this file" lists its [SECTION] banners, in their order, and every
+  source file of the game, the engine and the executable longer than INDEXED_FROM lines has one.
 
 Usage: check_architecture.py ROOT [DOC]. Prints one line per fault, naming the document's
 line and the code's fact, and exits 1.
@@ -59,6 +61,9 @@ SUFFIXES = (".h", ".cpp", ".py", ".sh", ".json", ".md", ".txt", ".hpp")
 LIBRARIES = {"CLI/": "CLI11", "SDL": "SDL2", "imgui": "Dear ImGui", "sqlite3": "SQLite", "nlohmann/": "nlohmann-json",
              "btBullet": "Bullet", "Recast": "Recast", "Detour": "Detour", "libav": "FFmpeg", "espeak": "espeak-ng",
              "stb_image": "stb_image"}
+# A source file longer than this gets an index of its sections under its header comment.
+INDEXED_FROM = 600
+INDEX_EXEMPT = ("tests/", "bench/")
 GAME_PARTS = [folder for layer in LAYERS for folder in layer if folder not in ("shared", "flow")]
 
 
@@ -114,7 +119,7 @@ def exists(root, files, name):
 
 def check_doc(root, doc_path, faults):
     with open(doc_path, encoding="utf-8") as f:
-        lines = f.read().split("\n")
+        lines = f.read().splitlines()
     text = "\n".join(lines)
     doc = os.path.relpath(doc_path, root)
 
@@ -226,6 +231,38 @@ def check_player_contents(root, faults):
                 faults.append(f"{header}: the table of contents leaves out {rel}, which defines player::{m.group(1)}")
 
 
+def check_indexes(root, files, faults):
+    for path in files:
+        if not path.endswith((".h", ".cpp")):
+            continue
+        with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
+            lines = f.read().splitlines()
+        listed, banners, in_index = [], [], False
+        for number, line in enumerate(lines, 1):
+            stripped = line.strip()
+            if stripped == "// Index of this file:":
+                in_index = True
+                continue
+            m = re.match(r"//(\s+)\[SECTION\] (.+)$", stripped)
+            if in_index and m:
+                listed.append(m.group(2))
+                continue
+            in_index = False
+            if m:
+                banners.append((number, m.group(2)))
+        if listed != [title for _, title in banners]:
+            for i in range(max(len(listed), len(banners))):
+                said = listed[i] if i < len(listed) else None
+                number, title = banners[i] if i < len(banners) else (None, None)
+                if said != title:
+                    where = f"{path}:{number}" if number else path
+                    faults.append(f"{where}: the index of this file lists {said!r} as section {i + 1}; "
+                                  f"the banner there says {title!r}")
+                    break
+        if not listed and len(lines) > INDEXED_FROM and not path.startswith(INDEX_EXEMPT):
+            faults.append(f"{path}: {len(lines)} lines and no \"Index of this file\" of its [SECTION] banners")
+
+
 def main():
     if len(sys.argv) not in (2, 3):
         sys.exit(__doc__)
@@ -234,6 +271,7 @@ def main():
     faults = []
     check_doc(root, doc, faults)
     check_player_contents(root, faults)
+    check_indexes(root, tracked(root), faults)
     for fault in faults:
         print(fault)
     return 1 if faults else 0
