@@ -5,7 +5,8 @@ the code does not:
 - every number of the table FACTS below, as the document writes it, is the value of the
   constant it names in the code;
 - every file or folder named in backticks exists;
-- every `Class::member` named in backticks is a name the code uses;
+- every name of the code in backticks (`Class::member`, a field, a function, a command-line
+  option) is one the code uses;
 - every scene-generator module (tools/scene_*.py) and every folder of engine/ is named;
 - the game folders' layers are the ones tests/check_layers.py enforces, in its order;
 - a library the executable (app/) includes is named where the document describes app/;
@@ -150,10 +151,11 @@ def check_doc(root, doc_path, faults):
         if is_path and not re.search(r"\s", token):
             if not exists(root, files, token):
                 faults.append(f"{doc}:{line_of(m.start())}: names `{token}`, which is no file or folder")
-        elif re.fullmatch(r"\w+(::\w+)+", token):
+        elif re.fullmatch(r"--\w[\w-]*|\w+(::\w+)*(\(.*\))?", token):
+            # A name of the code (Class::member, a function, a field, a command-line option).
             if identifiers is None:
                 identifiers = code_identifiers(root, files)
-            for part in token.split("::"):
+            for part in re.sub(r"\(.*\)$", "", token).lstrip("-").split("::"):
                 if part not in identifiers:
                     faults.append(f"{doc}:{line_of(m.start())}: names `{token}`; the code has no {part}")
 
@@ -202,9 +204,9 @@ def libraries_of(path):
 def code_identifiers(root, files):
     words = set()
     for path in files:
-        if path.endswith((".h", ".cpp")):
+        if path.endswith((".h", ".cpp", ".py", ".sh")) or (path.endswith(".json") and path.startswith("tools/")):
             with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
-                words.update(re.findall(r"\b[A-Za-z_]\w*\b", f.read()))
+                words.update(re.findall(r"\b[A-Za-z_][\w-]*\b", f.read()))
     return words
 
 
