@@ -52,6 +52,10 @@ FACTS = [
     (r"more than (\d+) levels deep in `children`", "engine/internal/scene_loader.cpp", "kMaxObjectDepth", 1),
     (r"more than (\d+(?:\.\d+)?) units a side", "engine/internal/navigation/recast_navigation.cpp", "kMaxSpan", 1),
     (r"at (\d+) words\s+a second", "tools/lines.json", "reading_speed.words_per_second", 1),
+    (r"a regular\s+file of at most (\d+) MiB", "engine/internal/mesh_assets.h", "kMaxAssetBytes", MIB),
+    (r"Skins have at most\s+(\d+) joints", "engine/desktop/gltf_model.h", "kMaxJoints", 1),
+    (r"\((\d+) texels a side over", "engine/desktop/gl_world.h", "shadowSize_", 1),
+    (r"texels a side over the (\d+) units in front", "engine/desktop/gl_world.cpp", "kShadowReach", 1),
 ]
 
 # Names in backticks that stand for many files, and folders made by the build or an install.
@@ -80,7 +84,7 @@ def code_value(root, path, name):
     with open(full, encoding="utf-8") as f:
         text = f.read()
     definitions = {}
-    for m in re.finditer(r"\b(\w+)[ \t]*(?:=[ \t]*([^;,){\n]+)|\{([^}\n]*)\})[ \t]*[;,)]", text):
+    for m in re.finditer(r"\b(\w+)[ \t]*(?:=[ \t]*([^;,){\n]+?)|\{([^}\n]*)\})[ \t]*[;,)]", text):
         definitions.setdefault(m.group(1), (m.group(2) or m.group(3)).strip())
     if name not in definitions:
         raise LookupError(f"{path} defines no {name}")
