@@ -301,7 +301,11 @@ public:
     float x = 0, y = 0, w = 100, h = 40;
     Color color{0, 0, 0, 0};  ///< background; fully transparent draws nothing
     std::string image;        ///< name of a picture to show (placeholder art draws it as text)
-    bool blocks = false;      ///< takes every touch that lands on it (a full-screen cover)
+    bool blocks = false;      ///< takes every touch that lands on it, drawn or not (a fade)
+    /// What is drawn on the screen takes the touches that land on it, as a cover does: a panel
+    /// with a colour or a picture hides the controls and the world beneath it, so a touch
+    /// there reaches neither. A clear rect (a group of controls, a label's box) lets them through.
+    bool takesTouches() const { return blocks || color.a > 0 || !image.empty(); }
 };
 
 class TextLabel : public Component {

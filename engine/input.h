@@ -24,7 +24,7 @@ struct Touch {
     enum class Kind {
         World,    ///< no control and no cover there: the world sees the touch
         Control,  ///< a visible button or slider, bound to a handler or not
-        Cover,    ///< a visible rect that takes every touch (a fade, a panel) and does nothing
+        Cover,    ///< a visible rect that is drawn or blocks (a panel, a fade): takes it, does nothing
     };
     Kind kind = Kind::World;
     GameObject* object = nullptr;  ///< the control or the cover; null for the world

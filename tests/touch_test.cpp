@@ -1,6 +1,7 @@
 // Where a touch lands: the one hit test that the input step, a key standing for a button and
-// the scenario runner share. A visible control takes the touch (bound or not), a cover takes it
-// and does nothing, the topmost of overlapping ones wins, and only the rest reaches the world.
+// the scenario runner share. A visible control takes the touch (bound or not), a cover or a drawn
+// panel takes it and does nothing, the topmost of overlapping ones wins, and only the rest
+// reaches the world.
 #include <gtest/gtest.h>
 
 #include "engine/internal/scene.h"
@@ -55,7 +56,14 @@ const char* kScene = R"({"objects": [
                                      {"type": "Button", "target": "panel", "handler": "Press"}]},
   {"name": "cover", "components": [{"type": "UiRect", "rect": [550, 250, 400, 200], "blocks": true}]},
   {"name": "volume", "components": [{"type": "UiRect", "rect": [100, 500, 400, 40]},
-                                    {"type": "Slider", "target": "panel", "handler": "Slide", "min": 0, "max": 2}]}
+                                    {"type": "Slider", "target": "panel", "handler": "Slide", "min": 0, "max": 2}]},
+  {"name": "shaded", "components": [{"type": "UiRect", "rect": [1000, 100, 100, 80]},
+                                    {"type": "Button", "target": "panel", "handler": "Press"}]},
+  {"name": "sheet", "components": [{"type": "UiRect", "rect": [1000, 150, 200, 200], "color": [0.2, 0.2, 0.2, 0.9]}],
+   "children": [{"name": "sheetClose", "components": [{"type": "UiRect", "rect": [1150, 150, 50, 40]},
+                                                      {"type": "Button", "target": "panel", "handler": "Press"}]}]},
+  {"name": "picture", "components": [{"type": "UiRect", "rect": [1000, 400, 100, 100], "image": "a street"}]},
+  {"name": "glass", "components": [{"type": "UiRect", "rect": [1000, 550, 100, 100], "color": [1, 1, 1, 0]}]}
 ]})";
 
 class Touches : public ::testing::Test {
@@ -105,6 +113,12 @@ TEST_F(Touches, EachPointLandsOnTheTopmostControlOrCoverElseTheWorld) {
         {"a cover over a button", 650, 340, Touch::Kind::Cover, "cover"},
         {"a cover where nothing is beneath", 900, 420, Touch::Kind::Cover, "cover"},
         {"a slider", 300, 520, Touch::Kind::Control, "volume"},
+        {"a panel drawn over a button", 1050, 160, Touch::Kind::Cover, "sheet"},
+        {"the button above the panel's edge", 1050, 120, Touch::Kind::Control, "shaded"},
+        {"a panel drawn over the world", 1100, 300, Touch::Kind::Cover, "sheet"},
+        {"the panel's own button", 1160, 160, Touch::Kind::Control, "sheetClose"},
+        {"a picture", 1050, 450, Touch::Kind::Cover, "picture"},
+        {"a clear rect lets it through", 1050, 600, Touch::Kind::World, nullptr},
         {"nothing", 640, 650, Touch::Kind::World, nullptr},
     };
     for (const Row& r : rows) {
@@ -126,6 +140,8 @@ TEST_F(Touches, APointerDownGoesToWhatItLandsOnAndNeverAlsoToTheWorld) {
         {"a hold button is held until the pointer lets go", 250, 340, 0, 1, 1, 0, 1},
         {"a cover swallows the touch", 650, 340, 0, 0, 0, 0, 0},
         {"a label lets the touch through to the world", 650, 120, 0, 0, 0, 1, 0},
+        {"a panel drawn over a button swallows the touch", 1050, 160, 0, 0, 0, 0, 0},
+        {"a panel drawn over the world swallows the touch", 1100, 300, 0, 0, 0, 0, 0},
         {"nothing there: the world", 640, 650, 0, 0, 0, 1, 0},
     };
     for (const Row& r : rows) {

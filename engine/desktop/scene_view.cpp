@@ -254,7 +254,7 @@ SceneView buildView(const Scene& scene, int width, int height) {
             item.w = rect->w;
             item.h = rect->h;
             item.fill = rect->color;
-            item.blocks = rect->blocks;
+            item.blocks = rect->takesTouches();
             item.image = rect->image;
             item.object = o.index();
             if (auto* t = o.get<TextLabel>()) {

@@ -120,7 +120,7 @@ Touch Engine::touchAt(float x, float y) const {
         // A button takes the touch whether or not it is bound: what looks pressable is never
         // also a tap on the world behind it.
         if (o.get<Button>() || o.get<Slider>()) return {Touch::Kind::Control, &o};
-        if (r->blocks) return {Touch::Kind::Cover, &o};
+        if (r->takesTouches()) return {Touch::Kind::Cover, &o};
     }
     return {};
 }
@@ -380,9 +380,10 @@ void Engine::runFrame() {
     // 3. input: the keys the game binds to on-screen buttons (each holds its button as a finger
     //    would), then at most one pointer event, both landed by the engine's one hit test
     //    (`Engine::touchAt`, also used by the window's Esc key and the scenario runner): the
-    //    topmost visible control takes it, bound or not, and the world is told a control was
-    //    touched (the player drops a pending arrival); a cover swallows it; otherwise the world
-    //    sees it this frame; last, repeating buttons held since an earlier frame are pressed again;
+    //    topmost visible control or drawn panel there decides: a control takes it, bound or not,
+    //    and the world is told a control was touched (the player drops a pending arrival); a
+    //    panel or a cover swallows it; otherwise the world sees it this frame; last, repeating
+    //    buttons held since an earlier frame are pressed again;
     handleKeys();
     handlePointer();
     repeatHeld();
