@@ -65,6 +65,7 @@ public:
             if (auto* p = dynamic_cast<game::player*>(s)) pl_ = p;
         arrays();
         controls();
+        overlappingControls();
         if (!pl_) return fail("player: the scene has no player script"), faults_;
         if (!nav_.available()) return fail("the scene has no navigation mesh"), faults_;
         zones();
@@ -115,6 +116,60 @@ private:
         for (const auto& o : scene_.objects())
             if ((o->get<engine::Button>() || o->get<engine::Slider>()) && handlerOf(*o).empty())
                 fail(o->name() + ": a control bound to no handler of its script");
+    }
+
+    /// No two controls a finger can reach overlap, whatever the game shows at once: every pair of
+    /// controls whose rects meet is taken as shown together (any panel, button or screen of the
+    /// game may be on with any other), unless a panel holding the later one, drawn after the
+    /// earlier one and taking touches, covers all of the earlier one's part under it (there the
+    /// earlier one cannot be touched while the later one shows).
+    void overlappingControls() {
+        struct Rect {
+            float x, y, w, h;
+        };
+        auto rectOf = [](const engine::GameObject& o) {
+            const auto* r = o.get<engine::UiRect>();
+            return Rect{r->x, r->y, r->w, r->h};
+        };
+        auto meet = [](Rect a, Rect b) -> std::optional<Rect> {
+            float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+            float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+            if (x1 <= x0 || y1 <= y0) return std::nullopt;
+            return Rect{x0, y0, x1 - x0, y1 - y0};
+        };
+        auto holds = [](Rect outer, Rect inner) {
+            return outer.x <= inner.x && outer.y <= inner.y && outer.x + outer.w >= inner.x + inner.w &&
+                   outer.y + outer.h >= inner.y + inner.h;
+        };
+        const auto& objs = scene_.objects();
+        std::vector<size_t> controls;
+        for (size_t i = 0; i < objs.size(); ++i)
+            if (objs[i]->get<engine::UiRect>() &&
+                (objs[i]->get<engine::Button>() || objs[i]->get<engine::Slider>()))
+                controls.push_back(i);
+        auto order = [&](const engine::GameObject* o) {
+            for (size_t i = 0; i < objs.size(); ++i)
+                if (objs[i].get() == o) return i;
+            return objs.size();
+        };
+        for (size_t a = 0; a < controls.size(); ++a) {
+            for (size_t b = a + 1; b < controls.size(); ++b) {
+                const engine::GameObject& under = *objs[controls[a]];
+                const engine::GameObject& over = *objs[controls[b]];
+                auto both = meet(rectOf(under), rectOf(over));
+                if (!both) continue;
+                // A panel that shows whenever the later control does, drawn after the earlier one.
+                bool covered = false;
+                for (const engine::GameObject* p = over.parent(); p && !covered; p = p->parent()) {
+                    const auto* r = p->get<engine::UiRect>();
+                    covered = r && r->takesTouches() && order(p) > controls[a] && holds(rectOf(*p), *both);
+                }
+                if (covered) continue;
+                fail(under.name() + " and " + over.name() + ": two controls a finger can reach overlap (at " +
+                     std::to_string(int(both->x)) + ", " + std::to_string(int(both->y)) + ", " +
+                     std::to_string(int(both->w)) + " x " + std::to_string(int(both->h)) + ")");
+            }
+        }
     }
 
     /// Every named zone exists once, as an enabled trigger box, with walkable ground inside.

@@ -178,6 +178,31 @@ TEST(TownCheck, FindsTheFaultOfEachBrokenCopy) {
              (*cam)["rotation"] = {0, 180, 0};
          },
          {"infCams[14]", "look view of door 5", "does not show colD6"}},
+        {"a button of the town moved onto the shooter's fire button",
+         [](json& t) {
+             json* b = find(t["objects"], "btnReveal");
+             ASSERT_NE(b, nullptr);
+             b->at("components").at(0)["rect"] = {1000, 600, 130, 56};
+         },
+         {"clubFire and btnReveal", "overlap"}},
+        {"a panel's button moved onto a town button its panel leaves uncovered",
+         [](json& t) {
+             json* b = find(t["objects"], "btnCloseWalkthrough");
+             ASSERT_NE(b, nullptr);
+             b->at("components").at(0)["rect"] = {1100, 600, 200, 56};
+         },
+         {"btnPause and btnCloseWalkthrough", "overlap"}},
+        {"a panel made clear, so that the town buttons under it can be touched through it",
+         [](json& t) {
+             json* p = find(t["objects"], "quenlartCons");
+             ASSERT_NE(p, nullptr);
+             json& r = p->at("components").at(0);
+             r.erase("blocks");
+             r["color"] = {0, 0, 0, 0};
+             json* b = find(t["objects"], "btnLook");
+             b->at("components").at(0)["rect"] = {900, 60, 110, 56};
+         },
+         {"btnLook and consoleClose", "overlap"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
