@@ -4,6 +4,8 @@
 // reaches the world.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "engine/internal/scene.h"
 #include "engine/registry.h"
 #include "support/fixture.h"
@@ -159,6 +161,67 @@ TEST_F(Touches, ATouchOnASliderMovesItToThePointAlongIt) {
     tap(200, 520);  // a quarter of the way along a 0..2 slider
     EXPECT_FLOAT_EQ(obj("volume").get<engine::Slider>()->value, 0.5f);
     EXPECT_EQ(p().slides, 1);
+}
+
+TEST_F(Touches, ADragFromASliderMovesItWithThePointerUntilItIsLetGo) {
+    auto* s = obj("volume").get<engine::Slider>();
+    auto send = [&](float x, float y, bool down, bool moved) {
+        eng().input().push({x, y, down, moved});
+        eng().runFrame();
+    };
+    send(200, 520, true, false);  // down a quarter of the way along the 0..2 slider
+    EXPECT_FLOAT_EQ(s->value, 0.5f);
+    struct Row {
+        const char* what;
+        float x, y, value;
+    };
+    const Row moves[] = {
+        {"along the slider", 400, 520, 1.5f},
+        {"back along it", 300, 520, 1.0f},
+        {"off its track, above it: the slider still follows along", 200, 300, 0.5f},
+        {"past its right end: the end", 900, 520, 2.0f},
+        {"past its left end: the start", 20, 520, 0.0f},
+        {"over a button: the slider, not the button", 150, 120, 0.25f},
+    };
+    for (const Row& m : moves) {
+        int before = p().slides;
+        send(m.x, m.y, true, true);
+        EXPECT_FLOAT_EQ(s->value, m.value) << m.what;
+        EXPECT_EQ(p().slides, before + 1) << m.what << ": the handler hears each move";
+    }
+    EXPECT_EQ(p().presses, 0) << "a drag presses no button";
+    EXPECT_EQ(p().worldTaps, 0) << "nor taps the world";
+    send(150, 120, false, false);
+    // Let go: moves of the pointer no longer reach it.
+    send(400, 520, true, true);
+    EXPECT_FLOAT_EQ(s->value, 0.25f);
+    // A drag that went down on anything else moves no slider when it crosses one.
+    for (auto [x, y, from] : {std::tuple{150.0f, 120.0f, "a button"},
+                              {650.0f, 120.0f, "a label"},
+                              {640.0f, 650.0f, "the world"}}) {
+        send(x, y, true, false);
+        send(400, 520, true, true);
+        EXPECT_FLOAT_EQ(s->value, 0.25f) << "from " << from;
+        send(400, 520, false, false);
+    }
+    // Hidden mid-drag, the slider stops following.
+    send(200, 520, true, false);
+    obj("volume").setActive(false);
+    send(400, 520, true, true);
+    EXPECT_FLOAT_EQ(s->value, 0.5f);
+}
+
+TEST_F(Touches, MovesQueuedBetweenTwoFramesCountAsTheLastOneOnly) {
+    auto* s = obj("volume").get<engine::Slider>();
+    eng().input().push({200, 520, true, false});
+    for (float x : {250.0f, 300.0f, 350.0f}) eng().input().push({x, 520, true, true});
+    eng().input().push({350, 520, false, false});
+    eng().runFrame();
+    eng().runFrame();
+    EXPECT_FLOAT_EQ(s->value, 1.25f);
+    EXPECT_EQ(p().slides, 2) << "the press and one move";
+    eng().runFrame();
+    EXPECT_FALSE(eng().input().pending()) << "then the release";
 }
 
 TEST_F(Touches, TappingAControlPressesItOnlyWhereAFingerWouldReachIt) {

@@ -78,6 +78,7 @@ void Engine::unload() {
     scene_.reset();
     input_.clear();
     held_ = nullptr;
+    sliding_ = nullptr;
     heldKeys_.clear();
 }
 
@@ -230,6 +231,7 @@ void Engine::destroyPending() {
         physics_->remove(*o);
     }
     if (held_ && isGone.count(held_)) held_ = nullptr;
+    if (sliding_ && isGone.count(sliding_)) sliding_ = nullptr;
     std::erase_if(heldKeys_, [&](const HeldKey& k) { return isGone.count(k.button) > 0; });
     // What stays may point at what goes: wired references and ray-cast results become empty,
     // controls bound to a script that goes are bound to nothing.
@@ -313,13 +315,28 @@ void Engine::handlePointer() {
     // Recorded as this frame takes it: the frame, not the moment the window saw it, is what a
     // replay needs.
     if (recording_) recording_->pointer(clock_.frame, *e);
+    if (e->moved) {
+        // A drag: the slider the press went down on follows the pointer along it while it is
+        // shown, wherever the pointer is now (past its ends it stays at the end). Nothing else
+        // sees a move: taps and buttons act on the press.
+        if (!sliding_ || !sliding_->visible()) return;
+        auto* s = sliding_->get<Slider>();
+        auto* r = sliding_->get<UiRect>();
+        if (s && r) {
+            input_.noteControlTouched();
+            s->moveTo(sliderValueAt(*s, *r, e->x));
+        }
+        return;
+    }
     if (!e->down) {
         if (held_) {
             if (auto* b = held_->get<Button>()) b->release();
             held_ = nullptr;
         }
+        sliding_ = nullptr;
         return;
     }
+    sliding_ = nullptr;
     Touch t = touchAt(e->x, e->y);
     switch (t.kind) {
         case Touch::Kind::World:
@@ -328,6 +345,7 @@ void Engine::handlePointer() {
         // A touch on a control belongs to the control only, never also to the world.
         case Touch::Kind::Control: {
             auto* s = t.object->get<Slider>();
+            if (s) sliding_ = t.object;
             if (operate(*t.object, s ? sliderValueAt(*s, *t.object->get<UiRect>(), e->x) : 0.0f, true)) {
                 held_ = t.object;
                 heldFrom_ = clock_.frame;
@@ -382,7 +400,8 @@ void Engine::runFrame() {
     //    (`Engine::touchAt`, also used by the window's Esc key and the scenario runner): the
     //    topmost visible control or drawn panel there decides: a control takes it, bound or not,
     //    and the world is told a control was touched (the player drops a pending arrival); a
-    //    panel or a cover swallows it; otherwise the world sees it this frame; last, repeating
+    //    panel or a cover swallows it; otherwise the world sees it this frame (a move of the
+    //    pressed pointer only drags the slider its press went down on); last, repeating
     //    buttons held since an earlier frame are pressed again;
     handleKeys();
     handlePointer();
