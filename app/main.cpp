@@ -426,7 +426,11 @@ int main(int argc, char** argv) {
     config.seed = seed;
     config.physics = engine::makeBulletPhysics();
     config.navigation = engine::makeRecastNavigation();
+#ifdef __EMSCRIPTEN__
+    config.video = engine::makeManifestVideoCodec(SP_CLIP_MANIFEST);
+#else
     config.video = engine::makeFfmpegVideoCodec();  // headless too: a clip's length decides when it ends
+#endif
     if (!headless) {
         window.scenario = scenario;
         window.vsync = !noVsync;

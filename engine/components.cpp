@@ -168,12 +168,17 @@ namespace engine {
 
 namespace {
 constexpr float kDegToRad = 3.14159265358979f / 180.0f;
+
+/// tan(fov / 2), in double and then rounded: the same float from every C library.
+float tanHalfFov(const Camera& camera) {
+    return float(std::tan(double(camera.fov * 0.5f * kDegToRad)));
 }
+}  // namespace
 
 Ray screenRay(const Camera& camera, float x, float y, int width, int height) {
     const Transform& t = camera.object().transform();
     float aspect = float(width) / float(height);
-    float tanHalf = std::tan(camera.fov * 0.5f * kDegToRad);
+    float tanHalf = tanHalfFov(camera);
     // Normalised device coordinates: -1..1, y up.
     float nx = (2.0f * x / float(width)) - 1.0f;
     float ny = 1.0f - (2.0f * y / float(height));
@@ -186,7 +191,7 @@ std::optional<ScreenPoint> worldToScreen(const Camera& camera, Vec3 p, int width
     Vec3 local = t.rotation().conjugate().rotate(p - t.position());
     if (local.z <= camera.nearClip) return std::nullopt;
     float aspect = float(width) / float(height);
-    float tanHalf = std::tan(camera.fov * 0.5f * kDegToRad);
+    float tanHalf = tanHalfFov(camera);
     float nx = local.x / (local.z * tanHalf * aspect);
     float ny = local.y / (local.z * tanHalf);
     ScreenPoint s{(nx + 1.0f) * 0.5f * float(width), (1.0f - ny) * 0.5f * float(height), false};

@@ -48,8 +48,11 @@ struct Quat {
 
     static Quat axisAngle(Vec3 axis, float radians) {
         axis = normalized(axis);
-        float s = std::sin(radians * 0.5f);
-        return {std::cos(radians * 0.5f), axis.x * s, axis.y * s, axis.z * s};
+        // In double, then rounded: the same float from every C library (the float functions of
+        // glibc and of the browser build's libc may differ in the last bit).
+        double half = double(radians * 0.5f);
+        float s = float(std::sin(half));
+        return {float(std::cos(half)), axis.x * s, axis.y * s, axis.z * s};
     }
     /// Yaw about +y, then pitch about the local x axis, then roll about local z; degrees.
     static Quat euler(float pitchDeg, float yawDeg, float rollDeg) {

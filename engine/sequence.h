@@ -12,12 +12,12 @@
 // stopped its own name, say) finishes its current step and is destroyed when it next waits.
 #pragma once
 
-#include <coroutine>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <utility>
 
+#include "engine/coroutine.h"
 #include "engine/id.h"
 
 namespace engine {
@@ -48,14 +48,14 @@ public:
         static void operator delete(void* frame, std::size_t size) noexcept;
 
         Sequence get_return_object() {
-            return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
+            return Sequence(coro::coroutine_handle<promise_type>::from_promise(*this));
         }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Sequence(Sequence&& o) noexcept : h_(std::exchange(o.h_, {})) {}
     Sequence& operator=(Sequence&& o) noexcept {

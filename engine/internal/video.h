@@ -47,6 +47,8 @@ public:
 std::unique_ptr<VideoCodec> makeNullVideoCodec();
 /// Reads clip files through FFmpeg (libavformat, libavcodec, libswscale).
 std::unique_ptr<VideoCodec> makeFfmpegVideoCodec();
+/// Reads clip headers from the list the browser build was built with (no picture is decoded).
+std::unique_ptr<VideoCodec> makeManifestVideoCodec(std::string manifest);
 
 /// The clips the game's video players use, in the game's videos folder: each file's header is
 /// read once, and a file that cannot be read is said once in the log (its players stay still).

@@ -7,6 +7,7 @@
 #include <set>
 #include <utility>
 
+#include "engine/internal/float_text.h"
 #include "engine/scenario/scenario.h"
 #include "engine/sequence.h"
 
@@ -93,9 +94,7 @@ std::string encodeName(std::string_view name) {
 }
 
 std::string decimal(float v) {
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);  // the shortest text that reads back as v
-    return std::string(buf, r.ptr);
+    return shortestText(v);  // the shortest text that reads back as v
 }
 
 /// A line that is not what a recording holds.
@@ -162,8 +161,7 @@ T whole(std::string_view word, T least, T most, const char* what) {
 
 float finite(std::string_view word, const char* what) {
     float v = 0;
-    auto r = std::from_chars(word.data(), word.data() + word.size(), v);
-    if (word.empty() || r.ec != std::errc() || r.ptr != word.data() + word.size() || !std::isfinite(v))
+    if (!readFloat(word, v) || !std::isfinite(v))
         throw Bad{std::string("expected ") + what + " (a finite number), found " + shown(word)};
     return v;
 }

@@ -18,6 +18,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -514,8 +515,11 @@ private:
     bool nearest(Vec3 p, Vec3& out, dtPolyRef* refOut = nullptr) const {
         if (!query_) return false;
         auto bits = [](Vec3 v) {  // the very same point, not one equal to it (0 and -0)
-            return std::array{std::bit_cast<uint32_t>(v.x), std::bit_cast<uint32_t>(v.y),
-                              std::bit_cast<uint32_t>(v.z)};
+            std::array<uint32_t, 3> b;
+            std::memcpy(b.data(), &v.x, 4);
+            std::memcpy(b.data() + 1, &v.y, 4);
+            std::memcpy(b.data() + 2, &v.z, 4);
+            return b;
         };
         Nearest& last = lastNearest_;
         if (!last.known || bits(last.point) != bits(p)) {
