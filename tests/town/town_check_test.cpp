@@ -3,6 +3,7 @@
 #include "town/town_check.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -55,7 +56,8 @@ json* find(json& objects, const std::string& name) {
 class BrokenCopy {
 public:
     explicit BrokenCopy(const std::string& what, const std::function<void(json&)>& edit) {
-        dir_ = fs::path(::testing::TempDir()) / ("broken_town_" + what);
+        // A folder of this process's own: the same test may run at once in another build.
+        dir_ = fs::path(::testing::TempDir()) / ("broken_town_" + std::to_string(::getpid()) + "_" + what);
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         fs::copy_file(fs::path(SP_SCENE_DIR) / "scene0.json", dir_ / "scene0.json");
