@@ -92,6 +92,7 @@ void tup::update() {
     t.moveAlong({1, 0, 0}, horizontalInput * speed * float(deltaTime()));
     if (health <= 0) {
         health = kFullHealth;
+        showRoundResult(_getscore ? _getscore->score : score);
         setActive(gameover, true);
         restart_ = start(playAgain());
     }
@@ -131,7 +132,24 @@ void tup::resetGame() {
     speedMake = kFirstInterval;
 }
 
+void tup::showRoundResult(int32_t result) {
+    best_ = std::max(best_, result);
+    auto* label = gameover ? gameover->get<engine::TextLabel>() : nullptr;
+    if (!label) return;
+    if (!roundWordsTaken_) {
+        roundWords_ = label->text;
+        roundWordsTaken_ = true;
+    }
+    std::string said = roundWords_;
+    for (auto [key, value] : {std::pair{"{score}", result}, std::pair{"{best}", best_}})
+        for (size_t at = said.find(key); at != std::string::npos; at = said.find(key, at))
+            said.replace(at, std::string(key).size(), std::to_string(value));
+    label->text = said;
+}
+
 void tup::StopUIGame() {
+    // A round left before its end counts toward the best too.
+    best_ = std::max(best_, _getscore ? _getscore->score : score);
     resetGame();
     stop(restart_);
     setActive(gameover, false);
@@ -219,7 +237,7 @@ engine::Sequence bullet::selfDestruct() {
 
 void bullet::triggerEnter(engine::Collider& other) {
     if (!isEnemy(other)) return;
-    if (_getscore) _getscore->score += kHitScore;
+    if (_getscore) _getscore->score = addHeld(_getscore->score, kHitScore);
     destroy(other.object());
     destroy(object());
     if (_getscore && _getscore->auCrash) _getscore->auCrash->play();

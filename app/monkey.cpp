@@ -8,13 +8,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <random>
 #include <vector>
 
+#include "app/modes.h"
+#include "app/run_setup.h"
+#include "engine/build_info.h"
 #include "engine/components.h"
 #include "engine/headless/relay_backend.h"
+#include "engine/internal/data_folder.h"
 #include "engine/internal/error.h"
 #include "engine/internal/stores.h"
 #include "engine/object.h"
@@ -530,8 +535,7 @@ int run(const Options& options, const engine::ScriptTypes& types, engine::Engine
     Soak soak(options, eng, backend);
     soak.setRecording(&recording);
 
-    const std::string file =
-        options.recordFile.empty() ? "monkey-" + std::to_string(options.seed) + ".rec" : options.recordFile;
+    const std::string& file = options.recordFile;
     auto fail = [&](const std::string& what) {
         engine::finishRecording(eng, recording);
         std::string error;
@@ -579,7 +583,7 @@ int run(const Options& options, const engine::ScriptTypes& types, engine::Engine
         "after the warm-up %.0f KB per game hour over %.2f game hours%s\n",
         soak.longestUnheldHold(), double(peakResidentBytes()) / (1 << 20), soak.growthPerHour() / 1024,
         soak.measuredHours(), soak.measuredHours() >= kLeastMeasuredHours ? "" : " (too short to check)");
-    if (!options.recordFile.empty()) {
+    if (options.recordAlways) {
         engine::finishRecording(eng, recording);
         std::string error;
         if (!engine::saveRecording(recording, file, error)) {
@@ -591,3 +595,43 @@ int run(const Options& options, const engine::ScriptTypes& types, engine::Engine
 }
 
 }  // namespace monkey
+
+namespace app {
+
+int runMonkey(const Options& run) {
+    RunFolder folder(run, true);
+    if (!folder.ready()) return 2;
+    monkey::Options m;
+    m.seed = run.seed;
+    m.gameHours = run.gameHours;
+    m.fault = run.fault;
+    m.version = std::string(engine::buildVersion());
+    if (!run.recordFile.empty()) {
+        m.recordFile = run.recordFile;
+        m.recordAlways = true;
+    } else {
+        // A broken run's recording is a report for the game's developers: it goes into a
+        // "reports" folder beside the player's saved story (the soak's own store is a temporary
+        // one), never into whatever folder the soak was started from. The folder is made before
+        // the soak starts, so that a crash can still write into it.
+        const std::string dir =
+            !run.reportDir.empty()
+                ? run.reportDir
+                : (run.dataDir.empty() ? engine::defaultDataDir() : run.dataDir) + "/reports";
+        std::string error;
+        if (!engine::makeDataDir(dir, error)) {
+            std::fprintf(stderr, "seven-pieces: %s: the soak's reports cannot be kept there (%s)\n",
+                         dir.c_str(), error.c_str());
+            return 2;
+        }
+        std::error_code ec;
+        auto file = std::filesystem::path(dir) / ("monkey-" + std::to_string(run.seed) + ".rec");
+        auto absolute = std::filesystem::absolute(file, ec);
+        m.recordFile = (ec ? file : absolute).lexically_normal().string();
+    }
+    engine::ScriptTypes types;
+    game::registerScripts(types);
+    return monkey::run(m, types, engineConfig(run), folder.path());
+}
+
+}  // namespace app

@@ -32,13 +32,14 @@ std::string faultNames();
 struct Options {
     uint64_t seed = 1;
     double gameHours = 0.1;
-    std::string recordFile;  ///< where a failing run's recording goes; empty: monkey-SEED.rec
+    std::string recordFile;     ///< where the run's recording is written when an invariant breaks
+    bool recordAlways = false;  ///< also when every invariant held (--record)
     Fault fault = Fault::None;
-    const char* version = "";  ///< the build's, written into the recording
+    std::string version;  ///< the build's, written into the recording
 };
 
-/// Plays the soak on a fresh headless engine. 0 when every invariant held for the whole run,
-/// 1 at the first one broken, 2 when the scenes cannot be loaded.
+/// Plays the soak on a fresh headless engine, keeping its store in `dataDir`. 0 when every invariant held for
+/// the whole run, 1 at the first one broken, 2 when the scenes cannot be loaded.
 int run(const Options& options, const engine::ScriptTypes& types, engine::EngineConfig config,
         const std::string& dataDir);
 

@@ -7,12 +7,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <ostream>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/modes.h"
+#include "app/run_setup.h"
+#include "engine/headless/headless_backend.h"
 #include "engine/hooks.h"
 #include "engine/internal/engine.h"
 #include "engine/object.h"
@@ -159,8 +163,8 @@ std::pair<std::string, int> renamed(std::string error, const std::string& path) 
 
 }  // namespace
 
-int runPlaythrough(engine::Engine& eng, WatchedBackend& backend, const std::string& workDir,
-                   std::ostream& out, std::ostream& err) {
+int playWalkthrough(engine::Engine& eng, WatchedBackend& backend, const std::string& workDir,
+                    std::ostream& out, std::ostream& err) {
     const auto wallStart = std::chrono::steady_clock::now();
     const std::string path = workDir + "/" + kName;
     {
@@ -209,6 +213,16 @@ int runPlaythrough(engine::Engine& eng, WatchedBackend& backend, const std::stri
         << ", the final conversation, door 1, the credits and the main menu "
         << "with no saved story; " << times << " (" << ratio << ")" << std::endl;
     return 0;
+}
+
+int runPlaythrough(const Options& run) {
+    // The walkthrough plays a new story to its end, which deletes the saved story: always a
+    // fresh folder (the options refuse --data-dir beside --playthrough).
+    engine::HeadlessBackend headless(1280, 720, run.fps);
+    WatchedBackend watched(headless);  // the playthrough looks at the story after every step
+    return runHeadlessEngine(run, watched, [&watched](engine::Engine& eng, const std::string& dataDir) {
+        return playWalkthrough(eng, watched, dataDir, std::cout, std::cerr);
+    });
 }
 
 }  // namespace app

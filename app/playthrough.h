@@ -36,7 +36,7 @@ extern const std::string_view kWalkthroughText;
 /// `backend`; the scenario file is written into `workDir`. Exits 0 when the story reached the credits and
 /// then the main menu with no saved story, 1 with the line where it stopped otherwise, 2 when the walkthrough
 /// cannot run.
-int runPlaythrough(engine::Engine& engine, WatchedBackend& backend, const std::string& workDir,
-                   std::ostream& out, std::ostream& err);
+int playWalkthrough(engine::Engine& engine, WatchedBackend& backend, const std::string& workDir,
+                    std::ostream& out, std::ostream& err);
 
 }  // namespace app

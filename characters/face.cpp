@@ -1,5 +1,7 @@
 #include "shared/face.h"
 
+#include "shared/wiring.h"
+
 namespace game {
 
 void FaceScript::show(int i) {
@@ -19,7 +21,7 @@ void FaceScript::takeFace() {
 
 engine::Sequence FaceScript::timerCount() {
     co_await wait(1.0);
-    timer = timer + 1;
+    timer = addHeld(timer, 1);
     start(timerCount());
 }
 

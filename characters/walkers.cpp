@@ -6,7 +6,9 @@ namespace game {
 
 void fa::describe(engine::Registrar<fa>& r) {
     r.field("points", &fa::points);
-    r.field("currentPointIndex", &fa::currentPointIndex);
+    // An index into `points`: the walk on from it adds one, so a scene may not start it near the
+    // end of 32 bits.
+    r.field("currentPointIndex", &fa::currentPointIndex, {.least = 0, .most = 65535});
     r.field("agent", &fa::agent);
     r.operation("SetDestination", &fa::SetDestination);
 }

@@ -302,6 +302,7 @@ public:
     Color color{0, 0, 0, 0};  ///< background; fully transparent draws nothing
     std::string image;        ///< name of a picture to show (placeholder art draws it as text)
     bool blocks = false;      ///< takes every touch that lands on it, drawn or not (a fade)
+    bool notice = false;      ///< a passing message: the captions of voice lines keep clear of it
     /// What is drawn on the screen takes the touches that land on it, as a cover does: a panel
     /// with a colour or a picture hides the controls and the world beneath it, so a touch
     /// there reaches neither. A clear rect (a group of controls, a label's box) lets them through.

@@ -1,4 +1,5 @@
-// The error log: each line goes to standard error and is kept for tests to read.
+// The error log: each line goes to standard error and is kept for tests to read, its control
+// bytes written as \xNN.
 #pragma once
 
 #include <string>

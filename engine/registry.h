@@ -6,6 +6,7 @@
 //   void lbig::describe(engine::Registrar<lbig>& r) {
 //       r.field("Anim", &lbig::Anim);
 //       r.field("material", &lbig::material, {.minLength = 3});
+//       r.field("lohCount", &player::lohCount, {.least = 0, .most = 1000});
 //       r.sequence("faceCheck", &lbig::faceCheck);
 //   }
 #pragma once
@@ -37,6 +38,10 @@ struct Ref {
 
 struct FieldOptions {
     size_t minLength = 0;  ///< arrays: the scene must wire at least this many entries
+    /// Whole-number fields: the values a scene file (or a scenario's `set`) may give. A field the
+    /// game adds to is bounded so that no addition it makes can pass the ends of 32 bits.
+    int32_t least = INT32_MIN;
+    int32_t most = INT32_MAX;
 };
 
 /// Type-erased description and access of one field.
@@ -45,6 +50,7 @@ struct FieldInfo {
     ValueKind kind = ValueKind::Int;
     bool isArray = false;
     size_t minLength = 0;
+    int32_t least = INT32_MIN, most = INT32_MAX;  ///< whole-number fields: the values they take
     RefKind refKind = RefKind::None;
     std::string refType;  ///< component type or script class a reference must point to
 
@@ -190,6 +196,8 @@ public:
         FieldInfo f;
         f.name = name;
         f.minLength = opt.minLength;
+        f.least = opt.least;
+        f.most = opt.most;
         if constexpr (detail::IsVector<T>::value) {
             using E = typename detail::IsVector<T>::Element;
             f.isArray = true;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/registry.h"
@@ -71,9 +72,14 @@ public:
 
     /// How many bullets and enemies this game has made that are still in play.
     size_t liveObjects() const;
+    /// The best score of a round since the game scene loaded (rounds lost or left).
+    int32_t bestScore() const { return best_; }
 
 private:
     void resetGame();
+    /// Writes the round's score and the best so far into the game-over notice: its words in the
+    /// scene say "{score}" and "{best}" where they go.
+    void showRoundResult(int32_t result);
     /// Keeps the handle of what it made (stale handles are dropped as they are found).
     void track(engine::GameObject& made);
 
@@ -83,6 +89,9 @@ private:
     engine::Vec3 limitAt_;                // the centre of the limit it touches
     engine::Ticks limitTurn_ = -1;        // when a limit last turned the ship
     std::vector<engine::ObjectId> made_;  // bullets and enemies of this game
+    int32_t best_ = 0;                    // the best round since the scene loaded
+    std::string roundWords_;              // the notice's words as the scene gives them
+    bool roundWordsTaken_ = false;
 };
 
 }  // namespace game

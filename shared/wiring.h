@@ -4,12 +4,19 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "engine/components.h"
 #include "engine/object.h"
 
 namespace game {
+
+/// `v + by` for `by` >= 0, held at the largest 32-bit value rather than passing it: the
+/// counters nothing in play bounds (seconds since start-up, the club game's score) grow with it.
+inline int32_t addHeld(int32_t v, int32_t by) {
+    return v > INT32_MAX - by ? INT32_MAX : v + by;
+}
 
 template <class T>
 T* at(const std::vector<T*>& v, size_t i) {

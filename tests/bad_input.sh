@@ -97,6 +97,43 @@ out=$("$game" --headless --scenario "$work/ctl.scn" --data-dir "$work/c1" 2>&1);
 grep -qF "$work/ctl.scn:2: a raw control byte 0x1b at column 6" <<<"$out" || fail "control byte: $out"
 if printf '%s' "$out" | LC_ALL=C grep -q $'\033'; then fail "control byte: the byte was echoed"; fi
 
+# Only plain files are read, whole, within a limit; a file that cannot be read is an error, never
+# its end. One row per scenario file: how it is made | what the message says. (A time limit: a
+# FIFO opened for reading would wait for a writer for ever.)
+mkfifo "$work/fifo.scn"
+truncate -s 9M "$work/huge.scn"
+bad_files=(
+  "$work/fifo.scn|the scenario is a FIFO, not a plain file"
+  "/dev/zero|the scenario is a device, not a plain file"
+  "$work/huge.scn|the scenario is larger than 8 MiB"
+  "/proc/self/mem|the scenario cannot be read (Input/output error)"
+)
+for row in "${bad_files[@]}"; do
+  file=${row%%|*}; says=${row#*|}
+  out=$(timeout 20 "$game" --headless --scenario "$file" --data-dir "$work/rf" 2>&1); status=$?
+  [ $status -eq 2 ] || fail "scenario $file: status $status, expected 2: $out"
+  grep -qF -- "$file: $says" <<<"$out" || fail "scenario $file: message was: $out"
+done
+mkdir -p "$work/fifo-scenes"
+cp "$scenes/scene1.json" "$work/fifo-scenes/"
+mkfifo "$work/fifo-scenes/scene0.json"
+out=$(timeout 20 "$game" --headless --scene-dir "$work/fifo-scenes" --data-dir "$work/rf" 2>&1); status=$?
+[ $status -eq 2 ] || fail "a FIFO scene file: status $status, expected 2: $out"
+grep -qF "scene0.json: the scene file is a FIFO, not a plain file" <<<"$out" || fail "a FIFO scene file: $out"
+
+# A scene file's text reaches the terminal escaped: an escape sequence, a newline and a NUL in an
+# object's name are written as \xNN, and the message stays one whole line.
+mkdir -p "$work/ctl-scenes"
+cp "$scenes/scene1.json" "$work/ctl-scenes/"
+printf '{"objects": [{"name": "a\\u001b[2J\\nb\\u0000c"}, {"name": "a\\u001b[2J\\nb\\u0000c"}]}' \
+  > "$work/ctl-scenes/scene0.json"
+out=$("$game" --headless --scene-dir "$work/ctl-scenes" --data-dir "$work/rf" 2>&1); status=$?
+[ $status -eq 2 ] || fail "control bytes in a name: status $status: $out"
+grep -qF 'a\x1b[2J\x0ab\x00c' <<<"$out" || fail "control bytes in a name: $out"
+if printf '%s' "$out" | LC_ALL=C grep -q $'\033'; then fail "control bytes in a name: ESC echoed: $out"; fi
+[ "$(printf '%s\n' "$out" | grep -c 'scene0.json')" -eq 1 ] && [ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] \
+  || fail "control bytes in a name: not one line: $out"
+
 # The store's own ends are stored exactly; an integer field refuses what it cannot hold.
 printf 'set store.k 2147483647\nexpect store.k == 2147483647\nset store.k -2147483648\nexpect store.k == -2147483648\n' \
   > "$work/ends.scn"
@@ -106,6 +143,10 @@ printf 'wait-until scene == 1\nset player.hitNumber 3e9\n' > "$work/field.scn"
 out=$("$game" --headless --scenario "$work/field.scn" --data-dir "$work/f1" 2>&1); status=$?
 [ $status -eq 2 ] || fail "int field: status $status: $out"
 grep -qF "field 'hitNumber' holds whole numbers from -2147483648 to 2147483647" <<<"$out" || fail "int field: $out"
+printf 'wait-until scene == 1\nset player.lohCount 2147483647\n' > "$work/range.scn"
+out=$("$game" --headless --scenario "$work/range.scn" --data-dir "$work/f2" 2>&1); status=$?
+[ $status -eq 2 ] || fail "a counter's range: status $status: $out"
+grep -qF "field 'lohCount' holds whole numbers from 0 to 1000" <<<"$out" || fail "a counter's range: $out"
 
 # Command-line numbers: a short message and exit 2, one row per option and value.
 bad_options=(

@@ -40,6 +40,9 @@ LIBRARIES = {  # object folders of the build, and the source folder their paths 
     "engine/desktop/CMakeFiles/sp_desktop.dir": "engine/desktop/",
 }
 RELOCATION = re.compile(r"\bR_[A-Z0-9_]+\s+([^\s+-]+)")
+# A class's type information (_ZTI, its name _ZTS) is no call: the sanitizer build's type checks
+# refer to it wherever an object of the class is used through a pointer.
+TYPE_INFO = ("_ZTI", "_ZTS")
 
 
 def box_of(source):
@@ -96,8 +99,8 @@ def check(root, build, known):
             continue
         for line in run("nm", "--defined-only", path).splitlines():
             fields = line.split()
-            if len(fields) == 3 and fields[1] in "TDRB":  # W (weak: inline, templates) is nobody's
-                defined.setdefault(fields[2], box)
+            if len(fields) == 3 and fields[1] in "TDRB" and not fields[2].startswith(TYPE_INFO):
+                defined.setdefault(fields[2], box)  # W (weak: inline, templates) is nobody's
     arrows = set()  # (from, to, symbol, place)
     for path, source in found:
         src = box_of(source)

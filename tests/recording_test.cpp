@@ -7,15 +7,19 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace engine {
 namespace {
 
 constexpr const char* kVersion = "1.2.3";
+constexpr const char* kCommit = "abc1234-dirty";
 
 Recording sample() {
     Recording r;
     r.version = kVersion;
+    r.commit = kCommit;
     r.seed = 18446744073709551615ull;  // the largest seed
     r.stepsPerSecond = 120;
     // Keys and names with what a word cannot hold: a space, a percent sign, bytes above ASCII, nothing.
@@ -38,10 +42,12 @@ Recording sample() {
 
 TEST(Recording, ReadsBackWhatIsWritten) {
     Recording r = sample();
-    auto read = readRecording(writeRecording(r), kVersion);
+    auto read = readRecording(writeRecording(r), kVersion, kCommit);
     ASSERT_TRUE(std::holds_alternative<Recording>(read)) << std::get<RecordingError>(read).message;
     const Recording& back = std::get<Recording>(read);
     EXPECT_EQ(back.version, r.version);
+    EXPECT_EQ(back.commit, r.commit);
+    EXPECT_EQ(back.otherBuild, "") << "made by this very build";
     EXPECT_EQ(back.seed, r.seed);
     EXPECT_EQ(back.stepsPerSecond, r.stepsPerSecond);
     EXPECT_EQ(back.store, r.store);
@@ -99,7 +105,7 @@ TEST(Recording, LineEndsAndCommentsMayChange) {
         else
             changed += c;
     }
-    auto read = readRecording(changed, kVersion);
+    auto read = readRecording(changed, kVersion, kCommit);
     EXPECT_TRUE(std::holds_alternative<Recording>(read)) << std::get<RecordingError>(read).message;
 }
 
@@ -162,10 +168,11 @@ TEST(Recording, RefusesAtTheLine) {
         {"a key after a press of its frame", 15, "9 key up Left", 15, "a frame takes its keys first"},
         {"a key neither down nor up", 17, "10 key held Left", 17, "expected down or up, found 'held'"},
         {"a key without its name", 17, "10 key down", 17, "expected FRAME key down|up NAME"},
-        {"a key line in a recording of format 1", 1, "seven-pieces recording 1", 17,
-         "a key line in a recording of format 1"},
-        {"a later format", 1, "seven-pieces recording 3", 1,
-         "a recording of format '3'; this build reads formats 1 to 2"},
+        {"a version line without its commit", 3, "version 1.2.3", 3, "expected version VERSION COMMIT"},
+        {"an older format's version line with a commit", 1, "seven-pieces recording 2", 3,
+         "expected version VERSION"},
+        {"a later format", 1, "seven-pieces recording 4", 1,
+         "a recording of format '4'; this build reads formats 1 to 3"},
         {"a sum of the wrong size", 20, "end frame 31780 hash 4294967295 sum abc", 20,
          "a check sum of 8 hexadecimal digits"},
         {"a hash too large", 20, "end frame 31780 hash 4294967296 sum 00000000", 20, "expected a state hash"},
@@ -174,7 +181,7 @@ TEST(Recording, RefusesAtTheLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto read = readRecording(withLine(c.line, c.replacement), kVersion);
+        auto read = readRecording(withLine(c.line, c.replacement), kVersion, kCommit);
         ASSERT_TRUE(std::holds_alternative<RecordingError>(read));
         const auto& e = std::get<RecordingError>(read);
         EXPECT_EQ(e.line, c.errorLine);
@@ -183,14 +190,16 @@ TEST(Recording, RefusesAtTheLine) {
     }
 }
 
-TEST(Recording, AFormatOneFileStillReads) {
-    // A recording made before keys were recorded: no key lines, format 1, its check sum over
-    // that first line.
+/// The sample as a build of an older format wrote it: its first line, a version line without the
+/// commit, and (format 1) no key lines unless `keepKeys`; its check sum made again.
+std::string olderFormat(int format, bool keepKeys) {
     Recording r = sample();
-    r.inputs.resize(r.inputs.size() - 3);
+    if (format < 2 && !keepKeys) r.inputs.resize(r.inputs.size() - 3);
     std::string text = writeRecording(r);
-    ASSERT_EQ(text.rfind("seven-pieces recording 2\n", 0), 0u);
-    text.replace(0, text.find('\n'), "seven-pieces recording 1");
+    EXPECT_EQ(text.rfind("seven-pieces recording 3\n", 0), 0u);
+    text.replace(0, text.find('\n'), "seven-pieces recording " + std::to_string(format));
+    const std::string commit = std::string(" ") + kCommit + "\n";
+    text.replace(text.find(commit), commit.size(), "\n");
     uint32_t sum = 2166136261u;
     size_t at = 0, end = text.rfind("end frame");
     while (at < end) {
@@ -202,13 +211,60 @@ TEST(Recording, AFormatOneFileStillReads) {
     char hex[9];
     std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(sum));
     text.replace(text.size() - 9, 8, hex);
-    auto read = readRecording(text, kVersion);
-    ASSERT_TRUE(std::holds_alternative<Recording>(read)) << std::get<RecordingError>(read).message;
-    EXPECT_EQ(std::get<Recording>(read).inputs.size(), r.inputs.size());
+    return text;
+}
+
+TEST(Recording, OlderFormatsStillReadAndSayTheyNameNoCommit) {
+    for (int format : {1, 2}) {
+        SCOPED_TRACE(format);
+        auto read = readRecording(olderFormat(format, false), kVersion, kCommit);
+        ASSERT_TRUE(std::holds_alternative<Recording>(read)) << std::get<RecordingError>(read).message;
+        const Recording& r = std::get<Recording>(read);
+        EXPECT_EQ(r.inputs.size(), sample().inputs.size() - (format < 2 ? 3 : 0));
+        EXPECT_EQ(r.commit, "");
+        EXPECT_EQ(r.versionLine, 3);
+        EXPECT_NE(r.otherBuild.find("older than recordings that name their commit"), std::string::npos)
+            << r.otherBuild;
+    }
+    // Format 1 recorded no keys: a key line there is not one of its lines.
+    auto keys = readRecording(olderFormat(1, true), kVersion, kCommit);
+    ASSERT_TRUE(std::holds_alternative<RecordingError>(keys));
+    EXPECT_EQ(std::get<RecordingError>(keys).line, 17);
+    EXPECT_NE(std::get<RecordingError>(keys).message.find("a key line in a recording of format 1"),
+              std::string::npos);
+}
+
+TEST(Recording, OneOfAnotherBuildReadsAndSaysWhichBuildsDiffer) {
+    struct Case {
+        const char* what;
+        const char* version;  // of the build reading it
+        const char* commit;
+        std::vector<std::string> said;  // empty: nothing to say
+    } cases[] = {
+        {"the same build", kVersion, kCommit, {}},
+        {"another version",
+         "1.3.0",
+         kCommit,
+         {"made by version '1.2.3' (commit 'abc1234-dirty')", "this is version '1.3.0'"}},
+        {"another commit",
+         kVersion,
+         "def5678",
+         {"(commit 'abc1234-dirty')", "(commit 'def5678')", "tried all the same"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto read = readRecording(writeRecording(sample()), c.version, c.commit);
+        ASSERT_TRUE(std::holds_alternative<Recording>(read)) << std::get<RecordingError>(read).message;
+        const Recording& r = std::get<Recording>(read);
+        if (c.said.empty()) EXPECT_EQ(r.otherBuild, "");
+        for (const std::string& words : c.said)
+            EXPECT_NE(r.otherBuild.find(words), std::string::npos) << r.otherBuild;
+        EXPECT_EQ(r.inputs.size(), sample().inputs.size());
+    }
 }
 
 TEST(Recording, RefusesWhatFollowsTheEndAndAnEmptyFile) {
-    auto after = readRecording(writeRecording(sample()) + "# fine\n10 press 0 x\n", kVersion);
+    auto after = readRecording(writeRecording(sample()) + "# fine\n10 press 0 x\n", kVersion, kCommit);
     ASSERT_TRUE(std::holds_alternative<RecordingError>(after));
     EXPECT_EQ(std::get<RecordingError>(after).line, 22);
     EXPECT_NE(std::get<RecordingError>(after).message.find("nothing but comments may follow"),

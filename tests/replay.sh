@@ -48,12 +48,11 @@ lines=$(wc -l < "$good")
 # the good recording.
 cases=(
   "damaged|2|$lines: the check sum does not match the lines above it: the file was changed or damaged|sed 's/^seed 7$/seed 8/'"
-  "another version|2|3: made by version '0.0.9' of the game; this is version|sed 's/^version .*/version 0.0.9/'"
   "an unknown kind of line|2|7: unknown kind of input 'shake' (expected pointer, key, press or scenario)|sed '7s/ press / shake /'"
   "cut short|2|40: the recording stops after line 40 without its end line: the file was cut short|head -n 40"
   "cut in its end line|2|$lines: expected end frame N hash H sum S|head -c -20"
-  "not a recording|2|1: not a recording of Seven Pieces: the first line is not 'seven-pieces recording 2'|sed '1s/.*/# a scenario/'"
-  "a later format|2|1: a recording of format '3'; this build reads formats 1 to 2|sed '1s/2$/3/'"
+  "not a recording|2|1: not a recording of Seven Pieces: the first line is not 'seven-pieces recording 3'|sed '1s/.*/# a scenario/'"
+  "a later format|2|1: a recording of format '4'; this build reads formats 1 to 3|sed '1s/3$/4/'"
   "an input after the end|2|$lines: the run ends at frame 10, before its last input|sed 's/^end frame [0-9]*/end frame 10/'"
   "a scenario line that waits|2|7: a scenario line that cannot be repeated: a 'wait' line changes nothing a replay repeats|sed '7s/ press .*/ scenario wait 3/'"
 )
@@ -66,7 +65,7 @@ for c in "${cases[@]}"; do
   echo "$name: $out" | sed "s|$work/||"
 done
 out=$("$game" --headless --replay "$work/none.rec" 2>&1); got=$?
-[ "$got" -eq 2 ] && grep -qF "$work/none.rec: cannot open the recording" <<<"$out" || fail "a missing file: $got: $out"
+[ "$got" -eq 2 ] && grep -qF "$work/none.rec: the recording cannot be opened" <<<"$out" || fail "a missing file: $got: $out"
 
 echo "== a recording whose inputs no longer fit the game: status 1, the line named"
 # The press of line 6 names another object; the check sum is made again, so the file reads.
@@ -86,6 +85,35 @@ out=$("$game" --headless --replay "$work/other.rec" 2>&1); got=$?
 [ "$got" -eq 1 ] || fail "another object: status $got ($out)"
 grep -qF "$work/other.rec:6: the replay went another way: object" <<<"$out" || fail "another object: $out"
 grep -qF 'not "someOtherButton"' <<<"$out" || fail "another object: $out"
+
+echo "== a recording of another build says so first, and replays all the same"
+# Made from the good recording with its version line changed and its check sum made again: by
+# another version and commit, and by a build of format 2, whose version line names no commit.
+rewrite() {  # rewrite IN OUT FIRST_LINE VERSION_LINE
+python3 - "$@" <<'PY'
+import sys
+lines = open(sys.argv[1]).read().splitlines()
+lines[0], lines[2] = sys.argv[3], sys.argv[4]
+h = 2166136261
+for l in lines[:-1]:
+    if l.strip() and not l.lstrip().startswith("#"):
+        for b in (l + "\n").encode():
+            h = ((h ^ b) * 16777619) & 0xFFFFFFFF
+lines[-1] = lines[-1].rsplit(" ", 1)[0] + " %08x" % h
+open(sys.argv[2], "w").write("\n".join(lines) + "\n")
+PY
+}
+grep -Eq '^version [^ ]+ [^ ]+$' "$good" || fail "the recording does not name its build's commit: $(sed -n 3p "$good")"
+rewrite "$good" "$work/elsewhere.rec" "seven-pieces recording 3" "version 0.0.9 1a2b3c4"
+rewrite "$good" "$work/older.rec" "seven-pieces recording 2" "$(sed -n 3p "$good" | cut -d' ' -f1-2)"
+for c in "elsewhere|made by version '0.0.9' (commit '1a2b3c4') of the game; this is version" \
+         "older|made by version '$(sed -n 3p "$good" | cut -d' ' -f2)' of the game, by a build older than recordings that name their commit; this is version"; do
+  name=${c%%|*}; says=${c#*|}
+  out=$("$game" --headless --replay "$work/$name.rec" 2>&1); got=$?
+  [ "$got" -eq 0 ] || fail "$name build: status $got, expected 0 (the same inputs, the same game): $out"
+  [ "$(head -n 1 <<<"$out" | grep -cF -- "$work/$name.rec:3: $says")" -eq 1 ] || fail "$name build: not said first: $out"
+  grep -q '^replay passed: ' <<<"$out" || fail "$name build: $out"
+done
 
 echo "== options a recording decides are refused beside --replay"
 for opt in "--seed 3" "--fps 30" "--scenario $work/play.scn" "--data-dir $work/d1"; do

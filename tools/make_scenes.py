@@ -92,7 +92,9 @@ FACE_SHADES = {"rest": 1.0, "talk": 0.8, "blink": 0.55, "talk2": 0.7}
 
 # The menu's panel table by index of main.objM: name, shown when the scene opens, how it looks
 # ("screen" covers the whole screen and takes every touch, "panel" is a box in the middle,
-# "title" the game's name over the menu, hidden when play begins; scene_menu adds its own), its
+# "question" a box over the whole column of the menu's buttons, "notice" a box between the title
+# and the buttons, "title" the game's name over the menu, hidden when play begins; scene_menu
+# adds its own), its
 # words (the panel's name where absent), whether it takes the touches that land on it, its
 # buttons (name, x, y, w, h, handler of `main`, label), the components it has besides its
 # rectangle and words, and the other objects it holds (`parts`, made complete). A row with
@@ -109,17 +111,23 @@ MENU_PANELS = {
                      ("btnCaptionSize", 540, 650, 200, 50, "BTNcaptionSize", "Captions: medium")]),
     1: dict(name="transitionPanel", look="screen", words=""),  # a plain cover
     2: dict(name="menuElement", shown=True, look="title", words="Seven Pieces"),
-    # The confirmation takes the touches that land on it, so the menu under it waits for an answer.
-    3: dict(name="newGameConfirm", blocks=True, words="Start a new story? The saved story will be lost.",
-            buttons=[("btnConfirmNewGame", 420, 430, 200, 60, "BTNstartNewGame", "New story"),
-                     ("btnCancelNewGame", 660, 430, 200, 60, "BTNcanselNewGame", "Cancel")]),
+    # The confirmation hides the menu's buttons and takes the touches that land on it, so the menu
+    # under it waits for an answer.
+    3: dict(name="newGameConfirm", look="question", blocks=True, words="",
+            parts=[scene_menu.words("newGameQuestion", "Start a new story? The saved story will be lost.",
+                                    [400, 420, 480, 60])],
+            buttons=[("btnConfirmNewGame", 420, 510, 200, 60, "BTNstartNewGame", "New story"),
+                     ("btnCancelNewGame", 660, 510, 200, 60, "BTNcanselNewGame", "Cancel")]),
     13: dict(name="openingStoryPanel", look="screen", words=scene_texts.words("opening_story_panel"),
              buttons=[("btnSkipStory", 1090, 640, 160, 56, "BtnSkipstv", "Skip")]),
-    18: dict(name="noSavedStoryNotice", words="There is no saved story yet: start a New game."),
+    18: dict(name="noSavedStoryNotice", look="notice", words="There is no saved story yet: start a New game."),
 }
 MENU_LOOKS = {
     "screen": dict(x=0, y=0, w=1280, h=720, color=[0.05, 0.05, 0.1, 0.95], blocks=True),
-    "panel": dict(x=390, y=200, w=500, h=320, color=[0.1, 0.1, 0.2, 0.9]),
+    # A panel over the menu is opaque and covers whole every menu button it lies over.
+    "panel": dict(x=390, y=200, w=500, h=320, color=[0.1, 0.1, 0.2, 1]),
+    "question": dict(x=390, y=320, w=500, h=390, color=[0.1, 0.1, 0.2, 1]),  # over the whole column of buttons
+    "notice": dict(x=390, y=195, w=500, h=120, color=[0.1, 0.1, 0.2, 1], notice=True),  # between the title and the buttons
     "title": dict(x=390, y=90, w=500, h=90, color=[0.1, 0.1, 0.2, 0.0]),
     **scene_menu.MENU_LOOKS,
 }
@@ -255,7 +263,7 @@ def game_scene():
                          comp("CapsuleCollider", radius=0.4, height=1.8, center=[0, 0.9, 0],
                               enabled=False if cls in TAP_LATER else None),
                          comp("Animator", cycle=FRE_SMOKING if cls == "fre" else None), comp(cls, **fields),
-                         position=list(town["people"][tap_name])), people)
+                         position=list(town["people"][tap_name]), rotation=[0, town["facing"][tap_name], 0]), people)
         s.add(obj(f"{cls}Face", comp("Renderer", shape="sphere", size=[0.5, 0.5, 0.5], materials=faces),
                   position=[0, 1.7, 0]), body)
         for name, components, at in CARRIED.get(cls, []):
@@ -264,12 +272,15 @@ def game_scene():
     s.add(obj("generator", comp("Animator"), comp("Renderer", shape="box", size=[1.5, 1.2, 1], materials=["body"],
                                                   label="Generator"),
               position=[generator_at[0], 0.6, generator_at[1]]), props)
-    for name in ("naser", "DKLPK", "hotelM"):
-        s.add(obj(name, comp("Renderer", shape="capsule", size=[0.8, 1.8, 0.8], materials=["body"],
-                             label=scene_comforts.PLAYER_NAMES[name]),
-                  comp("CapsuleCollider", radius=0.4, height=1.8, center=[0, 0.9, 0]),
-                  position=list(town["people"][name])), people)
-    s.add(scene_menu.kiosk(town), props)
+    def standing(name):
+        """The shape and collider of a tappable figure that has no face."""
+        return [comp("Renderer", shape="capsule", size=[0.8, 1.8, 0.8], materials=["body"],
+                     label=scene_comforts.PLAYER_NAMES[name]),
+                comp("CapsuleCollider", radius=0.4, height=1.8, center=[0, 0.9, 0])]
+    for name in ("naser", "hotelM"):
+        s.add(obj(name, *standing(name), position=list(town["people"][name]), rotation=[0, town["facing"][name], 0]),
+              people)
+    s.add(scene_menu.kiosk(town, standing(scene_menu.KIOSK)), people)
     scene_items.add_props(s, town["spot_zones"], town["zone_at"])
 
     # The on-screen controls of play.
@@ -287,7 +298,7 @@ def game_scene():
     shown_in_play["daveLog"] = scene_story.add_save_notice(s, ui)
     hud["blackUI"] = s.add(obj("blackUI", rect(0, 0, 1280, 720, color=[0, 0, 0, 1], blocks=True), active=False),
                            ui)["name"]
-    ico_log = [s.add(obj(f"icoLog{i}", rect(440, 20, 400, 50, color=[0, 0, 0, 0.7]),
+    ico_log = [s.add(obj(f"icoLog{i}", rect(440, 20, 400, 50, color=[0, 0, 0, 0.7], notice=True),
                          text(scene_items.NOTICES.get(i, "")), active=False), ui)["name"]
                for i in range(least("player", "icoLog"))]
     # The panels among player.objs (the kiosk's, the closing panel, the credits), over the rest.
@@ -323,7 +334,7 @@ def game_scene():
         cameras=cams, dontMove=True, viewFollow="viewFollow", points=arrivals, infCams=inf_cams,
         checkCams=check_cams, talkCams=talk_cams, Standpoints=stands, Lookpoints=looks, colTake=town["pickups"],
         objTake=town["items"], objs=objs, material=["player_face"], rend="player", _att="playerHead", ef=ef,
-        trans=emitters, _dklp="dklpPlayer", vidClub="vidClub", vidCinema="vidCinema", _tup=scene_shooter.SHIP,
+        trans=emitters, _dklp=scene_menu.KIOSK, vidClub="vidClub", vidCinema="vidCinema", _tup=scene_shooter.SHIP,
         _dave="saveController", displayText="displayText", heatText="heatText", auT=voices["auT"],
         lDudiObj=cutscenes["lDudiObj"], docObj=cutscenes["docObj"], auBm0=voices["auBm0"], auMg=voices["auMg"],
         icoLog=ico_log, textIco=shown_in_play["textIco"], tikmap=shown_in_play["tikmap"],

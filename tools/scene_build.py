@@ -87,8 +87,9 @@ def comp(type_, **fields):
     return c
 
 
-def rect(x, y, w, h, color=None, image=None, blocks=None):
-    return comp("UiRect", rect=[x, y, w, h], color=color, image=image, blocks=blocks)
+def rect(x, y, w, h, color=None, image=None, blocks=None, notice=None):
+    """An on-screen rectangle; `notice` marks a passing message that captions keep clear of."""
+    return comp("UiRect", rect=[x, y, w, h], color=color, image=image, blocks=blocks, notice=notice)
 
 
 def text(t, size=None, color=None):

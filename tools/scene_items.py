@@ -32,8 +32,10 @@ NOTICES = {int(i): said for i, said in words("notices").items()}
 # script (tools/lines.json) with every other voice line.
 
 # Sounds that go on until they are stopped, by index of player.ef, with the length of one round:
-# the running generator (24) and the running machine (35).
-RUNNING_SOUNDS = {24: 4.0, 35: 4.0}
+# every sound the game stops later or whose volume follows a distance. The house's sound of a new
+# story (0, stopped at door 2), the room behind door 8 (1, louder as the character nears it,
+# stopped at door 9), the running generator (24) and the running machine (35).
+RUNNING_SOUNDS = {0: 6.0, 1: 4.0, 24: 4.0, 35: 4.0}
 
 # The machine's objects by index of player.objs: 4 the machine standing idle, 5 the same machine
 # running (shown by its cutscene); 0 and 1 the gear slots, 2 and 3 the fuse slots, on the idle

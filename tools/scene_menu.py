@@ -14,8 +14,8 @@ from scene_story import PLAYER, aimed
 from scene_town import TAPPABLE
 
 MENU = "menuController"  # the object with the menu's script (`main`)
-KIOSK = "dklpPlayer"     # the object with the recital player's script (`dklp`), wired to player._dklp
-KIOSK_TAP = "DKLPK"      # the kiosk's tap target: the kiosk stands where it stands
+KIOSK = "DKLPK"  # the kiosk: the tap target that carries the recital player (`dklp`, player._dklp) and its sound
+KIOSK_TAP = KIOSK
 REVIEW = "storeReview"   # the object with the store review's script (`MyketReview`)
 
 # The same press also lets the character walk again, half a second later, unless something else
@@ -56,14 +56,15 @@ KIOSK_STAND = next(stand for name, _, _, stand, _ in TAPPABLE if name == KIOSK_T
 KIOSK_BUTTONS = [("Play all", "btn_AutoPlay_K"), ("One at random", "btn_Play_K"), ("Stop", "stop_K")]
 
 
-def kiosk(town):
-    """The recital player at the kiosk: its own source plays each piece's clip in turn; the
-    pieces, the sound after each piece and the button click lie in it."""
+def kiosk(town, look):
+    """The recital kiosk: the object a tap on it finds (`look`, its shape and collider), with the
+    recital player and the source that plays each piece's clip in turn; the pieces, the sound
+    after each piece and the button click lie in it."""
     pieces = [obj(f"recitalPiece{i}", sound(f"recital {i + 1}: {title}", length, kind="music"))
               for i, (title, length) in enumerate(PIECES)]
-    return obj(KIOSK, sound("recital", 1.0, kind="music"),
+    return obj(KIOSK, *look, sound("recital", 1.0, kind="music"),
                comp("dklp", audioClips=[p["name"] for p in pieces], nextk="recitalNext", auBtn="recitalClick"),
-               position=list(town["people"][KIOSK_TAP]),
+               position=list(town["people"][KIOSK_TAP]), rotation=[0, town["facing"][KIOSK_TAP], 0],
                children=[*pieces, obj("recitalNext", sound("recital next", NEXT_SOUND)),
                          obj("recitalClick", sound("recital click", CLICK))])
 
@@ -139,7 +140,8 @@ OBJS_PANELS = {23: kiosk_panel, 27: closing_panel, 28: credits}
 # The menu's other panels: rows of the menu's panel table (see make_scenes.MENU_PANELS)
 
 MENU_LOOKS = {
-    "about": dict(x=290, y=110, w=700, h=500, color=[0.1, 0.1, 0.2, 1], blocks=True),  # opaque
+    # opaque, down over the About button that opens it
+    "about": dict(x=290, y=110, w=700, h=530, color=[0.1, 0.1, 0.2, 1], blocks=True),
     # Over the whole screen, so that nothing under it is pressed while a clip plays.
     "video": dict(x=0, y=0, w=1280, h=720, color=[0.02, 0.02, 0.05, 1], blocks=True),
     # Over the whole screen, so nothing under it is touched while it is open.

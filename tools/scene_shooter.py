@@ -13,6 +13,7 @@ enemies fall from the spawn row at its top. The ship is turned half round, so th
 axis (goleft: +1) points to the left of the view.
 """
 from scene_build import comp, least, obj, rect, sound, text
+from scene_texts import words as texts
 
 PANEL = 24    # player.objs: the club screen's play panel (game::club::kPanel)
 CAMERA = 9    # player.checkCams: the club screen's close-up (game::club::kCamera)
@@ -103,8 +104,9 @@ def add_field(s, panel):
 
     for name, (x, y, w, h), words in READOUTS:
         s.add(obj(name, rect(x, y, w, h), text(words)), panel)
-    s.add(obj("clubGameOver", rect(440, 280, 400, 120, color=[0.4, 0.05, 0.05, 0.9]), text("Game over", size=40),
-              active=False), panel)
+    # The end of a round: its score and the best so far ({score} and {best}, filled in by tup).
+    s.add(obj("clubGameOver", rect(390, 260, 500, 160, color=[0.4, 0.05, 0.05, 0.9], notice=True),
+              text(texts("club_round_over"), size=26), active=False), panel)
     for name, (x, y, w, h), label, target, script, binding in BUTTONS:
         s.add(obj(name, rect(x, y, w, h, color=BUTTON), text(label),
                   comp("Button", target=target, script=script, label=label, **binding)), panel)

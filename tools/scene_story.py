@@ -226,6 +226,7 @@ def add_map(s, ui):
 
 
 def add_save_notice(s, ui):
-    """The notice shown for a moment after the story is saved."""
-    return s.add(obj("daveLog", rect(520, 652, 240, 48, color=[0.1, 0.3, 0.15, 0.9]), text(words("save_notice")),
+    """The notice shown for a moment after the story is saved (the captions keep clear of it)."""
+    return s.add(obj("daveLog", rect(520, 652, 240, 48, color=[0.1, 0.3, 0.15, 0.9], notice=True),
+                     text(words("save_notice")),
                      active=False), ui)["name"]

@@ -9,6 +9,8 @@ below is a row per thing, so that the town is extended by adding rows. How many 
 arrival points, stand and look points, pickup zones and emitters the game needs comes from the
 field registry (the arrays of `player` they are wired to).
 """
+import math
+
 from scene_build import camera, comp, least, obj, rows_for
 from scene_comforts import DOOR_NAME, WALKER_NAME
 
@@ -38,13 +40,17 @@ ROOM_ROW_Z = 60.0
 
 # The rooms' video screens: object (wired to the `player` field of that name, whose passages
 # play and stop it), clip (videos/CLIP.mp4), the room (its world camera's index) and where the
-# screen stands in it: against the north wall beside the door, facing the room's camera. Each
-# loops for as long as the character is in the room.
+# screen's middle is across the room (x) and over the floor (y). Each hangs on the north wall
+# beside the door, facing the room's camera, and loops for as long as the character is in the room.
 ROOM_SCREENS = [
-    ("vidClub", "club", 18, [1.4, 1.6, 4.3]),
-    ("vidCinema", "cinema", 24, [1.4, 1.6, 4.3]),
+    ("vidClub", "club", 18, 1.4, 1.6),
+    ("vidCinema", "cinema", 24, 1.4, 1.6),
 ]
 SCREEN_SIZE = [3.2, 1.8, 0.08]  # 16:9, as the clips are
+# The rooms' walls are low (the cameras look over them); behind a screen the wall rises to this
+# much beyond the screen on every side, so that the screen hangs on it and nothing of it stands
+# out past the wall.
+SCREEN_WALL_MARGIN = 0.2
 
 # Where each door zone stands: the zone's name, the block (a camera zone's name) or room (a
 # camera index) it stands in, and the slot along the north edge of that place (0, 1, 2).
@@ -109,6 +115,7 @@ TAPPABLE = [
     ("dudi", 26, (-2, 1), 10, 6), ("sim", 34, (2, 1), 11, 7), ("doc", 22, (-2, 1), 13, 8),
     ("naser", 13, (-2, 1), 14, 9), ("DKLPK", 28, (2, 1), 16, 10), ("hotelM", 40, (-2, 1), 18, 11),
 ]
+TALK_DISTANCE = 1.6  # the stand point before a tappable object lies this far south of it
 # Stand points of the inspection views, by index of player.Standpoints: the check zone each stands
 # beside (the console and the safe have none).
 INSPECTION_STANDS = {3: "colCh1", 6: "colCh4", 2: "colCh5", 8: "colCh6", 12: "colCh7", 15: "colCh8",
@@ -201,9 +208,14 @@ def build(s):
                                                (half, 0, 0.3, ROOM_SIZE), (-half, 0, 0.3, ROOM_SIZE)]):
             s.add(obj(f"room{cam}Wall{i}", comp("Renderer", shape="box", size=[sx, 1.0, sz], materials=["wall"]),
                       comp("BoxCollider", size=[sx, 1.0, sz]), position=[wx, 0.5, wz]), room)
-        for name, clip, _, at in (row for row in ROOM_SCREENS if row[2] == cam):
+        for name, clip, _, sx, sy in (row for row in ROOM_SCREENS if row[2] == cam):
+            w, h, d = SCREEN_SIZE
+            top = sy + h / 2 + SCREEN_WALL_MARGIN
+            s.add(obj(f"{name}Wall", comp("Renderer", shape="box", size=[w + 2 * SCREEN_WALL_MARGIN, top, 0.3],
+                                          materials=["wall"]), position=[sx, top / 2, half]), room)
             s.add(obj(name, comp("VideoPlayer", clip=clip, loop=True),
-                      comp("Renderer", shape="box", size=SCREEN_SIZE, materials=["screen"]), position=at), room)
+                      comp("Renderer", shape="box", size=SCREEN_SIZE, materials=["screen"]),
+                      position=[sx, sy, half - 0.15 - d / 2]), room)
         # Camera zones inside a room: one covers it all, two share it front and back.
         for i, name in enumerate(inner):
             if len(inner) == 1:
@@ -268,12 +280,15 @@ def build(s):
 
     # Stand points (x, z) and look points (x, y, z) by index: one each per tappable object, a
     # stand beside each check zone, and the looks no object gives.
-    stands, looks, people = {}, {}, {}
+    # Each tappable object turns toward its stand point (its yaw, degrees), so that a townsperson
+    # and the character who arrives there face each other.
+    stands, looks, people, facing = {}, {}, {}, {}
     for name, place, offset, stand, look in TAPPABLE:
         x, z = t.spot(place, offset)
         people[name] = (x, 0, z)
-        stands[stand] = (x, z - 1.6)
+        stands[stand] = (x, z - TALK_DISTANCE)
         looks[look] = (x, 1.6, z)
+        facing[name] = math.degrees(math.atan2(stands[stand][0] - x, stands[stand][1] - z))
     for stand, zone in INSPECTION_STANDS.items():
         place, offset = next((p, o) for n, p, o in SPOT_ZONES if n == zone)
         x, z = t.spot(place, offset)
@@ -308,6 +323,7 @@ def build(s):
     # Where each door, info and check zone stands (x, z), for what is seen from them.
     zone_at = dict(t.doors)
     zone_at.update({name: t.spot(place, offset) for name, place, offset in SPOT_ZONES})
-    return dict(cams=cams, arrivals=arrivals, spot_zones=spot_zones, stands=stand_names, stand_points=stand_points, looks=look_names,
-                emitters=emitters, people=people, pickups=pickups, items=items, start=[home[0], 0, home[1] - 2],
+    return dict(cams=cams, arrivals=arrivals, spot_zones=spot_zones, stands=stand_names, stand_points=stand_points,
+                looks=look_names, emitters=emitters, people=people, facing=facing, pickups=pickups, items=items,
+                start=[home[0], 0, home[1] - 2],
                 spots=t, zone_at=zone_at, machine=t.spot(*MACHINE))

@@ -9,6 +9,14 @@
 
 namespace game {
 
+namespace {
+// What a scene file may start the counters the game adds to at (refused otherwise, so that no
+// addition of the game passes the ends of 32 bits): the pieces, the gears, fuses and cinema
+// clues in the bag, each +1 a find; the heat, which the five controls move by 60 at most.
+constexpr engine::FieldOptions kCount{.least = 0, .most = 1000};
+constexpr engine::FieldOptions kHeat{.least = -1000, .most = 1000};
+}  // namespace
+
 void player::describe(engine::Registrar<player>& r) {
     // Every field, in the scene format's order (fixed: scenes and scenarios name fields by it),
     // with the least number of entries the scene must wire.
@@ -82,7 +90,7 @@ void player::describe(engine::Registrar<player>& r) {
     r.field("animVal1", &player::animVal1);
     r.field("animVal2", &player::animVal2);
     r.field("animVal3", &player::animVal3);
-    r.field("heatInt", &player::heatInt);
+    r.field("heatInt", &player::heatInt, kHeat);
     r.field("openVal1", &player::openVal1);
     r.field("openVal2", &player::openVal2);
     r.field("openVal3", &player::openVal3);
@@ -127,7 +135,7 @@ void player::describe(engine::Registrar<player>& r) {
     r.field("auLc", &player::auLc, {.minLength = 3});
     r.field("auDc", &player::auDc, {.minLength = 5});
     r.field("auN", &player::auN, {.minLength = 4});
-    r.field("cinemaSecFind", &player::cinemaSecFind);
+    r.field("cinemaSecFind", &player::cinemaSecFind, kCount);
     r.field("nowTalking", &player::nowTalking);
     r.field("wcTalk", &player::wcTalk);
     r.field("lDudiObj", &player::lDudiObj);
@@ -161,9 +169,9 @@ void player::describe(engine::Registrar<player>& r) {
     r.field("icoCar", &player::icoCar);
     r.field("icoGushi", &player::icoGushi);
     r.field("icoLog", &player::icoLog, {.minLength = 10});
-    r.field("gearCount", &player::gearCount);
-    r.field("fuseCount", &player::fuseCount);
-    r.field("lohCount", &player::lohCount);
+    r.field("gearCount", &player::gearCount, kCount);
+    r.field("fuseCount", &player::fuseCount, kCount);
+    r.field("lohCount", &player::lohCount, kCount);
     r.field("textIco", &player::textIco, {.minLength = 3});
     r.field("tikmap", &player::tikmap, {.minLength = 7});
     // Ours, after the story's fields: the show button.
@@ -211,7 +219,7 @@ void player::started() {
 
 engine::Sequence player::timerCount() {
     co_await wait(1.0);
-    timer = timer + 1;
+    timer = addHeld(timer, 1);
     start(timerCount());
 }
 

@@ -98,6 +98,18 @@ std::optional<ScreenPoint> project(const Camera& cam, Vec3 p, int w, int h) {
 
 }  // namespace
 
+FaceTurn faceTurn(Vec3 centre, float radius, Vec3 forward, Vec3 eye) {
+    FaceTurn f;
+    Vec3 toEye = eye - centre;
+    float d = length(toEye), l = length(forward);
+    if (d <= 0 || l <= 0) return f;
+    f.across = dot(forward, toEye) / (d * l);
+    f.seen = f.across > kFaceTurnSeen;
+    // The face's middle sits out on the head's front, so a head turned aside shows it off centre.
+    f.middle = centre + forward * (0.8f * radius / l);
+    return f;
+}
+
 FaceFrame faceFrameOf(const std::string& name) {
     auto us = name.rfind('_');
     if (us == std::string::npos) return FaceFrame::None;
@@ -179,12 +191,12 @@ std::vector<CaptionBox> layoutCaptions(const std::vector<CaptionLine>& lines, co
                                        float textSize, const MeasureText& measure) {
     // The captions' column: the bottom of the screen, at most this wide, this far from the controls.
     const float screenW = 1280, lowest = 700, widest = 1000, gap = 6, clearance = 8, pad = 8;
-    // The controls a finger can reach: a control under a later cover that takes every touch on
-    // it cannot be pressed, so a caption may lie over it.
+    // The controls a finger can reach, and the notices: a control or notice under a later cover
+    // that takes every touch on it is out of reach and out of sight, so a caption may lie over it.
     std::vector<const UiItem*> controls;
     for (size_t i = 0; i < ui.size(); ++i) {
         const UiItem& u = ui[i];
-        if (!u.button && !u.slider) continue;
+        if (!u.button && !u.slider && !u.notice) continue;
         bool covered = false;
         for (size_t j = i + 1; j < ui.size() && !covered; ++j) {
             const UiItem& c = ui[j];
@@ -255,6 +267,7 @@ SceneView buildView(const Scene& scene, int width, int height) {
             item.h = rect->h;
             item.fill = rect->color;
             item.blocks = rect->takesTouches();
+            item.notice = rect->notice;
             item.image = rect->image;
             item.object = o.index();
             if (auto* t = o.get<TextLabel>()) {
@@ -304,7 +317,13 @@ SceneView buildView(const Scene& scene, int width, int height) {
                     Vec3 up = cam->object().transform().up();
                     auto rim = worldToScreen(*cam, t.position() + up * radius, width, height);
                     float px = rim ? std::hypot(rim->x - centre->x, rim->y - centre->y) : 0;
-                    v.faces.push_back({centre->x, centre->y, px, f, m->color});
+                    FaceMark mark{centre->x, centre->y, px, f, m->color};
+                    FaceTurn turn =
+                        faceTurn(t.position(), radius, t.forward(), cam->object().transform().position());
+                    auto middle = turn.seen ? worldToScreen(*cam, turn.middle, width, height) : std::nullopt;
+                    mark.seen = middle.has_value();
+                    if (middle) mark.fx = middle->x, mark.fy = middle->y, mark.across = turn.across;
+                    v.faces.push_back(mark);
                 }
             }
         }

@@ -56,12 +56,28 @@ struct TapMark {
 enum class FaceFrame { None, Rest, Talk, Talk2, Blink };
 FaceFrame faceFrameOf(const std::string& materialName);
 
-/// A face's current frame drawn as eyes and mouth over its sphere (reference pixels).
+/// A face's current frame drawn as eyes and mouth on its sphere (reference pixels), on the side
+/// the head faces (its forward, +z): from straight ahead in the middle of the sphere, turned
+/// aside toward its edge and narrower, and not at all from behind.
 struct FaceMark {
-    float x = 0, y = 0, radius = 0;
+    float x = 0, y = 0, radius = 0;  ///< the sphere's middle and radius on the screen
     FaceFrame frame = FaceFrame::None;
-    Color color;  ///< the face material's colour
+    Color color;           ///< the face material's colour
+    bool seen = true;      ///< the face is turned toward the camera
+    float fx = 0, fy = 0;  ///< seen: the middle of the face on the screen
+    float across = 1;      ///< seen: how wide the face shows, 1 straight ahead, less when turned aside
 };
+
+/// Where the face of a head at `centre` with `radius`, whose forward is `forward`, shows to a
+/// camera at `eye`: whether it is seen, and how wide it shows (the cosine of its turn away from
+/// the camera). A face turned further than kFaceTurnSeen from the camera is not seen.
+constexpr float kFaceTurnSeen = 0.2f;
+struct FaceTurn {
+    bool seen = false;
+    float across = 0;
+    Vec3 middle;  ///< the middle of the face, on the head
+};
+FaceTurn faceTurn(Vec3 centre, float radius, Vec3 forward, Vec3 eye);
 
 /// Play or stop state of a particle effect, at its object.
 struct PlayMark {
@@ -97,6 +113,7 @@ struct UiItem {
     bool button = false;
     bool slider = false;
     bool blocks = false;       ///< takes every touch on it: what lies under it cannot be pressed
+    bool notice = false;       ///< a passing message (UiRect::notice): no caption covers it
     float sliderPosition = 0;  ///< 0..1 along the slider
     int object = -1;
     int video = -1;  ///< index in SceneView::videos of the screen this control shows, or -1
@@ -129,8 +146,8 @@ struct CaptionBox {
 using MeasureText = std::function<std::pair<float, float>(float size, const std::string& text, float wrap)>;
 
 /// Boxes for the captions (newest first), stacked up from the bottom of the screen with the newest
-/// on top, each centred between the on-screen controls beside it and above any control under it,
-/// so that no caption covers a button or a slider.
+/// on top, each centred between the on-screen controls and notices beside it and above any under
+/// it, so that no caption covers a button, a slider or a notice.
 std::vector<CaptionBox> layoutCaptions(const std::vector<CaptionLine>& lines, const std::vector<UiItem>& ui,
                                        float textSize, const MeasureText& measure);
 

@@ -48,7 +48,20 @@ public:
         list_.AddText(&font_, size, tl, color, text.c_str(), text.c_str() + text.size(), wrap);
     }
 
-    void label(const WorldLabel& l) {
+    /// Whether a box (window pixels) meets anything an on-screen control or panel draws: a name
+    /// there would show through a see-through panel or sit over a button, so it is left out.
+    bool underUi(ImVec2 tl, ImVec2 br, const std::vector<UiItem>& ui) const {
+        for (const UiItem& u : ui) {
+            bool draws =
+                u.fill.a > 0 || u.button || u.slider || !u.image.empty() || u.video >= 0 || !u.text.empty();
+            if (!draws) continue;
+            ImVec2 a = at(u.x, u.y), b = at(u.x + u.w, u.y + u.h);
+            if (tl.x < b.x && a.x < br.x && tl.y < b.y && a.y < br.y) return true;
+        }
+        return false;
+    }
+
+    void label(const WorldLabel& l, const std::vector<UiItem>& ui) {
         // Near names full size; far ones smaller and fainter, so a crowd of doors stays readable.
         float near = std::clamp((l.distance - 15.0f) / 45.0f, 0.0f, 1.0f);
         float size = px(17 - 6 * near), alpha = 1 - 0.45f * near;
@@ -56,14 +69,15 @@ public:
         ImVec2 base = at(l.x, l.y);
         ImVec2 tl{base.x - sz.x * 0.5f, base.y - sz.y - px(4)};
         float pad = px(5 - 2 * near);
-        list_.AddRectFilled({tl.x - pad, tl.y - pad * 0.5f}, {tl.x + sz.x + pad, tl.y + sz.y + pad * 0.5f},
-                            rgba(0, 0, 0, 0.55f * alpha), px(4));
+        ImVec2 boxTl{tl.x - pad, tl.y - pad * 0.5f}, boxBr{tl.x + sz.x + pad, tl.y + sz.y + pad * 0.5f};
+        if (underUi(boxTl, boxBr, ui)) return;
+        list_.AddRectFilled(boxTl, boxBr, rgba(0, 0, 0, 0.55f * alpha), px(4));
         list_.AddText(&font_, size, tl, rgba(1, 1, 1, alpha), l.text.c_str(), l.text.c_str() + l.text.size());
     }
 
     /// A thing the player asked to see: a bright outline round it (a ring where it shows no
     /// shape) and its name over it.
-    void reveal(const TapMark& r) {
+    void reveal(const TapMark& r, const std::vector<UiItem>& ui) {
         const ImU32 gold = rgba(1, 0.85f, 0.2f, 1), shade = rgba(0, 0, 0, 0.45f);
         const float line = std::max(2.0f, px(3));
         float top;
@@ -86,22 +100,27 @@ public:
         ImVec2 base = at(r.x, top);
         ImVec2 tl{base.x - sz.x * 0.5f, base.y - sz.y - px(6)};
         float pad = px(5);
-        list_.AddRectFilled({tl.x - pad, tl.y - pad * 0.5f}, {tl.x + sz.x + pad, tl.y + sz.y + pad * 0.5f},
-                            gold, px(4));
+        ImVec2 boxTl{tl.x - pad, tl.y - pad * 0.5f}, boxBr{tl.x + sz.x + pad, tl.y + sz.y + pad * 0.5f};
+        if (underUi(boxTl, boxBr, ui)) return;
+        list_.AddRectFilled(boxTl, boxBr, gold, px(4));
         list_.AddText(&font_, size, tl, rgba(0.1f, 0.08f, 0.02f, 1), r.label.c_str(),
                       r.label.c_str() + r.label.size());
     }
 
     void face(const FaceMark& f) {
-        ImVec2 c = at(f.x, f.y);
         // Far faces are a few pixels wide: they get a disc of their own colour big enough to see.
         float r = px(std::max(f.radius, 9.0f));
         if (f.radius < 9.0f) {
-            list_.AddCircleFilled(c, r, rgba(f.color), 20);
-            list_.AddCircle(c, r, rgba(0.1f, 0.1f, 0.1f, 0.8f), 20, std::max(1.0f, r * 0.08f));
+            ImVec2 head = at(f.x, f.y);
+            list_.AddCircleFilled(head, r, rgba(f.color), 20);
+            list_.AddCircle(head, r, rgba(0.1f, 0.1f, 0.1f, 0.8f), 20, std::max(1.0f, r * 0.08f));
         }
+        // The back of a head shows no face; a face turned aside shows narrower, toward its side.
+        if (!f.seen) return;
+        ImVec2 c = at(f.fx, f.fy);
+        const float w = std::clamp(f.across, 0.0f, 1.0f);
         ImU32 ink = rgba(0.08f, 0.06f, 0.06f, 1);
-        float eyeY = c.y - r * 0.22f, dx = r * 0.36f;
+        float eyeY = c.y - r * 0.22f, dx = r * 0.36f * w;
         for (float side : {-1.0f, 1.0f}) {
             ImVec2 e{c.x + side * dx, eyeY};
             if (f.frame == FaceFrame::Blink)
@@ -113,16 +132,16 @@ public:
         switch (f.frame) {
             case FaceFrame::Rest:
             case FaceFrame::Blink:
-                list_.AddLine({c.x - r * 0.28f, mouthY}, {c.x + r * 0.28f, mouthY}, ink,
+                list_.AddLine({c.x - r * 0.28f * w, mouthY}, {c.x + r * 0.28f * w, mouthY}, ink,
                               std::max(1.0f, r * 0.09f));
                 break;
             case FaceFrame::Talk:
-                list_.AddRectFilled({c.x - r * 0.18f, mouthY - r * 0.12f},
-                                    {c.x + r * 0.18f, mouthY + r * 0.12f}, ink, r * 0.1f);
+                list_.AddRectFilled({c.x - r * 0.18f * w, mouthY - r * 0.12f},
+                                    {c.x + r * 0.18f * w, mouthY + r * 0.12f}, ink, r * 0.1f);
                 break;
             case FaceFrame::Talk2:
-                list_.AddRectFilled({c.x - r * 0.26f, mouthY - r * 0.2f},
-                                    {c.x + r * 0.26f, mouthY + r * 0.2f}, ink, r * 0.18f);
+                list_.AddRectFilled({c.x - r * 0.26f * w, mouthY - r * 0.2f},
+                                    {c.x + r * 0.26f * w, mouthY + r * 0.2f}, ink, r * 0.18f);
                 break;
             case FaceFrame::None:
                 break;
@@ -239,8 +258,9 @@ void paintView(ImDrawList& list, ImFont& font, const SceneView& view, const Lett
         if (l.distance <= 90 && view.reveals.empty()) labels.push_back(&l);
     std::stable_sort(labels.begin(), labels.end(),
                      [](const WorldLabel* a, const WorldLabel* b) { return a->distance > b->distance; });
-    for (const WorldLabel* l : labels) p.label(*l);
-    for (const TapMark& r : view.reveals) p.reveal(r);
+    // Names sit under every control and panel: one that would meet one is not drawn.
+    for (const WorldLabel* l : labels) p.label(*l, view.ui);
+    for (const TapMark& r : view.reveals) p.reveal(r, view.ui);
     for (const UiItem& u : view.ui) p.control(u, view.videos);
     p.captions(view.captions, view.ui, view.captionTextSize);
     list.PopClipRect();

@@ -96,17 +96,62 @@ std::string realDir(const std::string& dir) {
     return out;
 }
 
-FolderLock::FolderLock(const std::string& dir) {
-    const std::string path = (dir.empty() || dir.back() == '/' ? dir : dir + "/") + kLockName;
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, kFileMode);
-    if (fd_ < 0) return;  // Unavailable: the store will find out for itself what it may do
-    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
-        state_ = State::Held;
-        return;
+namespace {
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+}  // namespace
+
+FolderLock::FolderLock(const std::string& dir)
+    : path_((dir.empty() || dir.back() == '/' ? dir : dir + "/") + kLockName) {
+    state_ = take();
+}
+
+FolderLock::State FolderLock::take() {
+    // Another copy deleting and making the file between our open and our lock would leave us
+    // holding a lock on a file no one else sees: a few tries until the path shows ours.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, kFileMode);
+        if (fd < 0) {
+            reason_ = errno == ELOOP ? "it is a link" : errnoText(errno);
+            return State::Unavailable;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int e = errno;
+            ::close(fd);
+            reason_ = errnoText(e);
+            return e == EWOULDBLOCK ? State::TakenByOther : State::Unavailable;
+        }
+        struct stat mine, there;
+        if (::fstat(fd, &mine) == 0 && ::lstat(path_.c_str(), &there) == 0 && sameFile(mine, there)) {
+            if (fd_ >= 0) ::close(fd_);
+            fd_ = fd;
+            return State::Held;
+        }
+        ::close(fd);
     }
-    state_ = errno == EWOULDBLOCK ? State::TakenByOther : State::Unavailable;
+    reason_ = "the file keeps changing under the game";
+    return State::Unavailable;
+}
+
+bool FolderLock::confirm() {
+    if (state_ != State::Held) return false;
+    struct stat mine, there;
+    const bool mineSeen = ::fstat(fd_, &mine) == 0;
+    const bool thereSeen = ::lstat(path_.c_str(), &there) == 0;
+    const bool removed = !thereSeen && errno == ENOENT;
+    if (mineSeen && thereSeen && sameFile(mine, there)) return true;
+    // Removed or replaced: whatever is at the path now is what every copy that starts locks. Ours
+    // again if no one holds it; if another copy does, that copy may be writing already.
+    State again = take();
+    if (again == State::Held) return true;
+    const std::string how = removed ? "it was removed" : "it was replaced by another file";
+    reason_ = again == State::TakenByOther ? how + ", and another copy of the game has locked the new one"
+                                           : how + ", and the new one cannot be locked (" + reason_ + ")";
+    state_ = State::Unavailable;
     ::close(fd_);
     fd_ = -1;
+    return false;
 }
 
 FolderLock::~FolderLock() {

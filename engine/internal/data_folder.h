@@ -28,12 +28,17 @@ std::string realDir(const std::string& dir);
 /// One data folder belongs to one running copy of the game: the first copy holds an exclusive
 /// lock on DIR/store.lock for as long as it keeps its store open. The kernel drops the lock
 /// when the process ends, however it ends, so a killed game never locks its folder for good.
+///
+/// A lock proves something only while the file at DIR/store.lock is the one locked: a lock file
+/// deleted or replaced under a running copy lets a second copy lock a new file at the same name.
+/// `confirm()` looks again before every save: the same file, or the one at the path now, locked
+/// afresh when no other copy holds it.
 class FolderLock {
 public:
     enum class State {
         Held,          ///< ours until this object goes
         TakenByOther,  ///< another running copy has the folder
-        Unavailable,   ///< no lock file can be made (a read-only folder): nothing to guard
+        Unavailable,   ///< the lock cannot be taken (no lock file can be made, a link in its place)
     };
 
     explicit FolderLock(const std::string& dir);
@@ -42,10 +47,25 @@ public:
     FolderLock& operator=(const FolderLock&) = delete;
 
     State state() const { return state_; }
+    /// Why the lock is not held (Unavailable, or lost since): the system's reason.
+    const std::string& reason() const { return reason_; }
+    /// The lock file's path.
+    const std::string& path() const { return path_; }
+
+    /// True while the lock still guards the folder: the file at the lock's path is the one this
+    /// object locked, or (removed or replaced) the one there now, made where none is, which this
+    /// object has just locked. False (for good, with `reason()`) when another copy holds that one
+    /// or it cannot be locked (a link).
+    bool confirm();
 
 private:
+    /// Opens and locks the file at path_; on success the descriptor replaces fd_.
+    State take();
+
+    std::string path_;
     int fd_ = -1;
     State state_ = State::Unavailable;
+    std::string reason_;
 };
 
 /// A fresh private folder under the system's temporary folder, removed with everything in it

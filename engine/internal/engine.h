@@ -139,8 +139,9 @@ private:
     Clock clock_;
     Scheduler scheduler_{clock_.now};
     Random random_;
-    std::unique_ptr<Store> store_;
+    // Before the store: the store writes a waiting save when it goes, and logs what became of it.
     Log log_;
+    std::unique_ptr<Store> store_;
     Input input_;
     std::unique_ptr<Physics> physics_;
     std::unique_ptr<Navigation> navigation_;

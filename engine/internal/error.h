@@ -4,13 +4,16 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/internal/text_file.h"
+
 namespace engine {
 
 /// A scene file that cannot be used. The message names the file, the object, the field and the
-/// index where they apply; the program exits with status 2.
+/// index where they apply; the program exits with status 2. The names come from the file: any
+/// control byte in them is written as \xNN, never printed raw.
 class SceneError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit SceneError(const std::string& what) : std::runtime_error(printable(what)) {}
 };
 
 }  // namespace engine

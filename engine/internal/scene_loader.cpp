@@ -36,6 +36,7 @@
 #include "engine/internal/engine.h"
 #include "engine/internal/error.h"
 #include "engine/internal/scene.h"
+#include "engine/internal/text_file.h"
 #include "engine/registry.h"
 #include "engine/script.h"
 
@@ -285,19 +286,11 @@ public:
 
 private:
     json parse() {
-        std::ifstream in(file_, std::ios::binary);
-        if (!in) throw SceneError(file_ + ": cannot open the scene file");
-        // Read in pieces, and no further than the limit: whatever the file is (a device that
-        // never ends), that tells whether it is too large.
-        std::string text;
-        char piece[1 << 16];
-        while (in.read(piece, sizeof piece) || in.gcount() > 0) {
-            text.append(piece, size_t(in.gcount()));
-            if (text.size() > size_t(kMaxFileBytes))
-                throw SceneError(file_ + ": the scene file is larger than " +
-                                 std::to_string(kMaxFileBytes >> 20) + " MiB");
-        }
-        if (in.bad()) throw SceneError(file_ + ": cannot read the scene file");
+        // Plain files only, read no further than the limit: a FIFO would hang the open and a
+        // device may never end.
+        std::string text, why;
+        if (!readWholeFile(file_, size_t(kMaxFileBytes), text, why))
+            throw SceneError(file_ + ": the scene file " + why);
         checkDepth(text);
         try {
             return json::parse(text);
@@ -489,9 +482,14 @@ private:
 
     void wireValue(Script& s, const FieldInfo& fi, size_t i, const json& v, const Where& w) {
         switch (fi.kind) {
-            case ValueKind::Int:
-                *static_cast<int32_t*>(fi.address(s, i)) = integer(v, w);
+            case ValueKind::Int: {
+                const int n = integer(v, w);
+                if (n < fi.least || n > fi.most)
+                    w.fail("holds whole numbers from " + std::to_string(fi.least) + " to " +
+                           std::to_string(fi.most) + ", found " + std::to_string(n));
+                *static_cast<int32_t*>(fi.address(s, i)) = n;
                 return;
+            }
             case ValueKind::Float:
                 *static_cast<float*>(fi.address(s, i)) = number(v, w);
                 return;
@@ -735,6 +733,7 @@ void readUiRect(ComponentRead& r) {
     r.fields.opt("color", u.color);
     r.fields.opt("image", u.image);
     r.fields.opt("blocks", u.blocks);
+    r.fields.opt("notice", u.notice);
 }
 
 void readText(ComponentRead& r) {

@@ -16,7 +16,8 @@
 // (a puzzle solved, a scene left) can afford.
 //
 // Damage. Only a file that was opened and found damaged is set aside: one that is not a
-// database, fails integrity_check, or holds something other than our table. It is renamed to
+// database, fails integrity_check, or holds anything besides our table and its key's index (a
+// trigger, a view, another table, an index of its own). It is renamed to
 // store.sqlite.damaged-YYYYmmdd-HHMMSS (a -2, -3, ... is added rather than replace an older
 // one), its -journal/-wal/-shm go with it, and a new empty store takes its place. A file that
 // cannot be opened, read or locked (another program holds it, no rights, a link in its place)
@@ -26,10 +27,16 @@
 // Waiting saves. A write that fails (the file is locked, the disk is full) does not end saving:
 // the file is left as it last was (an open group is rolled back), the map keeps the newest
 // story, and the next save point writes the whole map in one transaction; so does closing the
-// store when the game quits. The log says once that a save is waiting and once that it landed.
+// store when the game quits. The log says once that a save is waiting and once that it landed,
+// or, at quit, that the newest story could not be kept and where it was to go.
 //
-// One copy at a time. The store holds the data folder's lock (FolderLock) while it is open; a
-// second copy of the game on the same folder plays on in memory and never touches the file.
+// A file taken from under the game. Before each save the store looks at its path: a store file
+// removed or renamed over while the game runs is noticed there, and the story is written whole
+// into a new file at the same path (its old handle would only write into a file no one reads).
+//
+// One copy at a time. The store holds the data folder's lock (FolderLock) while it is open and
+// confirms it before each save; a copy that cannot take it, or that finds its lock file removed
+// and taken by another copy or replaced, plays on in memory and never touches the file again.
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <strings.h>
@@ -430,6 +437,28 @@ Failure makeOurTable(Opening& o) {
     return f;
 }
 
+/// Nothing in the file but our table and the index SQLite keeps for its key: a trigger, a view or
+/// a table of someone else's would run or grow with every save (a trigger that empties kv after
+/// each insert makes every save land in an empty file). A file that holds more is not ours.
+Failure checkSchemaIsOurs(Opening& o) {
+    sqlite3* db = o.db.get();
+    Stmt all = prepare(db, "SELECT type, name, tbl_name, sql IS NULL FROM sqlite_schema");
+    if (!all) return readFailure(db, sqlite3_extended_errcode(db));
+    int rc;
+    while ((rc = sqlite3_step(all.get())) == SQLITE_ROW) {
+        const std::string type = columnText(all.get(), 0), name = columnText(all.get(), 1),
+                          table = columnText(all.get(), 2);
+        const bool automatic = sqlite3_column_int(all.get(), 3) != 0;
+        if (type == "table" && name == "kv") continue;
+        // A kv made with rowids (by hand, or by another tool) keeps its key in an index of SQLite's own.
+        if (type == "index" && table == "kv" && automatic && name.rfind("sqlite_autoindex_kv_", 0) == 0)
+            continue;
+        return {Fault::InFile, "holds a " + type + " " + shownKey(name) + " besides the story's table"};
+    }
+    if (rc != SQLITE_DONE) return readFailure(db, rc);
+    return {};
+}
+
 Failure checkTableShape(Opening& o) {
     sqlite3* db = o.db.get();
     Stmt find = prepare(db, "SELECT type FROM sqlite_schema WHERE name = 'kv'");
@@ -489,8 +518,9 @@ Failure prepareStatements(Opening& o) {
     return {Fault::Elsewhere, "cannot be written (" + dbError(o.db.get()) + ")"};
 }
 
-constexpr Check kChecks[] = {lookAtTheFile, openWithSqlite,  checkIntegrity, useRollbackJournal,
-                             makeOurTable,  checkTableShape, readValues,     prepareStatements};
+constexpr Check kChecks[] = {lookAtTheFile,      openWithSqlite,    checkIntegrity,
+                             useRollbackJournal, checkSchemaIsOurs, makeOurTable,
+                             checkTableShape,    readValues,        prepareStatements};
 
 /// Opens the store at `path`, creating an empty one when there is none, and checks all of it.
 Failure tryOpen(Opening& o) {
@@ -506,6 +536,75 @@ Failure tryOpen(Opening& o) {
     return {};
 }
 
+/// The file's identity when it was opened, to tell at a save point whether the path still leads
+/// to it.
+struct FileId {
+    dev_t dev = 0;
+    ino_t ino = 0;
+};
+
+/// Why the file at `path` is no longer the one opened as `id`, or empty while it is.
+std::string goneFrom(const std::string& path, const FileId& id) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0)
+        return errno == ENOENT ? "was removed while the game ran"
+                               : "cannot be looked at (" + errnoText(errno) + ")";
+    if (st.st_dev != id.dev || st.st_ino != id.ino) return "was replaced by another file while the game ran";
+    return {};
+}
+
+FileId idOf(const std::string& path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return {};
+    return {st.st_dev, st.st_ino};
+}
+
+/// The outcome of opening the file at a path with every check, setting aside a damaged one.
+struct Opened {
+    bool ok = false;
+    std::string said;        ///< what the log is to say: the damage set aside, or why it cannot be used
+    bool untouched = false;  ///< not used, and left exactly as it was found
+};
+
+/// Opens the store file at `o.path` as `shown`, waiting up to `waitMs` for another program's
+/// lock. A file found damaged is moved aside and an empty store started in its place.
+Opened openFile(Opening& o, const std::string& shown, int waitMs, Log& log) {
+    const std::string path = o.path;
+    Failure f = tryOpen(o);
+    // Another program holding the file for a moment (a backup, a database shell) delays the
+    // reading of the saved story, within a bound; it never hides it.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    if (f.fault == Fault::Busy && waitMs > 0) {
+        log.error("store: " + shown + " is held by another program; waiting for it to read the saved story");
+        while (f.fault == Fault::Busy && std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(kRetryPauseMs));
+            o = Opening{};
+            o.path = path;
+            f = tryOpen(o);
+        }
+    }
+    if (f.fault == Fault::None) {
+        if (!o.dropped.empty()) {
+            std::string keys;
+            for (const std::string& k : o.dropped) keys += (keys.empty() ? "" : ", ") + shownKey(k);
+            log.error("store: " + shown + " holds values the game never stores, taken as absent: " + keys);
+        }
+        return {true, {}};
+    }
+    if (f.fault != Fault::InFile) return {false, shown + " " + f.why, true};
+
+    std::string aside, err;
+    if (!moveAside(path, aside, err))
+        return {false, shown + " " + f.why + " and cannot be moved aside (" + err + ")"};
+    o = Opening{};
+    o.path = path;
+    Failure again = tryOpen(o);
+    if (again.fault != Fault::None)
+        return {false, shown + " " + f.why + "; moved it to " + aside +
+                           ", but a new store cannot be started either (" + again.why + ")"};
+    return {true, shown + " " + f.why + "; moved it to " + aside + " and started an empty store"};
+}
+
 class SqliteStore final : public Store {
 public:
     SqliteStore(Opening&& o, std::string shownPath, std::unique_ptr<FolderLock> lock, Log& log)
@@ -514,6 +613,8 @@ public:
           s_(std::move(o.stmts)),
           values_(std::move(o.values)),
           path_(std::move(shownPath)),
+          realPath_(o.path),
+          id_(idOf(realPath_)),
           log_(log) {}
 
     ~SqliteStore() override {
@@ -521,9 +622,12 @@ public:
         if (depth_ > 0) {
             depth_ = 1;
             commitGroup();
-        } else if (waiting_) {
+        } else if (waiting_ && fileStillOurs()) {
             writeEverything();  // the game is quitting: one more try for the waiting save
         }
+        if (waiting_ && !detached_)
+            log_.error("store: the newest story could not be kept: it was to be written to " + path_ + " (" +
+                       lastError_ + "); the file holds the story of the last save that was written");
     }
 
     int get(std::string_view key) const override {
@@ -534,7 +638,9 @@ public:
 
     void set(std::string_view key, int value) override {
         auto it = values_.find(key);
-        if (it != values_.end() && it->second == value) return;  // spare the disk a no-op commit
+        // Outside a group an unchanged value spares the disk a commit; inside one every value is
+        // written, so that the file holds the whole group whatever was done to it since.
+        if (it != values_.end() && it->second == value && depth_ == 0) return;
         if (it == values_.end())
             values_.emplace(std::string(key), value);
         else
@@ -549,8 +655,8 @@ public:
 
     void remove(std::string_view key) override {
         auto it = values_.find(key);
-        if (it == values_.end()) return;
-        values_.erase(it);
+        if (it == values_.end() && depth_ == 0) return;
+        if (it != values_.end()) values_.erase(it);
         write([&] {
             bindKey(s_.erase.get(), key);
             return run(s_.erase.get());
@@ -558,7 +664,7 @@ public:
     }
 
     void clear() override {
-        if (values_.empty()) return;
+        if (values_.empty() && depth_ == 0) return;
         values_.clear();
         write([&] { return run(s_.wipe.get()); });
     }
@@ -573,7 +679,9 @@ public:
     // Groups are meant not to nest; if one is opened inside another anyway, the inner one
     // simply becomes part of the outer, which commits at its end.
     void beginGroup() override {
-        if (depth_++ > 0 || waiting_) return;  // a waiting save writes everything at the end instead
+        if (depth_++ > 0) return;
+        if (!fileStillOurs()) return;  // the end of the group writes everything, if it may
+        if (waiting_) return;          // a waiting save writes everything at the end instead
         if (!run(s_.begin.get())) startWaiting();
     }
 
@@ -582,7 +690,7 @@ public:
         // A group whose own write just failed has already waited for the lock once: trying
         // again at once would only double the stall. The next save point writes it.
         if (waiting_ && !failedInGroup_) {
-            writeEverything();
+            if (!detached_ && db_) writeEverything();
         } else if (!waiting_ && !run(s_.commit.get())) {
             startWaiting();
         }
@@ -596,22 +704,82 @@ private:
     /// group (or this change itself, outside a group) writes the whole map instead.
     template <class Change>
     void write(Change&& change) {
+        if (depth_ == 0 && !fileStillOurs()) return;
         if (waiting_) {
-            if (depth_ == 0) writeEverything();
+            if (depth_ == 0 && !detached_ && db_) writeEverything();
             return;
         }
         if (!change()) startWaiting();
     }
 
+    /// Looked at before each save: the folder is still ours alone and the path still leads to the
+    /// file that was opened. A lock file removed or replaced under the game that cannot be locked
+    /// again stops all writing for good (another copy may be writing now). A store file removed or
+    /// replaced is opened again at its path (made new where there is none) and the whole story is
+    /// written into it. False while nothing may be written.
+    bool fileStillOurs() {
+        if (detached_) return false;
+        if (!lock_->confirm()) {
+            detached_ = true;
+            waiting_ = true;
+            s_ = Statements{};
+            db_.reset();
+            log_.error("store: the lock file " + lock_->path() + " is no longer the one this copy holds (" +
+                       lock_->reason() +
+                       "), so it cannot tell whether another copy of the game is using the folder; it plays "
+                       "on without saving and leaves the saved story alone");
+            return false;
+        }
+        if (db_) gone_ = goneFrom(realPath_, id_);
+        const std::string why = gone_;
+        if (why.empty()) return true;
+        // The old file is gone from its path: its handle writes nowhere anyone will read.
+        s_ = Statements{};
+        db_.reset();
+        Opening o;
+        o.path = realPath_;
+        Opened opened = openFile(o, path_, 0, log_);
+        if (!opened.ok) {
+            lastError_ = "it " + why + ", and " + opened.said;
+            waiting_ = true;
+            if (!waitLogged_) {
+                waitLogged_ = true;
+                log_.error("store: " + path_ + " " + why + ", and a new one cannot be made there (" +
+                           opened.said +
+                           "); the game plays on and tries again at the next save point and when it quits");
+            }
+            return false;
+        }
+        if (!opened.said.empty()) log_.error("store: " + opened.said);
+        db_ = std::move(o.db);
+        s_ = std::move(o.stmts);
+        id_ = idOf(realPath_);
+        gone_.clear();
+        // What the new file holds is not the story the game plays: the whole map goes into it.
+        waiting_ = true;
+        failedInGroup_ = false;
+        waitLogged_ = true;  // this line says it; the write that lands says the rest
+        lastError_ = "it " + why;
+        log_.error("store: " + path_ + " " + why + "; the story is written to a new file there");
+        return true;
+    }
+
     bool run(sqlite3_stmt* s) {
         int rc = sqlite3_step(s);
-        if (rc != SQLITE_DONE) lastError_ = dbError(db_.get());
+        if (rc != SQLITE_DONE) lastError_ = writeError(rc);
         sqlite3_reset(s);
         return rc == SQLITE_DONE;
     }
 
+    /// SQLite's words for a failed write, or the real cause where they would mislead: a file
+    /// removed or renamed over under an open handle reads as "a readonly database".
+    std::string writeError(int rc) const {
+        if (rc == SQLITE_READONLY_DBMOVED) return "the file was removed or replaced while the game ran";
+        return dbError(db_.get());
+    }
+
     void rollbackIfOpen() {
-        if (!sqlite3_get_autocommit(db_.get())) run(s_.rollback.get());
+        if (db_ && !sqlite3_get_autocommit(db_.get())) run(s_.rollback.get());
     }
 
     // A failed write leaves the file as it was before it: an open group is rolled back, so the
@@ -647,16 +815,20 @@ private:
     }
 
     std::unique_ptr<FolderLock> lock_;  // declared first, let go last
-    Db db_;
+    Db db_;                             // null once the file is given up
     Statements s_;
     Values values_;
-    std::string path_;
+    std::string path_;      // as the player gave it, for messages
+    std::string realPath_;  // with no link left in it, for SQLite and the checks
+    FileId id_;             // the file opened at realPath_
+    std::string gone_;      // how that file left its path, until a new one is open there
     Log& log_;
     std::string lastError_;
     int depth_ = 0;
     bool waiting_ = false;        // the file is behind the map; the next save point writes it all
     bool waitLogged_ = false;     // the log has said so for this stretch of waiting
     bool failedInGroup_ = false;  // the open group's own write failed
+    bool detached_ = false;       // the folder may have another writer now: never write again
 };
 
 }  // namespace
@@ -672,59 +844,33 @@ std::unique_ptr<Store> openStore(const std::string& dir, Log& log) {
     const std::string shown = joinPath(dir, kFileName);
     const std::string real = realDir(dir);
 
+    // Only a copy that holds the folder's lock may touch the file: one that cannot tell whether it
+    // is alone on the folder plays on in memory, as a second copy does.
     auto lock = std::make_unique<FolderLock>(real);
     if (lock->state() == FolderLock::State::TakenByOther) {
         log.error("store: another copy of the game is using " + dir +
                   "; this one plays on without saving and leaves the saved story alone");
         return makeMemoryStore();
     }
+    if (lock->state() != FolderLock::State::Held) {
+        log.error("store: the lock file " + joinPath(dir, "store.lock") + " cannot be taken (" +
+                  lock->reason() + "), so this copy cannot tell whether another copy of the game is using " +
+                  dir + "; it plays on without saving and leaves the saved story alone");
+        return makeMemoryStore();
+    }
 
     Opening o;
     o.path = joinPath(real, kFileName);
-    Failure f = tryOpen(o);
-    // Another program holding the file for a moment (a backup, a database shell) delays the
-    // reading of the saved story, within a bound; it never hides it.
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartupWaitMs);
-    if (f.fault == Fault::Busy) {
-        log.error("store: " + shown + " is held by another program; waiting for it to read the saved story");
-        while (f.fault == Fault::Busy && std::chrono::steady_clock::now() < giveUp) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(kRetryPauseMs));
-            o = Opening{};
-            o.path = joinPath(real, kFileName);
-            f = tryOpen(o);
-        }
-    }
-    if (f.fault == Fault::None) {
-        if (!o.dropped.empty()) {
-            std::string keys;
-            for (const std::string& k : o.dropped) keys += (keys.empty() ? "" : ", ") + shownKey(k);
-            log.error("store: " + shown + " holds values the game never stores, taken as absent: " + keys);
-        }
-        return std::make_unique<SqliteStore>(std::move(o), shown, std::move(lock), log);
-    }
-    if (f.fault != Fault::InFile) {
-        log.error("store: " + shown + " " + f.why +
-                  "; the game plays on without it, leaves it untouched, and does not save this time");
+    Opened opened = openFile(o, shown, kStartupWaitMs, log);
+    if (!opened.ok) {
+        log.error("store: " + opened.said +
+                  (opened.untouched
+                       ? "; the game plays on without it, leaves it untouched, and does not save this time"
+                       : "; the game plays on, but progress is not saved"));
         return makeMemoryStore();
     }
-
-    std::string aside;
-    if (!moveAside(o.path, aside, err)) {
-        log.error("store: " + shown + " " + f.why + " and cannot be moved aside (" + err +
-                  "); the game plays on, but progress is not saved");
-        return makeMemoryStore();
-    }
-    Opening fresh;
-    fresh.path = o.path;
-    Failure again = tryOpen(fresh);
-    if (again.fault != Fault::None) {
-        log.error("store: " + shown + " " + f.why + "; moved it to " + aside +
-                  ", but a new store cannot be started either (" + again.why +
-                  "); the game plays on, but progress is not saved");
-        return makeMemoryStore();
-    }
-    log.error("store: " + shown + " " + f.why + "; moved it to " + aside + " and started an empty store");
-    return std::make_unique<SqliteStore>(std::move(fresh), shown, std::move(lock), log);
+    if (!opened.said.empty()) log.error("store: " + opened.said);
+    return std::make_unique<SqliteStore>(std::move(o), shown, std::move(lock), log);
 }
 
 }  // namespace engine

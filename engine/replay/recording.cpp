@@ -50,9 +50,9 @@ void Recording::scenarioLine(int64_t frame, std::string line) {
 namespace {
 
 constexpr std::string_view kMagic = "seven-pieces recording";
-/// The format this build writes. Format 2 added the key lines; a format-1 file (which has none)
-/// is still read, so recordings made before keys were recorded keep replaying.
-constexpr int kFormat = 2;
+/// The format this build writes. Format 2 added the key lines; format 3 the build's commit on the
+/// version line. Older files are still read, so recordings made before keep replaying.
+constexpr int kFormat = 3;
 constexpr int kOldestFormat = 1;
 /// The most frames a recording may span: frame × 10⁶ ticks must fit the game clock.
 constexpr int64_t kMostFrames = std::numeric_limits<int64_t>::max() / kTicksPerSecond;
@@ -174,8 +174,8 @@ void need(const std::vector<std::string_view>& w, size_t fewest, size_t most, co
 enum class Header { Version, Seed, Steps, Body };
 
 struct Reader {
-    std::string_view version;
-    int format = kFormat;  ///< the file's, from its first line
+    std::string_view version, commit;  ///< the reader's build
+    int format = kFormat;              ///< the file's, from its first line
     Recording rec;
     Header next = Header::Version;
     std::set<std::string> keys;
@@ -189,11 +189,23 @@ struct Reader {
             throw Bad{std::string("expected the '") + expected + "' line, found " + shown(w[0])};
         switch (next) {
             case Header::Version:
-                need(w, 2, 2, "version VERSION");
-                if (w[1] != version)
-                    throw Bad{"made by version " + shown(w[1]) + " of the game; this is version " +
-                              shown(version) + ", and a recording replays only on the version that made it"};
+                if (format >= 3)
+                    need(w, 3, 3, "version VERSION COMMIT");
+                else
+                    need(w, 2, 2, "version VERSION");
                 rec.version = std::string(w[1]);
+                if (format >= 3) rec.commit = decodeName(w[2]);
+                if (rec.version != version || rec.commit != commit) {
+                    const std::string made =
+                        rec.commit.empty() ? "made by version " + shown(w[1]) +
+                                                 " of the game, by a build older than recordings that name "
+                                                 "their commit"
+                                           : "made by version " + shown(w[1]) + " (commit " +
+                                                 shown(rec.commit) + ") of the game";
+                    rec.otherBuild = made + "; this is version " + shown(version) + " (commit " +
+                                     shown(commit) +
+                                     "), so the replay may go another way; it is tried all the same";
+                }
                 break;
             case Header::Seed:
                 need(w, 2, 2, "seed N");
@@ -322,7 +334,7 @@ std::string writeRecording(const Recording& r) {
     };
     line(std::string(kMagic) + " " + std::to_string(kFormat));
     out += "# Every input of one run of Seven Pieces, stamped with its frame: seven-pieces --replay FILE\n";
-    line("version " + r.version);
+    line("version " + r.version + " " + encodeName(r.commit));
     line("seed " + std::to_string(r.seed));
     line("steps " + std::to_string(r.stepsPerSecond));
     for (const auto& [key, value] : r.store) line("store " + encodeName(key) + " " + std::to_string(value));
@@ -357,9 +369,11 @@ std::string writeRecording(const Recording& r) {
     return out;
 }
 
-std::variant<Recording, RecordingError> readRecording(std::string_view text, std::string_view version) {
+std::variant<Recording, RecordingError> readRecording(std::string_view text, std::string_view version,
+                                                      std::string_view commit) {
     Reader reader;
     reader.version = version;
+    reader.commit = commit;
     int lineNumber = 0;
     size_t at = 0;
     try {
@@ -390,6 +404,7 @@ std::variant<Recording, RecordingError> readRecording(std::string_view text, std
             if (w.empty() || w[0][0] == '#') continue;  // blank lines and comments are not counted
             if (reader.ended) throw Bad{"nothing but comments may follow the end line"};
             if (reader.next != Header::Body) {
+                if (reader.next == Header::Version) reader.rec.versionLine = lineNumber;
                 reader.headerLine(w);
             } else if (w[0] == "store") {
                 reader.storeLine(w);

@@ -1,5 +1,5 @@
 // A recording: every input one run of the game received, each stamped with its frame, with the
-// seed, the steps per second, the build's version and the store as the run found it. Written as
+// seed, the steps per second, the build's version and commit and the store as the run found it. Written as
 // a small text file a player can attach to a bug report (docs/recording.md describes it), read
 // back for `--replay`. Reading is a pure function of the text, so that a fuzz target can call it.
 #pragma once
@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/build_info.h"
 #include "engine/input.h"
 
 namespace engine {
@@ -36,7 +37,12 @@ struct RecordedInput {
 };
 
 struct Recording {
-    std::string version;  ///< the build's version that made it; another build refuses it
+    std::string version;  ///< the version of the build that made it
+    std::string commit;   ///< the commit of that build; empty in a recording from before they named it
+    /// Set by reading when the recording was made by another build than the reader's: what a
+    /// replay says first ("made by version ... of the game; this is ..."), before it tries anyway.
+    std::string otherBuild;
+    int versionLine = 0;  ///< where a read recording has its version line
     uint64_t seed = 1;
     int stepsPerSecond = 60;
     /// The store as the run found it (key, value), in key order.
@@ -63,11 +69,13 @@ struct RecordingError {
     std::string message;
 };
 
-/// Reads a recording made by the build whose version is `version`. A recording of another
-/// format or version, a line of an unknown kind or bad form, inputs out of frame order, a file
-/// cut short or one whose check sum does not match its lines is an error naming the line. The
-/// check sum covers every line but blank ones and comments, so those may be added; nothing else
-/// may change. Scenario lines are checked for their form here, not for what they name.
-std::variant<Recording, RecordingError> readRecording(std::string_view text, std::string_view version);
+/// Reads a recording. A recording of another format, a line of an unknown kind or bad form,
+/// inputs out of frame order, a file cut short or one whose check sum does not match its lines
+/// is an error naming the line. The check sum covers every line but blank ones and comments, so
+/// those may be added; nothing else may change. Scenario lines are checked for their form here,
+/// not for what they name. One made by another build than this (`version`, `commit`) is read
+/// all the same, with `otherBuild` saying so: it may replay, or go another way.
+std::variant<Recording, RecordingError> readRecording(std::string_view text, std::string_view version,
+                                                      std::string_view commit = buildCommit());
 
 }  // namespace engine

@@ -8,12 +8,14 @@
 
 #include "engine/internal/engine.h"
 #include "engine/internal/state.h"
+#include "engine/internal/text_file.h"
 #include "engine/scenario/scenario.h"
 
 namespace engine {
 
 void startRecording(Engine& engine, Recording& recording, std::string version, uint64_t seed) {
     recording.version = std::move(version);
+    recording.commit = std::string(buildCommit());
     recording.seed = seed;
     recording.stepsPerSecond = engine.clock().stepsPerSecond;
     // The saved story the run starts from decides what Continue and every save point do.
@@ -43,28 +45,14 @@ bool saveRecording(const Recording& recording, const std::string& file, std::str
 
 std::optional<Recording> loadRecording(const std::string& file, std::string_view version,
                                        std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file + ": cannot open the recording";
-        return std::nullopt;
-    }
-    std::string text;
-    char buf[1 << 16];
-    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
-        text.append(buf, size_t(in.gcount()));
-        if (text.size() > kMostRecordingBytes) {
-            error = file + ": more than " + std::to_string(kMostRecordingBytes >> 20) +
-                    " MiB, far more than a recording holds";
-            return std::nullopt;
-        }
-    }
-    if (in.bad()) {
-        error = file + ": the recording cannot be read";
+    std::string text, why;
+    if (!readWholeFile(file, kMostRecordingBytes, text, why)) {
+        error = printable(file + ": the recording " + why);
         return std::nullopt;
     }
     auto read = readRecording(text, version);
     if (auto* bad = std::get_if<RecordingError>(&read)) {
-        error = file + ":" + std::to_string(bad->line) + ": " + bad->message;
+        error = printable(file + ":" + std::to_string(bad->line) + ": " + bad->message);
         return std::nullopt;
     }
     return std::get<Recording>(std::move(read));
@@ -126,6 +114,11 @@ void repeat(Engine& engine, const ScenarioHooks& hooks, const RecordedInput& in)
 
 int replay(Engine& engine, const ScenarioHooks& hooks, const Recording& recording, const std::string& file,
            std::ostream& out, std::ostream& err) {
+    // Another build may have changed what the inputs do: said before anything is played, so that a
+    // replay that goes another way is read with that in mind.
+    if (!recording.otherBuild.empty())
+        err << printable(file + ":" + std::to_string(recording.versionLine) + ": " + recording.otherBuild)
+            << "\n";
     auto wallStart = std::chrono::steady_clock::now();
     const auto& inputs = recording.inputs;
     size_t next = 0;
@@ -147,7 +140,8 @@ int replay(Engine& engine, const ScenarioHooks& hooks, const Recording& recordin
             engine.runFrame();
         }
     } catch (const WentAnotherWay& w) {
-        err << file << ":" << w.line << ": the replay went another way: " << w.what << "\n";
+        err << printable(file + ":" + std::to_string(w.line) + ": the replay went another way: " + w.what)
+            << "\n";
         return 1;
     }
     // What `print frame` and `print hash` would print, through the very same paths.

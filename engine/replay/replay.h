@@ -16,7 +16,8 @@ namespace engine {
 class Engine;
 
 /// Starts recording every input `engine` receives, before its first scene loads: the header
-/// holds `version`, `seed`, the engine's steps per second and the store as it is now.
+/// holds `version`, this build's commit, `seed`, the engine's steps per second and the store as
+/// it is now.
 void startRecording(Engine& engine, Recording& recording, std::string version, uint64_t seed);
 /// Stops recording: the frame and the state hash the run ends on.
 void finishRecording(Engine& engine, Recording& recording);
@@ -26,7 +27,7 @@ bool saveRecording(const Recording& recording, const std::string& file, std::str
 /// The most bytes a recording file may have (an hour of steady tapping takes well under 1 MiB).
 constexpr size_t kMostRecordingBytes = size_t(64) << 20;
 
-/// Reads a recording made by the build of `version`; null with "FILE:LINE: what is wrong" in
+/// Reads a recording for this build, of `version`; null with "FILE:LINE: what is wrong" in
 /// `error` when the file cannot be read or is not one this build can replay.
 std::optional<Recording> loadRecording(const std::string& file, std::string_view version, std::string& error);
 
@@ -34,7 +35,8 @@ std::optional<Recording> loadRecording(const std::string& file, std::string_view
 /// runs on a fresh data folder). Before the first scene loads. False with the reason otherwise.
 bool restoreStore(Engine& engine, const Recording& recording, std::string& error);
 
-/// Plays the recording (read from `file`) on `engine`, whose first scene has just loaded: before
+/// Plays the recording (read from `file`) on `engine`, whose first scene has just loaded. A
+/// recording of another build is said first, on `err` ("FILE:LINE: made by version ..."). Before
 /// each frame the inputs stamped with it, up to the frame the recorded run ended on. Then prints
 /// `frame = N` and `hash = H` to `out`, exactly as the scenario lines `print frame` and
 /// `print hash` print them. Returns 0 when the replay ends where the recorded run did; 1, with

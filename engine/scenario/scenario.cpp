@@ -10,6 +10,7 @@
 
 #include "engine/internal/engine.h"
 #include "engine/internal/error.h"
+#include "engine/internal/text_file.h"
 #include "engine/replay/recording.h"
 
 namespace engine {
@@ -332,10 +333,12 @@ public:
                 holds(parseExpr(tt, 1, tt.size()), v);
             }
         } catch (const ScenarioLookupError& e) {
-            out_ << text << " = (" << e.what() << ")\n";
+            out_ << printable(text + " = (" + e.what() + ")") << "\n";
             return;
         }
-        out_ << text << " = " << (lookupError_.empty() ? v.show() : "(" + lookupError_ + ")") << "\n";
+        // A value may be text from a scene file: shown, never played to the terminal.
+        out_ << printable(text + " = " + (lookupError_.empty() ? v.show() : "(" + lookupError_ + ")"))
+             << "\n";
     }
 
     void press(const Tokens& t) {
@@ -678,23 +681,32 @@ int checkScenario(std::istream& in, double mostSeconds) {
     }
 }
 
+bool readScenarioFile(const std::string& file, std::string& text, std::string& error, size_t limit) {
+    std::string why;
+    if (readWholeFile(file, limit, text, why)) return true;
+    error = file + ": the scenario " + why;
+    return false;
+}
+
 ScenarioOutcome runScenario(Engine& engine, const ScenarioHooks& hooks, const std::string& file,
                             std::ostream& out, std::ostream& err) {
     ScenarioOutcome outcome;
-    std::ifstream in(file);
-    if (!in) {
-        err << file << ": cannot open the scenario\n";
-        outcome.exitCode = 2;
+    // Every message below may quote the file's name, its lines or the scene's text: shown, never
+    // played to the terminal.
+    auto fail = [&](int code, const std::string& message) {
+        err << printable(message) << "\n";
+        outcome.exitCode = code;
         return outcome;
-    }
+    };
+    std::string text, why;
+    if (!readScenarioFile(file, text, why)) return fail(2, why);
+    std::istringstream in(text);
     const Limits limits{Clock::capacitySeconds(engine.clock().stepsPerSecond) - engine.clock().time()};
     std::vector<Line> lines;
     try {
         lines = readLines(in, limits);
     } catch (const BadLine& b) {
-        err << file << ":" << b.number << ": " << b.what << "\n";
-        outcome.exitCode = 2;
-        return outcome;
+        return fail(2, file + ":" + std::to_string(b.number) + ": " + b.what);
     }
     auto wallStart = std::chrono::steady_clock::now();
     Runner runner(engine, hooks, limits, out);
@@ -703,17 +715,12 @@ ScenarioOutcome runScenario(Engine& engine, const ScenarioHooks& hooks, const st
             (runner.*line.command->run)(line.tokens);
             ++outcome.lines;
         } catch (const LineFailed& f) {
-            err << file << ":" << line.number << ": expected " << f.expected << ", found " << f.found << "\n";
-            outcome.exitCode = 1;
-            return outcome;
+            return fail(1, file + ":" + std::to_string(line.number) + ": expected " + f.expected +
+                               ", found " + f.found);
         } catch (const ScenarioSyntaxError& e) {
-            err << file << ":" << line.number << ": " << e.what() << "\n";
-            outcome.exitCode = 2;
-            return outcome;
+            return fail(2, file + ":" + std::to_string(line.number) + ": " + e.what());
         } catch (const SceneError& e) {
-            err << e.what() << "\n";
-            outcome.exitCode = 2;
-            return outcome;
+            return fail(2, e.what());
         }
     }
     auto wall =

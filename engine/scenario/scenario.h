@@ -6,6 +6,7 @@
 // 2 a line that cannot be understood, or a scene error.
 #pragma once
 
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 
@@ -20,6 +21,16 @@ struct ScenarioOutcome {
     int lines = 0;  ///< command lines run
 };
 
+/// The largest scenario file read, as for scene files: the walkthrough is about 30 KB.
+constexpr size_t kMostScenarioBytes = size_t(8) << 20;
+
+/// Reads a scenario file whole: a plain file of at most `limit` bytes. False, with a message
+/// naming the file, for anything else (a FIFO or a device is refused unread; a read that fails
+/// part-way is a failure, not the file's end).
+bool readScenarioFile(const std::string& file, std::string& text, std::string& error,
+                      size_t limit = kMostScenarioBytes);
+
+/// Runs the scenario in `file`. A file that cannot be read whole is exit 2, as a bad line is.
 ScenarioOutcome runScenario(Engine& engine, const ScenarioHooks& hooks, const std::string& file,
                             std::ostream& out, std::ostream& err);
 

@@ -157,10 +157,10 @@ public:
             case ValueKind::Int: {
                 // Rounded to the nearest whole number; one the field cannot hold is refused.
                 double n = std::round(numeric(v));
-                if (!(n >= std::numeric_limits<int32_t>::min() && n <= std::numeric_limits<int32_t>::max()))
-                    throw ScenarioSyntaxError("field '" + f_.name +
-                                              "' holds whole numbers from -2147483648 to " +
-                                              "2147483647, given " + v.show());
+                if (!(n >= f_.least && n <= f_.most))
+                    throw ScenarioSyntaxError("field '" + f_.name + "' holds whole numbers from " +
+                                              std::to_string(f_.least) + " to " + std::to_string(f_.most) +
+                                              ", given " + v.show());
                 *static_cast<int32_t*>(f_.address(s_, i)) = int32_t(n);
                 return;
             }

@@ -46,6 +46,11 @@ TEST(Recital, TheSceneWiresTheKioskWithPiecesOfRealLength) {
     GameScene g;
     auto& k = g.script<game::dklp>();
     ASSERT_NE(k.source(), nullptr) << "the kiosk's own object carries the source";
+    // The object a tap on the kiosk finds is the one that plays: the recital player and its
+    // source sit on it, not on another object at the same spot.
+    EXPECT_EQ(k.object().name(), "DKLPK");
+    EXPECT_EQ(&k.source()->object(), &k.object());
+    EXPECT_EQ(g.pl->_dklp, &k);
     ASSERT_GE(k.audioClips.size(), 8u);
     for (auto* piece : k.audioClips) {
         ASSERT_NE(piece, nullptr);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <random>
 #include <sstream>
@@ -307,6 +308,49 @@ TEST_F(ClubShooter, TenHitsEndTheGameAndThreeSecondsLaterItStartsAgain) {
     EXPECT_EQ(spawners(), 1u);
 }
 
+// Before the next round the notice says how the round ended and the best round so far: the
+// best of every round lost or left since the scene loaded, higher or lower than this one.
+TEST_F(ClubShooter, TheEndOfARoundSaysItsScoreAndTheBestSoFar) {
+    emptySpawnPoints();
+    open();
+    auto* words = ship->gameover->get<engine::TextLabel>();
+    ASSERT_NE(words, nullptr);
+    auto loseAt = [&](int32_t points) {
+        runFor(0.1);
+        score->score = points;
+        ship->health = 10;
+        enemyAt(shipAt());
+        eng->runFrame();
+        EXPECT_TRUE(ship->gameover->activeSelf());
+        return words->text;
+    };
+    struct Round {
+        int32_t score;
+        const char *says, *best;
+    };
+    const Round rounds[] = {{700, "You scored 700.", "Best so far: 700."},
+                            {2500, "You scored 2500.", "Best so far: 2500."},
+                            {0, "You scored 0.", "Best so far: 2500."}};
+    for (const Round& r : rounds) {
+        SCOPED_TRACE(r.score);
+        const std::string said = loseAt(r.score);
+        EXPECT_NE(said.find(r.says), std::string::npos) << said;
+        EXPECT_NE(said.find(r.best), std::string::npos) << said;
+        EXPECT_EQ(said.find('{'), std::string::npos) << said;
+        runFor(3.1);  // the notice goes with the restart, as ever
+        EXPECT_FALSE(ship->gameover->activeSelf());
+        EXPECT_EQ(score->score, 0);
+    }
+    // A round left at 4000 counts as well.
+    runFor(0.1);
+    score->score = 4000;
+    runFor(0.1);
+    ship->StopUIGame();
+    open();
+    EXPECT_NE(loseAt(100).find("Best so far: 4000."), std::string::npos);
+    EXPECT_EQ(ship->bestScore(), 4000);
+}
+
 TEST_F(ClubShooter, TheIntervalFollowsTheScoreAndKeepsItsValueAtTheRoundFigures) {
     struct Case {
         int32_t score;
@@ -352,6 +396,18 @@ TEST_F(ClubShooter, ABulletHitAddsAHundredAndBothVanish) {
     EXPECT_EQ(eng->scene()->resolve(id), nullptr);
     for (int i = 0; i < 5; ++i) enemyAt(shipAt() + engine::Vec3{0, 20.0f + float(i), 0});
     EXPECT_EQ(eng->scene()->resolve(id), nullptr);
+}
+
+TEST_F(ClubShooter, AScoreAtTheEndOfThirtyTwoBitsStaysThereOnAHit) {
+    emptySpawnPoints();
+    open();
+    runFor(0.1);
+    score->score = INT32_MAX - 50;
+    enemyAt(ship->bullmakePoss->transform().position() + engine::Vec3{0, 0.7f, 0});
+    ship->shootBullet();
+    runFor(0.2);
+    EXPECT_EQ(score->score, INT32_MAX);
+    EXPECT_EQ(ship->scoreText->text, std::to_string(INT32_MAX));
 }
 
 TEST_F(ClubShooter, AnEnemyReachingThePlaneVanishesWithoutScoreOrDamage) {

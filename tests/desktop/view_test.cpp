@@ -395,6 +395,12 @@ UiItem control(float x, float y, float w, float h) {
     return u;
 }
 
+UiItem notice(float x, float y, float w, float h) {
+    UiItem u;
+    u.x = x, u.y = y, u.w = w, u.h = h, u.notice = true;
+    return u;
+}
+
 TEST(Captions, NewestOnTopAndClearOfEveryControl) {
     const std::vector<CaptionLine> lines = {
         {"You",
@@ -416,6 +422,7 @@ TEST(Captions, NewestOnTopAndClearOfEveryControl) {
         {"a wide control across the bottom middle", {control(340, 600, 600, 90)}},
         {"buttons at both sides and the middle",
          {control(1090, 640, 160, 56), control(20, 590, 110, 56), control(560, 650, 160, 50)}},
+        {"the save notice at the bottom middle", {notice(520, 652, 240, 48)}},
     };
     for (const Case& c : cases) {
         for (int size = 0; size < 3; ++size) {

@@ -17,6 +17,7 @@
 #include "engine/internal/scene.h"
 #include "engine/registry.h"
 #include "support/fixture.h"
+#include "window_picture.h"
 
 namespace {
 
@@ -89,25 +90,8 @@ protected:
     }
     /// What the window shows now, as RGB rows; empty (and the test failed) when it could not
     /// be written or read back.
-    struct Shot {
-        int w = 0, h = 0;
-        std::vector<unsigned char> rgb;
-        const unsigned char* at(int x, int y) const {
-            return rgb.data() + (size_t(y) * size_t(w) + size_t(x)) * 3;
-        }
-    };
-    Shot shoot(const char* name) {
-        Shot s;
-        const std::string file = (dir.path() / name).string();
-        std::string error;
-        EXPECT_TRUE(backend->present(file, error)) << error;
-        int n = 0;
-        std::unique_ptr<unsigned char, void (*)(void*)> px(stbi_load(file.c_str(), &s.w, &s.h, &n, 3),
-                                                           stbi_image_free);
-        EXPECT_TRUE(px) << file << ": " << stbi_failure_reason();
-        if (px) s.rgb.assign(px.get(), px.get() + size_t(s.w) * size_t(s.h) * 3);
-        return s;
-    }
+    using Shot = test::Shot;
+    Shot shoot(const char* name) { return test::takePicture(*backend, (dir.path() / name).string()); }
     probe& p() { return *dynamic_cast<probe*>(eng->scene()->scripts()[0]); }
     GameObject& obj(const char* n) { return *eng->scene()->findAny(n); }
     static void click(int x, int y) {

@@ -18,8 +18,8 @@
 
 namespace {
 
-// The game's version (app/main.cpp) that made the seed recordings; a recording of another version
-// is refused on its second line, so the seeds must carry this one to reach the rest of the reader.
+// The game's version that made the seed recordings. A recording of another build reads all the
+// same (with a note), so any version reaches the rest of the reader.
 constexpr std::string_view kVersion = "0.1.0";
 
 [[noreturn]] void fail(const char* what) {
@@ -34,8 +34,9 @@ bool sameFloat(float a, float b) {
 /// Same recording, leaving out where the lines stood in the file (comments and blank lines are
 /// not written back, so the line numbers may move).
 bool same(const engine::Recording& a, const engine::Recording& b) {
-    if (a.version != b.version || a.seed != b.seed || a.stepsPerSecond != b.stepsPerSecond ||
-        a.store != b.store || a.frames != b.frames || a.hash != b.hash || a.inputs.size() != b.inputs.size())
+    if (a.version != b.version || a.commit != b.commit || a.otherBuild != b.otherBuild || a.seed != b.seed ||
+        a.stepsPerSecond != b.stepsPerSecond || a.store != b.store || a.frames != b.frames ||
+        a.hash != b.hash || a.inputs.size() != b.inputs.size())
         return false;
     for (size_t i = 0; i < a.inputs.size(); ++i) {
         const engine::RecordedInput& x = a.inputs[i];

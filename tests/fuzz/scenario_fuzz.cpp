@@ -3,8 +3,18 @@
 // object and a script in the running game scene (reads only: nothing runs, so the scene stays as
 // loaded). A bad line must end in a ScenarioSyntaxError and a path that names nothing in a
 // ScenarioLookupError; anything else is a finding.
+//
+// The bytes also go through the runner's file reader, as a file on disk: read whole when they fit
+// its limit and refused, naming the file, when they are one byte over it; a FIFO beside them is
+// refused unread. A reader that hangs, reads past its limit or passes a file it refused is a
+// finding.
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -14,6 +24,7 @@
 #include "engine/scenario/scenario.h"
 #include "engine/scenario/value.h"
 #include "flow/game.h"
+#include "tests/fuzz/fuzz_dir.h"
 
 namespace {
 
@@ -58,11 +69,36 @@ void lookUp(Game& g, const std::string& word) {
     }
 }
 
+/// The reader's limits on a file holding `text`: the limit met exactly, and missed by one byte.
+void readAsAFile(const fuzz::Dir& dir, const std::string& text) {
+    static const std::string fifo = [&] {
+        std::string path = (dir.path() / "fifo.scn").string();
+        std::string got, error;
+        if (::mkfifo(path.c_str(), 0600) != 0 || engine::readScenarioFile(path, got, error) ||
+            error.find("fifo.scn: the scenario is a FIFO") == std::string::npos)
+            std::abort();
+        return path;
+    }();
+    const std::string file = (dir.path() / "input.scn").string();
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out << text;
+    }
+    std::string got, error;
+    if (!engine::readScenarioFile(file, got, error, text.size()) || got != text) std::abort();
+    if (text.empty()) return;
+    if (engine::readScenarioFile(file, got, error, text.size() - 1) ||
+        error.find("input.scn: the scenario is larger than") == std::string::npos)
+        std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Game g;
+    static fuzz::Dir dir("scenario");
     const std::string text(reinterpret_cast<const char*>(data), size);
+    readAsAFile(dir, text);
     try {
         std::istringstream in(text);
         engine::checkScenario(in, engine::Clock::capacitySeconds(g.eng->clock().stepsPerSecond));

@@ -169,65 +169,157 @@ struct Share {
     std::string fault;  ///< the first fault found, with the kill it followed
 };
 
-void killStoryWriter(int kills, unsigned seed, Share& share) {
+// Where a kill lands. The writer goes step by step with the test (see story_writer.cpp): its
+// steps are the eight save points, the erasure (9) and the first save point of the next story
+// (10), and before each, and half-way through each group, it waits for the test's word. So every
+// kill point is reached however loaded the machine is, and what the store must hold after the
+// kill is known exactly.
+enum class Landing {
+    BeforeStep,  ///< while the writer waits to begin step s: the store holds what step s-1 left
+    MidGroup,    ///< inside step s's group, once it has changed a value: the same as before it
+    Anywhere,    ///< a random moment from the start of step s on: step s-1's or step s's story
+};
+constexpr size_t kSteps = storysaves::kSavePointCount + 2;
+constexpr size_t kErasure = storysaves::kSavePointCount + 1;
+
+/// The story the store holds once step `s` has landed (the save point; 0 after the erasure).
+int storyAfter(size_t s) {
+    return s == kErasure ? 0 : int(s > kErasure ? s - kErasure : s);
+}
+
+/// One kill of a round: every step and landing in turn, step 10 only before it (its group is
+/// save point 1's again).
+struct KillPoint {
+    Landing landing;
+    size_t step;
+};
+std::vector<KillPoint> aRound() {
+    std::vector<KillPoint> out;
+    for (size_t s = 1; s <= kSteps; ++s) out.push_back({Landing::BeforeStep, s});
+    for (size_t s = 1; s < kSteps; ++s) out.push_back({Landing::MidGroup, s});
+    for (size_t s = 1; s < kSteps; ++s) out.push_back({Landing::Anywhere, s});
+    return out;
+}
+
+/// The writer, started with a pipe each way.
+struct Writer {
+    pid_t pid = -1;
+    int go = -1;           ///< the writer's standard input: a byte lets it go on
+    FILE* says = nullptr;  ///< its standard output: "at N" and "mid N" lines
+};
+
+bool startWriter(const std::string& dir, Writer& w) {
+    int in[2], out[2];
+    if (::pipe(in) != 0) return false;
+    if (::pipe(out) != 0) {
+        ::close(in[0]);
+        ::close(in[1]);
+        return false;
+    }
+    w.pid = ::fork();
+    if (w.pid < 0) return false;
+    if (w.pid == 0) {
+        ::dup2(in[0], STDIN_FILENO);
+        ::dup2(out[1], STDOUT_FILENO);
+        for (int fd : {in[0], in[1], out[0], out[1]}) ::close(fd);
+        ::execl(STORY_WRITER_PATH, STORY_WRITER_PATH, dir.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    w.go = in[1];
+    w.says = ::fdopen(out[0], "r");
+    return w.says != nullptr;
+}
+
+/// Reads the writer's lines up to `what` (e.g. "at 3"), letting it go on past every other; false
+/// if it ended first.
+bool waitFor(Writer& w, const std::string& what) {
+    char line[32];
+    while (std::fgets(line, sizeof line, w.says)) {
+        std::string got(line);
+        if (!got.empty() && got.back() == '\n') got.pop_back();
+        if (got == what) return true;
+        if (::write(w.go, "g", 1) != 1) return false;
+    }
+    return false;
+}
+
+void killStoryWriter(int rounds, unsigned seed, Share& share) {
     TempDir dir;
     const std::string journal = dir.path + "/store.sqlite-journal";
     std::mt19937 rng(seed);
-    // Kills spread over 0-60 ms after the scene has loaded: a story's round of saves, the
-    // erasure and the next load take about that long.
-    std::uniform_int_distribution<int> delayUs(0, 60000);
-    for (int kill = 0; kill < kills; ++kill) {
-        int ready[2];
-        if (::pipe(ready) != 0) {
-            share.fault = "pipe failed";
-            return;
+    // A random kill spreads over a few milliseconds from the start of its step: a save point's
+    // group with its syncs takes about that long (ten times as long in a sanitizer build).
+    std::uniform_int_distribution<int> delayUs(0, 5000 * kSlowdown);
+    int last = 0;  // the story the store held after the previous kill
+    int kill = 0;
+    for (int round = 0; round < rounds; ++round) {
+        for (const KillPoint& at : aRound()) {
+            const std::string where =
+                "kill " + std::to_string(kill++) + " (step " + std::to_string(at.step) + ")";
+            Writer w;
+            if (!startWriter(dir.path, w)) {
+                share.fault = where + ": the writer cannot be started";
+                return;
+            }
+            // Step 10 is the second "at 1": the writer is let through the first story and its erasure.
+            bool reached = true;
+            if (at.step > kErasure)
+                reached = waitFor(w, "at " + std::to_string(kErasure)) && ::write(w.go, "g", 1) == 1;
+            const std::string step = std::to_string(at.step > kErasure ? at.step - kErasure : at.step);
+            reached = reached && waitFor(w, "at " + step);
+            if (reached && at.landing == Landing::MidGroup) {
+                reached = ::write(w.go, "g", 1) == 1 && waitFor(w, "mid " + step);
+            } else if (reached && at.landing == Landing::Anywhere) {
+                reached = ::write(w.go, "gg", 2) == 2;  // through its start and its middle
+                std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
+            }
+            ::kill(w.pid, SIGKILL);
+            int status = 0;
+            ::waitpid(w.pid, &status, 0);
+            std::fclose(w.says);
+            ::close(w.go);
+            if (!reached || !(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)) {
+                share.fault = where + ": the writer " + describe(status) + " before it was killed";
+                return;
+            }
+            struct stat st;
+            const bool inside = ::stat(journal.c_str(), &st) == 0;
+            if (inside) ++share.insideGroup;
+            std::string error;
+            const int left = storyLeft(dir.path, error);
+            if (left < 0) {
+                share.fault = where + ": " + error;
+                return;
+            }
+            const int was = at.step == 1 ? last : storyAfter(at.step - 1);
+            const bool right =
+                left == was || (at.landing == Landing::Anywhere && left == storyAfter(at.step));
+            if (!right) {
+                share.fault =
+                    where + ": the store holds save point " + std::to_string(left) + "'s story, not " +
+                    std::to_string(was) +
+                    (at.landing == Landing::Anywhere ? " or " + std::to_string(storyAfter(at.step)) : "");
+                return;
+            }
+            last = left;
+            ++share.seen[size_t(left)];
         }
-        pid_t pid = ::fork();
-        if (pid < 0) {
-            share.fault = "fork failed";
-            return;
-        }
-        if (pid == 0) {
-            ::dup2(ready[1], STDOUT_FILENO);
-            ::close(ready[0]);
-            ::close(ready[1]);
-            ::execl(STORY_WRITER_PATH, STORY_WRITER_PATH, dir.path.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(ready[1]);
-        char line[8] = {};
-        ssize_t got = ::read(ready[0], line, sizeof line - 1);  // "ready\n", or the end if it failed
-        ::close(ready[0]);
-        if (got > 0) std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
-        ::kill(pid, SIGKILL);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        if (!(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) || got <= 0) {
-            share.fault =
-                "kill " + std::to_string(kill) + ": the writer " + describe(status) + " before it was killed";
-            return;
-        }
-        struct stat st;
-        if (::stat(journal.c_str(), &st) == 0) ++share.insideGroup;
-        std::string error;
-        int left = storyLeft(dir.path, error);
-        if (left < 0) {
-            share.fault = "kill " + std::to_string(kill) + ": " + error;
-            return;
-        }
-        ++share.seen[size_t(left)];
     }
 }
 
 TEST(StoreCrash, KillsDuringEverySavePointAndTheErasureNeverTearTheStory) {
-    // Six directories side by side, a fixed seed each: a failure comes back on the next run.
-    constexpr int kDirs = 6, kKillsEach = 170;
+    // Six directories side by side, a fixed seed each: a failure comes back on the next run. Every
+    // round kills at every step's every landing; a sanitizer build, ten times slower to start the
+    // writer, runs one round where the debug build runs three.
+    constexpr int kDirs = 6, kRounds = kSlowdown > 1 ? 1 : 3;
+    ::signal(SIGPIPE, SIG_IGN);  // a writer killed before it read its word
     std::vector<Share> shares(kDirs);
     std::vector<std::thread> workers;
     const auto started = std::chrono::steady_clock::now();
     for (int d = 0; d < kDirs; ++d)
-        workers.emplace_back(killStoryWriter, kKillsEach, 20240700u + unsigned(d),
-                             std::ref(shares[size_t(d)]));
+        workers.emplace_back(killStoryWriter, kRounds, 20240700u + unsigned(d), std::ref(shares[size_t(d)]));
     for (auto& w : workers) w.join();
     Share all;
     for (const Share& s : shares) {
@@ -238,10 +330,9 @@ TEST(StoreCrash, KillsDuringEverySavePointAndTheErasureNeverTearTheStory) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::string seen;
     for (size_t n = 0; n < all.seen.size(); ++n) seen += " " + std::to_string(all.seen[n]);
-    std::printf("%d kills in %.1f s; %d inside a group; stories left (none, save points 1-8):%s\n",
-                kDirs * kKillsEach, seconds, all.insideGroup, seen.c_str());
-    // Every save point's story and the erased one were each left by some kill, so that a kill
-    // landed right after (and, across the kills, during) each of their writes.
+    std::printf("%zu kills in %.1f s; %d inside a group; stories left (none, save points 1-8):%s\n",
+                size_t(kDirs * kRounds) * aRound().size(), seconds, all.insideGroup, seen.c_str());
+    // Every story was left by some kill, each step's at least by the kill before its next one.
     for (size_t n = 0; n < all.seen.size(); ++n)
         EXPECT_GT(all.seen[n], 0) << (n == 0 ? std::string("no kill left the erased story")
                                              : "no kill left save point " + std::to_string(n) + "'s story");

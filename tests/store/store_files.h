@@ -7,6 +7,8 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -133,6 +135,45 @@ private:
     struct rlimit old_ {};
     void (*oldSignal_)(int) = SIG_DFL;
     bool lifted_ = false;
+};
+
+/// Another program (a backup tool, a database shell) that holds an exclusive lock on the store
+/// file for a while, from a process of its own. The lock is held once the constructor returns.
+class LockHolder {
+public:
+    LockHolder(const std::string& path, int holdMs) {
+        int ready[2];
+        if (::pipe(ready) != 0) std::abort();
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            sqlite3* db = nullptr;
+            if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) ::_exit(4);
+            if (sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK) ::_exit(5);
+            if (::write(ready[1], "x", 1) != 1) ::_exit(6);
+            ::usleep(useconds_t(holdMs) * 1000);
+            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        char c;
+        ok_ = ::read(ready[0], &c, 1) == 1;
+        ::close(ready[0]);
+    }
+    ~LockHolder() { wait(); }
+    bool holding() const { return ok_; }
+    /// Until the other program has let go and quit.
+    void wait() {
+        if (pid_ <= 0) return;
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    bool ok_ = false;
 };
 
 }  // namespace store_files

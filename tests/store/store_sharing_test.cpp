@@ -28,6 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 using engine::Log;
 using store_files::asideFiles;
+using store_files::LockHolder;
 using store_files::onDisk;
 using store_files::readBytes;
 using store_files::runSql;
@@ -57,45 +58,6 @@ std::vector<std::string> asideAnywhere(const std::string& dir) {
             for (const auto& n : asideFiles(e.path().string())) out.push_back(e.path().string() + "/" + n);
     return out;
 }
-
-/// Another program (a backup tool, a database shell) that holds an exclusive lock on the store
-/// file for a while, from a process of its own. The lock is held once the constructor returns.
-class LockHolder {
-public:
-    LockHolder(const std::string& path, int holdMs) {
-        int ready[2];
-        if (::pipe(ready) != 0) std::abort();
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(ready[0]);
-            sqlite3* db = nullptr;
-            if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) ::_exit(4);
-            if (sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK) ::_exit(5);
-            if (::write(ready[1], "x", 1) != 1) ::_exit(6);
-            ::usleep(useconds_t(holdMs) * 1000);
-            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-            sqlite3_close(db);
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        char c;
-        ok_ = ::read(ready[0], &c, 1) == 1;
-        ::close(ready[0]);
-    }
-    ~LockHolder() { wait(); }
-    bool holding() const { return ok_; }
-    /// Until the other program has let go and quit.
-    void wait() {
-        if (pid_ <= 0) return;
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-    bool ok_ = false;
-};
 
 class Sharing : public ::testing::Test {
 protected:

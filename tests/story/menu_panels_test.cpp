@@ -283,3 +283,62 @@ TEST(MenuPanels, TheAboutPanelsControlsAreOnTopAndBound) {
 }
 
 }  // namespace
+
+namespace {
+
+/// The rectangle of a control or panel, reference pixels.
+struct Box {
+    float x0, y0, x1, y1;
+    bool meets(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+    bool holds(const Box& o) const { return x0 <= o.x0 && y0 <= o.y0 && x1 >= o.x1 && y1 >= o.y1; }
+};
+Box boxOf(const engine::UiRect& r) {
+    return {r.x, r.y, r.x + r.w, r.y + r.h};
+}
+
+bool within(const engine::GameObject& o, const engine::GameObject& root) {
+    for (const engine::GameObject* p = &o; p; p = p->parent())
+        if (p == &root) return true;
+    return false;
+}
+
+}  // namespace
+
+// Every panel a player opens over the main menu hides what lies under it: it is opaque, and a
+// menu button it lies over is covered whole, never cut in half with the rest showing.
+TEST(MenuPanels, APanelOverTheMenuHidesWhatIsUnderIt) {
+    struct Row {
+        const char* how;
+        void (game::main::*press)();
+        size_t panel;
+        bool savedStory;
+    };
+    using M = game::main;
+    const Row rows[] = {
+        {"About", &M::BTNopenAbout, 8, false},
+        {"Continue without a saved story", &M::BTNcontinueGame, 18, false},
+        {"New game over a saved story", &M::BTNallarmNewGame, 3, true},
+        {"How to play", &M::BTNopenVidLearn, 17, false},
+        {"Making of", &M::BTNopenVidmake, 11, false},
+        {"Trailer", &M::BTNopenVidTriler, 12, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.how);
+        GameScene g;
+        if (r.savedStory) g.store().set("dv_lbig", 1);
+        (g.menu->*r.press)();
+        engine::GameObject* panel = g.menu->objM[r.panel];
+        ASSERT_TRUE(panel->visible());
+        const auto* rect = panel->get<engine::UiRect>();
+        ASSERT_NE(rect, nullptr);
+        EXPECT_FLOAT_EQ(rect->color.a, 1.0f) << panel->name() << " lets the menu show through";
+        const Box over = boxOf(*rect);
+        for (const auto& o : g.eng->scene()->objects()) {
+            if (!o->visible() || !o->get<engine::Button>() || !o->get<engine::UiRect>()) continue;
+            if (!within(*o, *g.menu->objM[0])) continue;  // the main menu's own buttons
+            const Box under = boxOf(*o->get<engine::UiRect>());
+            EXPECT_TRUE(!over.meets(under) || over.holds(under))
+                << panel->name() << " covers part of " << o->name() << " and leaves the rest showing";
+        }
+    }
+}

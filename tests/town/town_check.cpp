@@ -77,6 +77,7 @@ public:
         placements();
         zonesInView();
         tappables();
+        screens();
         talkCameras();
         lookViews();
         return faults_;
@@ -457,6 +458,13 @@ private:
                 continue;
             }
             Vec3 body = o->transform().position();
+            // It faces the stand point, so that it and the character who arrives there face each other.
+            constexpr float kFacing = 0.966f;  // within 15 degrees
+            Vec3 ahead = o->transform().forward(), toStand = s->transform().position() - body;
+            ahead.y = toStand.y = 0;
+            if (length(toStand) > 0.01f && length(ahead) > 0 &&
+                dot(normalized(ahead), normalized(toStand)) < kFacing)
+                fail(row.name + ": does not face " + s->name() + ", where the character stands to tap it");
             for (size_t cam : camerasAt(s->transform().position())) {
                 const engine::Camera* cc = camera(cam);
                 if (cc && !shows(*cc, body))
@@ -464,6 +472,41 @@ private:
                          "] (" + cc->object().name() + "), on while the character stands at " + s->name() +
                          " to tap it");
             }
+        }
+    }
+
+    /// Every screen in the world hangs on a wall: a box drawn right behind it covers its back
+    /// whole, so that nothing of the screen stands out past the wall.
+    void screens() {
+        auto inside = [](const engine::GameObject& box, Vec3 p) {
+            const engine::Transform& t = box.transform();
+            const engine::Renderer* r = box.get<engine::Renderer>();
+            Vec3 l = t.rotation().conjugate().rotate(p - t.position()), s = t.localScale(),
+                 half = r->size * 0.5f;
+            const float eps = 1e-3f;
+            return std::fabs(l.x) <= half.x * s.x + eps && std::fabs(l.y) <= half.y * s.y + eps &&
+                   std::fabs(l.z) <= half.z * s.z + eps;
+        };
+        for (const auto& op : scene_.objects()) {
+            const engine::GameObject& o = *op;
+            const auto* r = o.get<engine::Renderer>();
+            if (!o.get<engine::VideoPlayer>() || !r || o.get<engine::UiRect>()) continue;
+            const Vec3 half = r->size * 0.5f;
+            bool hung = false;
+            for (float side : {-1.0f, 1.0f}) {
+                for (const auto& bp : scene_.objects()) {
+                    const auto* br = bp->get<engine::Renderer>();
+                    if (bp.get() == &o || !br || br->shape != engine::Shape::Box || !br->enabled) continue;
+                    bool all = true;
+                    for (float x : {-half.x, half.x})
+                        for (float y : {-half.y, half.y})
+                            all = all && inside(*bp, o.transform().toWorld({x, y, side * (half.z + 0.01f)}));
+                    hung = hung || all;
+                }
+            }
+            if (!hung)
+                fail(o.name() + " at " + at(o.transform().position()) +
+                     ": a screen with no wall right behind it to hang on");
         }
     }
 

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <string>
 
 #include "support/game_engine.h"
@@ -56,10 +58,11 @@ json* find(json& objects, const std::string& name) {
 class BrokenCopy {
 public:
     explicit BrokenCopy(const std::string& what, const std::function<void(json&)>& edit) {
-        // A folder of this process's own: the same test may run at once in another build.
-        dir_ = fs::path(::testing::TempDir()) / ("broken_town_" + std::to_string(::getpid()) + "_" + what);
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        // A folder of its own, never one of the same name that another run of these tests on
+        // this machine (another build, another worktree) is using at the same time.
+        std::string tmpl = (fs::path(::testing::TempDir()) / ("broken_town_" + what + "_XXXXXX")).string();
+        if (!mkdtemp(tmpl.data())) throw std::runtime_error("cannot make a folder like " + tmpl);
+        dir_ = tmpl;
         fs::copy_file(fs::path(SP_SCENE_DIR) / "scene0.json", dir_ / "scene0.json");
         std::ifstream in(fs::path(SP_SCENE_DIR) / "scene1.json");
         json town = json::parse(in);
@@ -219,6 +222,26 @@ TEST(TownCheck, FindsTheFaultOfEachBrokenCopy) {
              b->at("components").at(0)["rect"] = {900, 60, 110, 56};
          },
          {"btnLook and consoleClose", "overlap"}},
+        {"a townsperson turned away from where one talks to her",
+         [](json& t) {
+             json* fre = find(t["objects"], "fre");
+             ASSERT_NE(fre, nullptr);
+             (*fre)["rotation"] = {0, 0, 0};
+         },
+         {"fre", "does not face stand9"}},
+        {"the club's screen standing out in the room, off its wall",
+         [](json& t) {
+             moveTo(t, "vidClub", {1.4, 1.6, 4.0});
+         },
+         {"vidClub", "no wall right behind it"}},
+        {"the wall behind the cinema's screen as low as the others",
+         [](json& t) {
+             json* wall = find(t["objects"], "vidCinemaWall");
+             ASSERT_NE(wall, nullptr);
+             (*wall)["components"][0]["size"] = {3.6, 1.0, 0.3};
+             (*wall)["position"] = {1.4, 0.5, 5};
+         },
+         {"vidCinema", "no wall right behind it"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

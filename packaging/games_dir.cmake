@@ -1,0 +1,16 @@
+# Run by cpack once the files are installed into its staging folder, before the package is made:
+# moves the executable from usr/bin to usr/games, where Debian keeps games.
+file(GLOB_RECURSE exe "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/bin/seven-pieces")
+if(NOT exe)
+  message(FATAL_ERROR "no bin/seven-pieces under ${CPACK_TEMPORARY_INSTALL_DIRECTORY}")
+endif()
+foreach(file ${exe})
+  get_filename_component(bin ${file} DIRECTORY)
+  get_filename_component(prefix ${bin} DIRECTORY)
+  file(MAKE_DIRECTORY ${prefix}/games)
+  file(RENAME ${file} ${prefix}/games/seven-pieces)
+  file(GLOB left ${bin}/*)
+  if(NOT left)
+    file(REMOVE_RECURSE ${bin})
+  endif()
+endforeach()

@@ -1,0 +1,76 @@
+#!/usr/bin/env python3
+"""Draws the game's icon as SVG: seven pieces round a small house at dusk, the seventh lifted
+out as if just found. The build turns it into the 64, 128 and 256 px pictures of the desktop's
+icon theme (packaging/CMakeLists.txt).
+
+Usage: make_icon.py OUT.svg
+"""
+import math
+import sys
+
+SIZE = 256  # the drawing's own units; the pictures are scaled from it
+CENTRE = SIZE / 2
+# The seven pieces, one colour each, going round from the top.
+PIECE_COLOURS = ["#f2b134", "#e8743b", "#d64550", "#a34a8c", "#4a7fc1", "#3fa39b", "#8cbf4a"]
+OUTER, INNER = 104, 46  # radii of the ring the pieces make
+GAP_DEGREES = 4  # the space between two pieces
+LIFTED = 6  # the piece drawn out of the ring
+LIFT = 12  # how far it is lifted, outwards
+
+
+def point(radius, degrees, shift=(0.0, 0.0)):
+    a = math.radians(degrees - 90)
+    return CENTRE + shift[0] + radius * math.cos(a), CENTRE + shift[1] + radius * math.sin(a)
+
+
+def piece(index):
+    """One ring piece: an outline of straight steps along its two arcs."""
+    span = 360 / len(PIECE_COLOURS)
+    start = index * span + GAP_DEGREES / 2
+    end = (index + 1) * span - GAP_DEGREES / 2
+    middle = math.radians((start + end) / 2 - 90)
+    shift = (LIFT * math.cos(middle), LIFT * math.sin(middle)) if index == LIFTED else (0.0, 0.0)
+    steps = 12
+    outer = [point(OUTER, start + (end - start) * i / steps, shift) for i in range(steps + 1)]
+    inner = [point(INNER, end - (end - start) * i / steps, shift) for i in range(steps + 1)]
+    path = " ".join(f"{x:.2f},{y:.2f}" for x, y in outer + inner)
+    return f'  <polygon points="{path}" fill="{PIECE_COLOURS[index]}" stroke="#1b2440" stroke-width="3"/>'
+
+
+def house():
+    """A small house in the ring's middle: walls, roof and a lit door."""
+    c = CENTRE
+    return "\n".join([
+        f'  <circle cx="{c}" cy="{c}" r="{INNER - 8}" fill="#1b2440"/>',
+        f'  <rect x="{c - 18}" y="{c - 4}" width="36" height="26" fill="#e9e4d4"/>',
+        f'  <polygon points="{c - 25},{c - 2} {c},{c - 26} {c + 25},{c - 2}" fill="#d64550"/>',
+        f'  <rect x="{c - 6}" y="{c + 6}" width="12" height="16" fill="#f2b134"/>',
+    ])
+
+
+def icon():
+    return "\n".join([
+        f'<svg xmlns="http://www.w3.org/2000/svg" width="{SIZE}" height="{SIZE}" viewBox="0 0 {SIZE} {SIZE}">',
+        "  <defs>",
+        '    <linearGradient id="dusk" x1="0" y1="0" x2="0" y2="1">',
+        '      <stop offset="0" stop-color="#2b3a6b"/>',
+        '      <stop offset="1" stop-color="#16203d"/>',
+        "    </linearGradient>",
+        "  </defs>",
+        f'  <rect x="4" y="4" width="{SIZE - 8}" height="{SIZE - 8}" rx="44" fill="url(#dusk)"/>',
+        *[piece(i) for i in range(len(PIECE_COLOURS))],
+        house(),
+        "</svg>",
+        "",
+    ])
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    with open(sys.argv[1], "w", encoding="utf-8") as f:
+        f.write(icon())
+
+
+if __name__ == "__main__":
+    main()
