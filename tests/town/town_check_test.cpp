@@ -3,7 +3,6 @@
 #include "town/town_check.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
