@@ -75,6 +75,10 @@ void dklp::stop_K() {
 // The way into the kiosk, after the arrival at "DKLPK": the kiosk camera for 3 s, then its
 // panel under the second kiosk camera, with the exit button. The character stays held until
 // the exit button.
+void player::describeRecital(engine::Registrar<player>& r) {
+    r.sequence("enterToDklpk", &player::enterToDklpk);
+}
+
 engine::Sequence player::enterToDklpk() {
     dontMove = true;
     setCamera(at(checkCams, kKioskApproachCam), true);

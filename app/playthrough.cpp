@@ -49,7 +49,6 @@ constexpr PieceRow kPieces[] = {
 
 constexpr size_t kClosingPanel = 27;  ///< player `objs[27]`: the closing panel that door 1 shows at the end
 constexpr size_t kCreditsPanel = 28;  ///< player `objs[28]`: the credits
-constexpr size_t kMainMenuPanel = 0;  ///< main `objM[0]`: the main menu itself
 
 constexpr int32_t kLbigMet = 1;    ///< lbig's stage after the first meeting
 constexpr int32_t kLbigEnded = 3;  ///< lbig's stage after the final conversation
@@ -95,7 +94,7 @@ public:
         if (!scene || scene->index() != game::kGameScene) return;
         if (auto* p = engine::findScript<game::player>(eng_)) lookAtPlayer(*p);
         if (auto* m = engine::findScript<game::main>(eng_);
-            m && credits && !menu && active(m->objM, kMainMenuPanel)) {
+            m && credits && !menu && active(m->objM, game::MenuPanel::kMainMenu)) {
             menu = true;
             menuWithoutStory = !storySaved(eng_);
             say(menuWithoutStory ? "back at the main menu, no story saved"

@@ -149,14 +149,15 @@ void addExtras(engine::Scene& scene, const std::vector<Extra>& boxes, Arrangemen
     }
 }
 
-/// A headless engine with the town's physics and navigation over a scene folder, its clips
-/// read from the source tree.
+/// A headless engine with the town's physics and navigation over a scene folder, its clips and
+/// pictures read from the source tree.
 struct Game {
     explicit Game(const std::string& sceneDir) {
         game::registerScripts(types);
         engine::EngineConfig config;
         config.sceneDir = sceneDir;
         config.videoDir = (fs::path(SP_SCENE_DIR).parent_path() / "videos").string();
+        config.pictureDir = SP_PICTURE_DIR;
         config.video = engine::makeFfmpegVideoCodec();
         config.physics = engine::makeBulletPhysics();
         config.navigation = engine::makeRecastNavigation();

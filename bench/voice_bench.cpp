@@ -19,11 +19,16 @@
 #include "engine/desktop/voice_fit.h"
 #include "engine/internal/data_folder.h"
 #include "engine/internal/scene.h"
+#include "flow/voices.h"
 #include "tests/support/game_engine.h"
 
 namespace {
 
 using namespace engine::desktop;
+
+Voice voiceOf(std::string_view speaker) {
+    return engine::desktop::voiceOf(speaker, game::castVoices());
+}
 
 std::unique_ptr<Speech> speech() {
     std::string why;

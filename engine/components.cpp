@@ -199,4 +199,15 @@ std::optional<ScreenPoint> worldToScreen(const Camera& camera, Vec3 p, int width
     return s;
 }
 
+bool MapPin::toScreen(float x, float z, float& sx, float& sy) const {
+    for (const Area& a : areas) {
+        if (x < a.west || x > a.east || z < a.south || z > a.north) continue;
+        float across = a.east - a.west, up = a.north - a.south;
+        sx = a.left + (across > 0 ? (x - a.west) / across : 0.5f) * a.width;
+        sy = a.top + (up > 0 ? (a.north - z) / up : 0.5f) * a.height;
+        return true;
+    }
+    return false;
+}
+
 }  // namespace engine

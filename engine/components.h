@@ -197,6 +197,19 @@ private:
     Material* shared_ = nullptr;
 };
 
+/// Words written on a box in the world: a door's sign, a notice board. They are written on the
+/// face of the object's box (its Renderer's) that the camera sees, centred on it, line by line
+/// ("\n" starts a line, a line too long for the face breaks between words), and the whole is
+/// made smaller where it would not fit the face. Only the window draws them; they take no touch.
+class Sign : public Component {
+public:
+    const char* typeName() const override { return "Sign"; }
+    std::string text;
+    float size = 0.3f;                   ///< a line's height, world units
+    float leadSize = 0;                  ///< the first line's height (a door's number); 0: as the others
+    Color color{0.1f, 0.08f, 0.06f, 1};  ///< the ink
+};
+
 /// A camera is on while its object is active in the scene.
 class Camera : public Component {
 public:
@@ -206,6 +219,7 @@ public:
     float fov = 60;    ///< vertical field of view, degrees
     float nearClip = 0.1f;
     float farClip = 500;
+    bool names = true;  ///< the window writes names and effect marks over what it shows (false: a clean shot)
     bool isOn() const { return object().visible(); }
 };
 
@@ -300,13 +314,35 @@ public:
     const char* typeName() const override { return "UiRect"; }
     float x = 0, y = 0, w = 100, h = 40;
     Color color{0, 0, 0, 0};  ///< background; fully transparent draws nothing
-    std::string image;        ///< name of a picture to show (placeholder art draws it as text)
+    std::string image;        ///< the picture shown over the background: a PNG file of the pictures folder
+    std::string imageFile;    ///< that file's path, as the loader found it (empty without a picture)
     bool blocks = false;      ///< takes every touch that lands on it, drawn or not (a fade)
     bool notice = false;      ///< a passing message: the captions of voice lines keep clear of it
     /// What is drawn on the screen takes the touches that land on it, as a cover does: a panel
     /// with a colour or a picture hides the controls and the world beneath it, so a touch
     /// there reaches neither. A clear rect (a group of controls, a label's box) lets them through.
     bool takesTouches() const { return blocks || color.a > 0 || !image.empty(); }
+};
+
+/// Puts its object's control over a map where another object stands: each area maps a rectangle
+/// of the ground (world x and z, north up) onto a rectangle of the reference screen, and the
+/// first area that holds the followed object puts the control's centre at the mapped point.
+/// Outside every area the control is not drawn. The engine places pins after each frame's
+/// scripts (and when the scene loads), so a pin on an open map follows a walking character.
+class MapPin : public Component {
+public:
+    const char* typeName() const override { return "MapPin"; }
+    struct Area {
+        float west = 0, south = 0, east = 0,
+              north = 0;  ///< the ground: x from west to east, z from south to north
+        float left = 0, top = 0, width = 0, height = 0;  ///< where it lies on the screen
+    };
+    ObjectId follow;  ///< the object shown (a handle: a destroyed object shows nowhere)
+    std::vector<Area> areas;
+    bool placed = false;  ///< the followed object stood in an area when the pin was last placed
+
+    /// Where (x, z) lies on the screen, by the first area that holds it; false outside them all.
+    bool toScreen(float x, float z, float& sx, float& sy) const;
 };
 
 class TextLabel : public Component {

@@ -9,11 +9,6 @@ namespace engine {
 
 class Log;
 
-/// The player's caption size (0 small, 1 medium, 2 large; absent: medium): a plain store key of
-/// its own, apart from the story's keys. The game's menu writes it (one of the player's settings),
-/// the window's captions read it.
-inline constexpr std::string_view kCaptionSizeKey = "setting_caption_size";
-
 class Store {
 public:
     virtual ~Store() = default;

@@ -29,6 +29,16 @@ struct Tappable {
     std::string label;
 };
 
+/// How one speaker of the captions sounds when the window speaks their lines.
+struct SpeakerVoice {
+    std::string speaker;  ///< the name a caption starts with ("Speaker: words"), exactly
+    std::string variant;  ///< the synthesizer's voice variant ("m3": its third male voice, "f2": its second
+                          ///< female one)
+    int pitch = 50;       ///< base pitch, 0..100 (50 is the variant's own)
+    int range = 50;       ///< pitch range, 0..100 (0 is monotone, 50 the variant's own)
+    int rate = 175;       ///< ordinary speaking rate in words per minute
+};
+
 struct WindowHooks {
     std::string title = "game";  ///< the window's title
     /// The on-screen control the Escape key taps as a finger would (a pause button); null, or
@@ -42,6 +52,11 @@ struct WindowHooks {
     /// Whether voice lines are heard, asked as each one starts; unset: always. When it says
     /// no, a voice line sounds nothing and its caption shows as ever.
     std::function<bool(Engine&)> voicesOn;
+    /// Who speaks the captions, each in a voice of their own; a speaker not named here gets a
+    /// voice made from the name (the same name always the same voice).
+    std::vector<SpeakerVoice> voices;
+    /// The captions' size the player chose: 0 small, 1 medium, 2 large; unset: medium.
+    std::function<int(Engine&)> captionSize;
     /// The key that fast-forwards while held, named as `keys` name theirs; asked at every key
     /// (the game may keep it as a setting). Empty, or no function: no fast-forward key.
     std::function<std::string(Engine&)> fastForwardKey;

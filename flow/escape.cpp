@@ -12,8 +12,6 @@ namespace game {
 
 namespace {
 
-constexpr size_t kPauseMenu = 10;  ///< objM: the pause menu
-
 /// The shown control in `o`'s subtree whose button calls `handler` of `target`.
 engine::GameObject* shownButton(engine::GameObject* o, const engine::Script* target,
                                 std::string_view handler) {
@@ -33,7 +31,7 @@ engine::GameObject* escapeControl(engine::Engine& engine) {
     main* menu = engine::findScript<main>(engine);
     player* pl = engine::findScript<player>(engine);
     if (menu) {
-        if (engine::GameObject* pause = at(menu->objM, kPauseMenu); pause && pause->visible())
+        if (engine::GameObject* pause = at(menu->objM, MenuPanel::kPauseMenu); pause && pause->visible())
             return shownButton(pause, menu, "BTNclosePauseMenu");
     }
     if (pl && pl->btnPause && pl->btnPause->visible()) return pl->btnPause;

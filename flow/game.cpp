@@ -8,6 +8,7 @@
 #include "flow/main_menu.h"
 #include "flow/review.h"
 #include "flow/vid_panel.h"
+#include "flow/voices.h"
 #include "shared/att.h"
 #include "shared/dave.h"
 #include "shared/dklp.h"
@@ -80,6 +81,10 @@ engine::WindowHooks windowHooks() {
     h.keys = {{"Left", "goleft"}, {"Right", "goright"}, {"Space", "shootBullet"}};
     h.voicesOn = [](engine::Engine& e) {
         return playerSettings::read(engine::storeOf(e), playerSettings::kVoices) != 0;
+    };
+    h.voices = castVoices();
+    h.captionSize = [](engine::Engine& e) {
+        return playerSettings::read(engine::storeOf(e), playerSettings::kCaptionSize);
     };
     // Fast-forward is on the key the player's setting names (F unless changed).
     h.fastForwardKey = [](engine::Engine& e) {

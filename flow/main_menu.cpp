@@ -14,15 +14,7 @@ namespace game {
 
 namespace {
 
-/// The menu's panels, by their index in objM.
-enum Panel : size_t {
-    kMainMenu = 0,        // shown at scene start, hidden when play begins
-    kTransition = 1,      // full-screen cover over the menu during either transition
-    kMenuElement = 2,     // hidden when play begins
-    kConfirmNewGame = 3,  // asks before a saved story is erased
-    kOpeningStory = 13,   // the opening narration's panel, with its skip button
-    kNoSavedStory = 18,   // Continue without a saved story
-};
+using P = MenuPanel;
 
 /// A saved story exists when the store holds lbig's milestone key, whatever its value.
 constexpr const char* kSavedStoryKey = "dv_lbig";
@@ -43,7 +35,7 @@ int captionSize(const engine::Store& s) {
 }  // namespace
 
 void main::describe(engine::Registrar<main>& r) {
-    r.field("objM", &main::objM, {.minLength = 19});
+    r.field("objM", &main::objM, {.minLength = MenuPanel::kCount});
     r.field("pl", &main::pl);
     r.field("_dave", &main::_dave);
     r.field("captionSizeTexts", &main::captionSizeTexts);
@@ -90,30 +82,30 @@ void main::BTNcontinueGame() {
     }
     leaving_ = true;
     if (_dave) _dave->roadG();
-    setActive(objM, kTransition, true);
+    setActive(objM, P::kTransition, true);
     if (pl) stopSound(pl->ef, Sfx::kMenuMusic);
     start(TocontinueGame());
 }
 
 engine::Sequence main::TocontinueGame() {
     co_await wait(6.0);
-    setActive(objM, kTransition, false);
+    setActive(objM, P::kTransition, false);
     if (pl) play(pl->ef, Sfx::kWorldMusic);
     if (pl) pl->dontMove = false;
-    setActive(objM, kMenuElement, false);
-    setActive(objM, kMainMenu, false);
+    setActive(objM, P::kMenuElement, false);
+    setActive(objM, P::kMainMenu, false);
 }
 
 engine::Sequence main::SayGotoNewG() {
-    setActive(objM, kNoSavedStory, true);
+    setActive(objM, P::kNoSavedStory, true);
     co_await wait(1.5);
-    setActive(objM, kNoSavedStory, false);
+    setActive(objM, P::kNoSavedStory, false);
 }
 
 void main::BTNallarmNewGame() {
     if (leaving_) return;
     if (store().has(kSavedStoryKey)) {
-        setActive(objM, kConfirmNewGame, true);
+        setActive(objM, P::kConfirmNewGame, true);
         return;
     }
     BTNstartNewGame();
@@ -124,19 +116,19 @@ void main::BTNstartNewGame() {
     leaving_ = true;
     // Everything but the player's own settings (caption size, voices, the fast-forward key).
     if (store().has(kSavedStoryKey)) playerSettings::clearAllButSettings(store());
-    setActive(objM, kConfirmNewGame, false);
-    setActive(objM, kTransition, true);
+    setActive(objM, P::kConfirmNewGame, false);
+    setActive(objM, P::kTransition, true);
     if (pl) stopSound(pl->ef, Sfx::kMenuMusic);
     start("storyDialog");
 }
 
 void main::BTNcanselNewGame() {
-    setActive(objM, kConfirmNewGame, false);
+    setActive(objM, P::kConfirmNewGame, false);
 }
 
 engine::Sequence main::storyDialog() {
     if (pl) play(pl->ef, Sfx::kNarration);
-    setActive(objM, kOpeningStory, true);
+    setActive(objM, P::kOpeningStory, true);
     co_await wait(50.1);
     stop("storyDialog");  // this very routine: it ends at its next wait, after this step
     start(TostartNewGame());
@@ -149,16 +141,16 @@ void main::BtnSkipstv() {
 }
 
 engine::Sequence main::TostartNewGame() {
-    setActive(objM, kOpeningStory, false);
+    setActive(objM, P::kOpeningStory, false);
     co_await wait(6.0);
-    setActive(objM, kTransition, false);
+    setActive(objM, P::kTransition, false);
     if (pl) play(pl->ef, Sfx::kWorldMusic);
     if (pl) play(pl->ef, Sfx::kStory);
     if (pl) setActive(pl->objs, Prop::kUntilFirstMeeting, true);  // stays until the first meeting with lbig
     if (pl) pl->dontMove = false;
-    setActive(objM, kMenuElement, false);
+    setActive(objM, P::kMenuElement, false);
     if (pl) setCamera(at(pl->cameras, WorldCam::kStart), true);  // no other camera is switched here
-    setActive(objM, kMainMenu, false);
+    setActive(objM, P::kMainMenu, false);
 }
 
 }  // namespace game

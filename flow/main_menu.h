@@ -8,6 +8,7 @@
 
 #include "engine/registry.h"
 #include "engine/script.h"
+#include "flow/menu_indices.h"
 
 namespace game {
 
@@ -20,7 +21,7 @@ public:
     main();
     static void describe(engine::Registrar<main>& r);
 
-    std::vector<engine::GameObject*> objM;  ///< the menu's panels by fixed index (19 or more)
+    std::vector<engine::GameObject*> objM;  ///< the menu's panels, by MenuPanel (flow/menu_indices.h)
     player* pl = nullptr;
     dave* _dave = nullptr;
     /// The caption size buttons' words: the main menu's, the pause menu's.
@@ -29,8 +30,8 @@ public:
     /// Shows the caption size kept in the store on its buttons.
     void started() override;
     /// Steps the captions through small, medium and large. The choice is kept in the store under
-    /// the player's caption size setting (engine::kCaptionSizeKey), apart from the story's keys, and a new
-    /// game keeps it.
+    /// the player's caption size setting (playerSettings::kCaptionSize), apart from the story's keys, and a
+    /// new game keeps it.
     void BTNcaptionSize();
 
     /// Reloads the game scene.
@@ -84,7 +85,7 @@ public:
     void BTNopenPauseMenu();
     void BTNclosePauseMenu();
     /// Walkthrough: holds the character, shows the panel and its text; the close button hides
-    /// the panel so that it opens again (objM[9] is wired to the panel itself).
+    /// the panel so that it opens again (objM[MenuPanel::kWalkthroughClose] is wired to the panel itself).
     void BTNopenHlpwlk();
     void BTNocloseHlpwlk();
     /// The pause menu's and the walkthrough's close buttons: the character walks again half a

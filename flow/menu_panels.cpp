@@ -15,18 +15,7 @@ namespace game {
 
 namespace {
 
-/// The menu's panels of this file, by their index in objM (the others: flow/main_menu.cpp).
-enum Panel : size_t {
-    kAbout = 8,
-    kWalkthroughClose = 9,  // what the walkthrough's close button hides: the scene wires the
-                            // walkthrough panel itself here, so that it can open again
-    kPauseMenu = 10,
-    kMakingOfVideo = 11,
-    kTrailerVideo = 12,
-    kWalkthroughText = 15,
-    kWalkthrough = 16,
-    kTutorialVideo = 17,
-};
+using P = MenuPanel;
 
 }  // namespace
 
@@ -54,12 +43,12 @@ void main::describePanels(engine::Registrar<main>& r) {
 main::main() : links{settings::kMakerSite, settings::kOtherGames, settings::kPartnerSite} {}
 
 void main::BTNopenAbout() {
-    setActive(objM, kAbout, true);
+    setActive(objM, P::kAbout, true);
     if (pl) stopSound(pl->ef, Sfx::kMenuMusic);
 }
 
 void main::BTNcloseAbout() {
-    setActive(objM, kAbout, false);
+    setActive(objM, P::kAbout, false);
     if (pl) play(pl->ef, Sfx::kMenuMusic);
 }
 
@@ -87,26 +76,26 @@ void main::BTNExitApp() {
 // which the engine honours each time the panel becomes active, and it stops them when it is
 // hidden), so the handlers only show and hide.
 void main::BTNopenVidmake() {
-    setActive(objM, kMakingOfVideo, true);
+    setActive(objM, P::kMakingOfVideo, true);
 }
 void main::BTNcloseVidmake() {
-    setActive(objM, kMakingOfVideo, false);
+    setActive(objM, P::kMakingOfVideo, false);
 }
 void main::BTNopenVidTriler() {
-    setActive(objM, kTrailerVideo, true);
+    setActive(objM, P::kTrailerVideo, true);
 }
 void main::BTNcloseVidTriler() {
-    setActive(objM, kTrailerVideo, false);
+    setActive(objM, P::kTrailerVideo, false);
 }
 
 void main::BTNopenVidLearn() {
     if (pl) stopSound(pl->ef, Sfx::kMenuMusic);
-    setActive(objM, kTutorialVideo, true);
+    setActive(objM, P::kTutorialVideo, true);
 }
 
 void main::BTNcloseVidLearn() {
     if (pl) play(pl->ef, Sfx::kMenuMusic);
-    setActive(objM, kTutorialVideo, false);
+    setActive(objM, P::kTutorialVideo, false);
 }
 
 void main::holdCharacter() {
@@ -118,7 +107,7 @@ void main::holdCharacter() {
 
 void main::BTNopenPauseMenu() {
     holdCharacter();
-    setActive(objM, kPauseMenu, true);
+    setActive(objM, P::kPauseMenu, true);
 }
 
 void main::BtnReleaseCharacter() {
@@ -126,17 +115,17 @@ void main::BtnReleaseCharacter() {
 }
 
 void main::BTNclosePauseMenu() {
-    setActive(objM, kPauseMenu, false);
+    setActive(objM, P::kPauseMenu, false);
 }
 
 void main::BTNopenHlpwlk() {
     holdCharacter();
-    setActive(objM, kWalkthrough, true);
-    setActive(objM, kWalkthroughText, true);
+    setActive(objM, P::kWalkthrough, true);
+    setActive(objM, P::kWalkthroughText, true);
 }
 
 void main::BTNocloseHlpwlk() {
-    setActive(objM, kWalkthroughClose, false);
+    setActive(objM, P::kWalkthroughClose, false);
 }
 
 void main::sliderMusic(float val) {

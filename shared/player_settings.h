@@ -27,7 +27,7 @@ struct Setting {
 };
 
 /// Caption size: 0 small, 1 medium, 2 large.
-inline constexpr Setting kCaptionSize{engine::kCaptionSizeKey.data(), 1, 0, 2};
+inline constexpr Setting kCaptionSize{"setting_caption_size", 1, 0, 2};
 /// Voices: 1 the lines are spoken, 0 captions only.
 inline constexpr Setting kVoices{"setting_voices", 1, 0, 1};
 /// The key held for fast-forward: an index into kFastForwardKeys.

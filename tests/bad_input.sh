@@ -11,6 +11,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 # A game scene with a short array: exit 2, the message names file, object, field.
 mkdir -p "$work/scenes"
+ln -s "$(cd "$scenes/.." && pwd)/pictures" "$work/pictures"  # the pictures beside the scenes
 cp "$scenes/scene0.json" "$work/scenes/"
 python3 - "$scenes/scene1.json" "$work/scenes/scene1.json" <<'PY'
 import json, sys
@@ -28,6 +29,35 @@ out=$("$game" --headless --scene-dir "$work/scenes" --data-dir "$work/data" 2>&1
 [ $status -eq 2 ] || fail "short array: status $status, expected 2"
 grep -q "scene1.json: object 'player', component 'player', field 'cameras': array has 40 entries, needs at least 41" <<<"$out" \
   || fail "short array: message was: $out"
+
+# A picture missing, not a PNG file, or of an absurd size: exit 2 before anything runs, the
+# message names the scene file, the object, the field and the picture.
+cp "$scenes/scene1.json" "$work/scenes/"
+rm "$work/pictures"
+cp -r "$scenes/../pictures" "$work/pictures"
+rm "$work/pictures/logo3.png"
+out=$("$game" --headless --scene-dir "$work/scenes" --data-dir "$work/data" 2>&1); status=$?
+[ $status -eq 2 ] || fail "missing picture: status $status, expected 2"
+grep -q "scene0.json: object 'picture2', component 'UiRect', field 'image': no picture file .*pictures/logo3.png" \
+  <<<"$out" || fail "missing picture: message was: $out"
+cp "$scenes/../pictures/logo3.png" "$work/pictures/"
+head -c 3000 "$scenes/../videos/club.mp4" > "$work/pictures/map.png"
+out=$("$game" --headless --scene-dir "$work/scenes" --data-dir "$work/data" 2>&1); status=$?
+[ $status -eq 2 ] || fail "damaged picture: status $status, expected 2"
+grep -q "scene1.json: object 'mapPicture', component 'UiRect', field 'image': .*pictures/map.png: not a PNG file" \
+  <<<"$out" || fail "damaged picture: message was: $out"
+# A PNG header claiming 100000 x 4 pixels.
+python3 - "$work/pictures/map.png" <<'PY'
+import struct, sys, zlib
+ihdr = struct.pack(">IIBBBBB", 100000, 4, 8, 6, 0, 0, 0)
+chunk = struct.pack(">I", 13) + b"IHDR" + ihdr + struct.pack(">I", zlib.crc32(b"IHDR" + ihdr))
+open(sys.argv[1], "wb").write(b"\x89PNG\r\n\x1a\n" + chunk)
+PY
+out=$("$game" --headless --scene-dir "$work/scenes" --data-dir "$work/data" 2>&1); status=$?
+[ $status -eq 2 ] || fail "huge picture: status $status, expected 2"
+grep -q "field 'image': .*map.png: a picture of 100000 x 4 pixels; each side must be 1 to 2560" <<<"$out" \
+  || fail "huge picture: message was: $out"
+cp "$scenes/../pictures/map.png" "$work/pictures/"
 
 # Bad JSON in the logo scene: exit 2 before anything runs.
 echo '{"objects": [' > "$work/scenes/scene0.json"

@@ -55,7 +55,9 @@ def box_of(source):
     return parts[0] if parts[0] in GAME_LAYER else None
 
 
-def objects(build):
+def objects(build, root):
+    """The object files of the build whose sources are still in the tree (a source removed
+    since leaves its object behind in the build folder)."""
     for library, prefix in LIBRARIES.items():
         top = os.path.join(build, library)
         for folder, dirs, files in os.walk(top):
@@ -65,7 +67,8 @@ def objects(build):
                     path = os.path.join(folder, name)
                     source = prefix + os.path.relpath(path, top)[: -len(".o")]
                     source = source[: -len(".cpp")] + ".cpp" if source.endswith(".cpp") else source
-                    yield path, source
+                    if os.path.exists(os.path.join(root, source)) or not source.endswith(".cpp"):
+                        yield path, source
 
 
 def run(*command):
@@ -89,7 +92,7 @@ def against_layers(src, dst):
 
 
 def check(root, build, known):
-    found = list(objects(build))
+    found = list(objects(build, root))
     if not found:
         sys.exit(f"check_calls: no object files under {build} (build it first)")
     defined = {}  # symbol -> box of the object file that defines it

@@ -52,6 +52,7 @@ TEST_F(ComponentReaders, EveryKeyLandsInItsOwnMember) {
     // Every value differs from its default and from the other keys of its component, so that a
     // key read into the wrong member shows.
     test::World w(types);
+    w.dir.write("card.png", test::pngHead(30, 40));
     w.scene(0, sceneOf(R"(
   {"name": "cam", "components": [{"type": "Camera", "main": false, "depth": 2, "fov": 45, "near": 0.5, "far": 90}]},
   {"name": "snd", "components": [{"type": "AudioSource", "clip": "bell", "length": 2.5, "caption": "ding",
@@ -69,7 +70,9 @@ TEST_F(ComponentReaders, EveryKeyLandsInItsOwnMember) {
   {"name": "pill", "components": [{"type": "CapsuleCollider", "radius": 0.3, "height": 1.1}, {"type": "Walkable"}]},
   {"name": "agent", "components": [{"type": "NavAgent", "speed": 2, "acceleration": 3, "radius": 0.2, "height": 1.5}]},
   {"name": "card", "components": [{"type": "UiRect", "rect": [10, 20, 30, 40], "color": [0.1, 0.2, 0.3, 0.4],
-     "image": "map", "blocks": true}, {"type": "Text", "text": "hello", "size": 30, "color": [0.5, 0.6, 0.7]}]},
+     "image": "card.png", "blocks": true}, {"type": "Text", "text": "hello", "size": 30, "color": [0.5, 0.6, 0.7]}]},
+  {"name": "pin", "components": [{"type": "UiRect", "rect": [0, 0, 10, 10]},
+     {"type": "MapPin", "follow": "agent", "areas": [[-1, -2, 3, 4, 5, 6, 7, 8], [10, 20, 30, 40, 50, 60, 70, 80]]}]},
   {"name": "hold", "components": [{"type": "Button", "label": "Hold", "target": "desk", "script": "panel",
      "handler": "Press", "arg": "7", "release": "LetGo", "repeat": true}]},
   {"name": "knob", "components": [{"type": "Slider", "value": 0.5, "min": -1, "max": 2, "target": "desk",
@@ -152,7 +155,15 @@ TEST_F(ComponentReaders, EveryKeyLandsInItsOwnMember) {
     EXPECT_FLOAT_EQ(card.w, 30);
     EXPECT_FLOAT_EQ(card.h, 40);
     EXPECT_FLOAT_EQ(card.color.a, 0.4f);
-    EXPECT_EQ(card.image, "map");
+    EXPECT_EQ(card.image, "card.png");
+    EXPECT_EQ(card.imageFile, (w.dir.path() / "card.png").string());
+    auto& pin = part<engine::MapPin>(s, "pin");
+    EXPECT_EQ(pin.follow, s.find("agent")->id());
+    ASSERT_EQ(pin.areas.size(), 2u);
+    const engine::MapPin::Area& a = pin.areas[0];
+    EXPECT_EQ((std::vector<float>{a.west, a.south, a.east, a.north, a.left, a.top, a.width, a.height}),
+              (std::vector<float>{-1, -2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_FLOAT_EQ(pin.areas[1].height, 80);
     EXPECT_TRUE(card.blocks);
     auto& words = part<engine::TextLabel>(s, "card");
     EXPECT_EQ(words.text, "hello");
@@ -197,6 +208,7 @@ TEST_F(ComponentReaders, EveryComponentRefusesAKeyItDoesNotKnow) {
         {"Walkable", "", "slope"},
         {"NavAgent", "", "turn"},
         {"UiRect", "", "border"},
+        {"MapPin", R"(, "follow": "desk")", "scale"},
         {"Text", "", "font"},
         {"Button", R"(, "target": "desk", "handler": "Press")", "hold"},
         {"Slider", R"(, "target": "desk", "handler": "Press")", "arg"},
@@ -238,6 +250,22 @@ TEST_F(ComponentReaders, ABadValueIsNamedWhereItSits) {
          "component 'UiRect', field 'rect': expected [x, y, w, h]"},
         {R"({"type": "UiRect", "rect": [0, 0, "wide", 10]})",
          "component 'UiRect', field 'rect', index 2: expected a number, found a string"},
+        {R"({"type": "MapPin", "areas": [[0, 0, 1, 1, 0, 0, 10, 10]]})",
+         "component 'MapPin', field 'follow': missing"},
+        {R"({"type": "MapPin", "follow": "ghost"})",
+         "component 'MapPin', field 'follow': reference to missing object 'ghost'"},
+        {R"({"type": "MapPin", "follow": "desk", "areas": [0, 0, 1, 1, 0, 0, 10, 10]})",
+         "component 'MapPin', field 'areas', index 0: expected [west, south, east, north, left, top, width, "
+         "height]"},
+        {R"({"type": "MapPin", "follow": "desk", "areas": [[0, 0, 1, 1, 0, 0, 10]]})",
+         "component 'MapPin', field 'areas', index 0: expected [west, south, east, north, left, top, width, "
+         "height]"},
+        {R"({"type": "MapPin", "follow": "desk", "areas": [[0, 0, 1, 1, 0, 0, 9, 9], [5, 0, 5, 1, 0, 0, 10, 10]]})",
+         "component 'MapPin', field 'areas', index 1: the ground rectangle is empty"},
+        {R"({"type": "MapPin", "follow": "desk", "areas": [[0, 2, 1, 1, 0, 0, 10, 10]]})",
+         "component 'MapPin', field 'areas', index 0: the ground rectangle is empty"},
+        {R"({"type": "MapPin", "follow": "desk", "areas": [[0, 0, 1, "far", 0, 0, 10, 10]]})",
+         "component 'MapPin', field 'areas', index 0: expected a number, found a string"},
         {R"({"type": "Text", "color": [1, 1, "white"]})",
          "component 'Text', field 'color', index 2: expected a number, found a string"},
         {R"({"type": "Button", "target": "desk"})", "component 'Button', field 'handler': missing"},
@@ -256,6 +284,59 @@ TEST_F(ComponentReaders, ABadValueIsNamedWhereItSits) {
     for (const Case& c : cases) {
         std::string m = errorOf(std::string(R"({"name": "x", "components": [)") + c.component + "]}");
         EXPECT_EQ(m, std::string("scene0.json: object 'x', ") + c.message) << c.component;
+    }
+}
+
+TEST_F(ComponentReaders, APictureIsReadWhenTheSceneLoadsAndAFaultyOneIsNamed) {
+    // What lies in the pictures folder under the name a control gives, and what the load says.
+    struct Case {
+        const char* what;
+        std::string file;   ///< the bytes of pic.png; empty: no such file
+        const char* image;  ///< the control's "image"
+        std::string
+            message;  ///< after "scene0.json: object 'x', component 'UiRect', field 'image': "; empty: loads
+    };
+    const std::string png = "\x89PNG\r\n\x1a\n";
+    const Case cases[] = {
+        {"a picture of sane size", test::pngHead(600, 400), "pic.png", ""},
+        {"a picture at the largest side", test::pngHead(2560, 1), "pic.png", ""},
+        {"no image at all", test::pngHead(1, 1), "", ""},
+        {"no such file", "", "pic.png", "no picture file DIR/pic.png"},
+        {"a folder's name", "", "..", "'..' is not a file name of the pictures folder"},
+        {"a path out of the folder", test::pngHead(1, 1), "../pic.png",
+         "'../pic.png' is not a file name of the pictures folder"},
+        {"a JPEG", "\xff\xd8\xff\xe0" + std::string(40, 'j'), "pic.png", "DIR/pic.png: not a PNG file"},
+        {"a signature and no more", png, "pic.png", "DIR/pic.png: not a PNG file (too short)"},
+        {"another chunk first", png + std::string("\0\0\0\x0dIDAT", 8) + std::string(14, '\0'), "pic.png",
+         "DIR/pic.png: a PNG file without its header chunk"},
+        {"no pixels", test::pngHead(0, 10), "pic.png",
+         "DIR/pic.png: a picture of 0 x 10 pixels; each side must be 1 to 2560"},
+        {"too wide", test::pngHead(2561, 10), "pic.png",
+         "DIR/pic.png: a picture of 2561 x 10 pixels; each side must be 1 to 2560"},
+        {"a side past 32 bits signed", test::pngHead(0x80000000u, 10), "pic.png",
+         "DIR/pic.png: a picture of 2147483648 x 10 pixels; each side must be 1 to 2560"},
+        {"a file too large", test::pngHead(10, 10, 4 << 20), "pic.png",
+         "DIR/pic.png: the picture file is larger than 4 MiB"},
+    };
+    for (const Case& c : cases) {
+        test::World w(types);
+        if (!c.file.empty()) w.dir.write("pic.png", c.file);
+        w.scene(0, sceneOf(std::string(R"({"name": "x", "components": [{"type": "UiRect", "image": ")") +
+                           c.image + "\"}]}"));
+        std::string got = "loads";
+        try {
+            w.load(0);
+        } catch (const engine::SceneError& e) {
+            got = e.what();
+        }
+        std::string dir = w.dir.path().string();
+        std::string want = "loads";
+        if (!c.message.empty()) {
+            want = (w.dir.path() / "scene0.json").string() +
+                   ": object 'x', component 'UiRect', field 'image': " + c.message;
+            for (size_t at; (at = want.find("DIR/")) != std::string::npos;) want.replace(at, 3, dir);
+        }
+        EXPECT_EQ(got, want) << c.what;
     }
 }
 

@@ -98,17 +98,33 @@ TEST_F(Views, EveryInfoBoardStaysUntilItsExit) {
         EXPECT_EQ(camerasOn(p.infCams), std::vector<size_t>{cam}) << "board " << board;
         EXPECT_TRUE(shown(p.btnExitInfo)) << "board " << board;
         EXPECT_TRUE(p.dontMove);
-        // The board's words are on screen while its close-up is on.
+        // The close-up shows the board's notice with its words on it, whole and large: every
+        // corner of it in the picture, across more than half of the screen.
         engine::GameObject& words = object("board" + std::to_string(board) + "Words");
         EXPECT_TRUE(words.visible()) << "board " << board;
-        EXPECT_FALSE(words.get<engine::TextLabel>()->text.empty());
+        const auto* sign = words.get<engine::Sign>();
+        ASSERT_NE(sign, nullptr) << "board " << board << ": no words written on the board";
+        EXPECT_FALSE(sign->text.empty());
+        const auto* notice = words.get<engine::Renderer>();
+        ASSERT_NE(notice, nullptr);
+        float left = 1e9f, right = -1e9f;
+        for (float sx : {-0.5f, 0.5f})
+            for (float sy : {-0.5f, 0.5f}) {
+                auto at = engine::worldToScreen(
+                    *p.infCams[cam], words.transform().toWorld({sx * notice->size.x, sy * notice->size.y, 0}),
+                    1280, 720);
+                ASSERT_TRUE(at && at->onScreen)
+                    << "board " << board << ": a corner of the notice is out of the picture";
+                left = std::min(left, at->x), right = std::max(right, at->x);
+            }
+        EXPECT_GT(right - left, 640) << "board " << board;
         runFor(10);
         EXPECT_EQ(camerasOn(p.infCams), std::vector<size_t>{cam}) << "board " << board;
         p.BTNexitInfoCam();
         EXPECT_TRUE(camerasOn(p.infCams).empty());
         EXPECT_FALSE(shown(p.btnExitInfo));
         EXPECT_FALSE(p.dontMove);
-        EXPECT_FALSE(words.visible());
+        EXPECT_TRUE(words.visible()) << "the notice stays on its board";
     }
 }
 

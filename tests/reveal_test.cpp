@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "shared/townsfolk.h"
 #include "support/game_engine.h"
 #include "world/player.h"
+#include "world/town_rules.h"
 
 namespace {
 
@@ -65,16 +68,19 @@ TEST_F(Reveal, NothingUnlessTheShownButtonIsHeld) {
 TEST_F(Reveal, WhatIsListedFollowsTheStory) {
     playAndHold();
     auto l = listed();
-    for (const char* who : {"Elbig", "Paman", "Vadi", "Ham", "Nazm", "Fre", "Sim", "Doctor", "Naser",
+    for (const char* who : {"Lbig", "Pman", "Vadi", "Ham", "Nazm", "Fre", "Sim", "Doc", "Naser",
                             "Music kiosk", "Hotel clerk", "Computer", "Statue", "Game screen", "Old cell"})
         EXPECT_EQ(l.count(who), 1u) << who;
-    EXPECT_EQ(l.count("Door"), 39u);
+    // Every door by what its sign says: the number, and what lies behind it where that is named.
+    EXPECT_EQ(l.count("Door"), 0u);
+    for (const char* door : {"1 \u00b7 House", "8 \u00b7 Workshop", "18 \u00b7 Caf\u00e9", "22", "32"})
+        EXPECT_EQ(l.count(door), 1u) << door;
     EXPECT_EQ(l.count("Notice board"), 6u);
     EXPECT_EQ(l.count("Dudi"), 0u) << "not tappable before the café scene";
     for (const char* later : {"Fuse", "Gear", "Machine", "Safe", "Heater", "Generator", "Temperature panel"})
         EXPECT_EQ(l.count(later), 0u) << later;
 
-    pl()._pman->talk = 1;  // the first conversation with Paman opens the fuses, gears and the machine
+    pl()._pman->talk = 1;  // the first conversation with Pman opens the fuses, gears and the machine
     l = listed();
     EXPECT_EQ(l.count("Fuse"), 2u);
     EXPECT_EQ(l.count("Gear"), 2u);
@@ -103,10 +109,10 @@ TEST_F(Reveal, OnTheFirstStreetOnlyWhatIsInViewIsMarked) {
         EXPECT_LT(m.at.x, 1280);
         EXPECT_LE(m.at.distance, engine::kReadingDistance);
     }
-    EXPECT_EQ(seen.count("Elbig"), 1u);
-    EXPECT_EQ(seen.count("Paman"), 1u);
-    EXPECT_GE(seen.count("Door"), 2u);
-    for (const char* elsewhere : {"Ham", "Fre", "Sim", "Doctor", "Naser", "Computer", "Hotel clerk"})
+    EXPECT_EQ(seen.count("Lbig"), 1u);
+    EXPECT_EQ(seen.count("Pman"), 1u);
+    EXPECT_EQ(seen.count("1 \u00b7 House"), 1u);
+    for (const char* elsewhere : {"Ham", "Fre", "Sim", "Doc", "Naser", "Computer", "Hotel clerk"})
         EXPECT_EQ(seen.count(elsewhere), 0u) << elsewhere << " is in a room elsewhere";
 }
 
@@ -129,15 +135,30 @@ TEST_F(Reveal, TabHoldsTheShowButton) {
 }
 
 // The names drawn over the town are a player's words: never an object's own name (the game's tap
-// names, "walker1"), and each begins as a name or a sentence does.
+// names, "walker1") unless it is also the name a speaker goes by in the captions ("Lbig"), and
+// each begins as a name or a sentence does. A sign's words are read as a name is, after the
+// door's number that leads them (the one number a player is shown: the walkthrough's).
 TEST_F(Reveal, TheTownIsLabelledInAPlayersWords) {
     std::set<std::string> objectNames;
     for (const auto& o : eng->scene()->objects()) objectNames.insert(o->name());
+    for (const auto& o : eng->scene()->objects())
+        for (const auto& c : o->components())
+            if (auto* a = dynamic_cast<const engine::AudioSource*>(c.get()); a && !a->clip.caption.empty())
+                objectNames.erase(a->clip.caption.substr(0, a->clip.caption.find(": ")));
     int labels = 0;
     for (const auto& o : eng->scene()->objects()) {
         std::string label;
         if (auto* r = o->get<engine::Renderer>()) label = r->label;
         if (auto* e = o->get<engine::ParticleEffect>()) label = e->label;
+        if (auto* sign = o->get<engine::Sign>()) {
+            size_t line = sign->text.find('\n');
+            bool numbered = std::isdigit(static_cast<unsigned char>(sign->text[0]));
+            if (numbered && line == std::string::npos) {
+                ++labels;  // a number alone: nothing behind the door is named
+                continue;
+            }
+            label = numbered ? sign->text.substr(line + 1) : sign->text;
+        }
         if (label.empty()) continue;
         ++labels;
         EXPECT_EQ(objectNames.count(label), 0u)
@@ -147,6 +168,83 @@ TEST_F(Reveal, TheTownIsLabelledInAPlayersWords) {
             << o->name() << ": a number is the game's, not the player's: " << label;
     }
     EXPECT_GT(labels, 50);
+}
+
+// One name for each townsperson: the name over them in the street is the one their captions give
+// them when they speak, and the one the credits thank.
+TEST_F(Reveal, EachTownspersonIsNamedOverTheirHeadAsTheirCaptionsNameThem) {
+    struct Row {
+        const char* tapName;
+        player::Sounds player::*lines;  ///< the lines they say
+    };
+    const Row rows[] = {
+        {"Lbig", &player::auLb}, {"Pman", &player::auPm}, {"vadi", &player::auLv}, {"ham", &player::auLa},
+        {"nazm", &player::auLn}, {"fre", &player::auMa},  {"dudi", &player::auLd}, {"sim", &player::auLc},
+        {"doc", &player::auDc},  {"naser", &player::auN},
+    };
+    std::string credits;
+    for (const auto& o : eng->scene()->objects())
+        if (auto* t = o->get<engine::TextLabel>()) credits += t->text + "\n";
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.tapName);
+        engine::GameObject* who = eng->scene()->findAny(r.tapName);
+        ASSERT_NE(who, nullptr);
+        const auto* looks = who->get<engine::Renderer>();
+        ASSERT_NE(looks, nullptr);
+        const auto& lines = pl().*r.lines;
+        ASSERT_FALSE(lines.empty());
+        const std::string& caption = lines[0]->clip.caption;
+        std::string speaker = caption.substr(0, caption.find(": "));
+        EXPECT_EQ(looks->label, speaker) << "over their head, and in their captions";
+        EXPECT_NE(credits.find(speaker), std::string::npos)
+            << "in the scene's words (the credits name everyone)";
+    }
+}
+
+// Every door carries a sign, on the door the camera sees, that leads with the number the game
+// gives the door (the walkthrough's): the door button at "colD9" is door 8, and its sign says 8.
+TEST_F(Reveal, EveryDoorsSignLeadsWithTheGamesNumberForIt) {
+    int doors = 0;
+    for (const game::NamedZone& z : game::namedZones()) {
+        if (z.door <= 0) continue;
+        ++doors;
+        SCOPED_TRACE(z.name);
+        engine::GameObject* zone = eng->scene()->findAny(z.name);
+        ASSERT_NE(zone, nullptr);
+        const engine::Sign* sign = nullptr;
+        for (engine::GameObject* leaf : zone->children())
+            for (engine::GameObject* c : leaf->children())
+                if (c->get<engine::Sign>()) sign = c->get<engine::Sign>();
+        ASSERT_NE(sign, nullptr) << "no sign on the door";
+        EXPECT_EQ(sign->text.substr(0, sign->text.find('\n')), std::to_string(z.door));
+    }
+    EXPECT_EQ(doors, 39);
+}
+
+// The walkthrough is written in the words of the signs: every door it sends the player to is
+// one whose sign leads with that number, and where it names the door ("door 8 (Workshop)") the
+// sign says that name.
+TEST_F(Reveal, TheWalkthroughNamesEachDoorAsItsSignDoes) {
+    std::map<std::string, std::string> signs;  // number -> what lies behind, as written
+    for (const auto& o : eng->scene()->objects())
+        if (auto* sign = o->get<engine::Sign>()) {
+            size_t line = sign->text.find('\n');
+            signs[sign->text.substr(0, line)] = line == std::string::npos ? "" : sign->text.substr(line + 1);
+        }
+    const std::regex door(R"([Dd]oor (\d+)( \(([^)]+)\))?)");
+    int named = 0;
+    for (int i = 0;; ++i) {
+        engine::GameObject* step = eng->scene()->findAny("walkthroughStep" + std::to_string(i));
+        if (!step) break;
+        const std::string& words = step->get<engine::TextLabel>()->text;
+        for (std::sregex_iterator m(words.begin(), words.end(), door), end; m != end; ++m) {
+            ++named;
+            auto it = signs.find((*m)[1]);
+            ASSERT_NE(it, signs.end()) << words << ": no door's sign says " << (*m)[1];
+            if ((*m)[3].matched) EXPECT_EQ(it->second, (*m)[3].str()) << words;
+        }
+    }
+    EXPECT_GT(named, 0) << "the walkthrough names no door";
 }
 
 }  // namespace

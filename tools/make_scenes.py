@@ -25,6 +25,7 @@ import scene_shooter  # noqa: E402  (the club screen's game)
 import scene_items  # noqa: E402  (the items and the inspection views)
 import scene_story  # noqa: E402  (the story's part of the game scene)
 import scene_menu  # noqa: E402  (the menu's other panels, the recital kiosk, the ending)
+import scene_pictures  # noqa: E402  (the cameras the town's pictures are drawn through)
 import scene_town  # noqa: E402  (the town's layout)
 import scene_comforts  # noqa: E402  (the names a player reads, the show button)
 import scene_texts  # noqa: E402  (the words the game shows, from texts.json)
@@ -38,15 +39,21 @@ SCENES = ROOT / "scenes"
 # --------------------------------------------------------------------------------------------
 # Scene 0: the logo
 
+# Where the logo scene shows its pictures (tools/make_pictures.sh draws them, of this size).
+LOGO_PICTURE = (340, 110, 600, 400)
+
+
 def logo_scene():
     s = Scene()
     s.add(obj("logoCamera", camera(), position=[0, 1, -10]))
     canvas = s.add(obj("logoCanvas"))
+    # From the first frame: the game's name on a dark backdrop, which the picture stands out on.
+    s.add(obj("logoBackdrop", rect(0, 0, 1280, 720, color=[0.05, 0.06, 0.1, 1])), canvas)
+    s.add(obj("logoTitle", rect(340, 30, 600, 60), text(scene_texts.words("logo_title"), size=40)), canvas)
     pictures = []
     for i in range(least("fristsc", "img")):
         name = f"picture{i}"
-        s.add(obj(name, rect(340, 110, 600, 400, color=[0.1 + 0.15 * i, 0.2, 0.5 - 0.08 * i, 1],
-                             image=f"logo picture {i + 1}"), active=False), canvas)
+        s.add(obj(name, rect(*LOGO_PICTURE, color=[0, 0, 0, 1], image=f"logo{i + 1}.png"), active=False), canvas)
         pictures.append(name)
     s.add(obj("waitNotice", rect(490, 560, 300, 60, color=[0, 0, 0, 0.6]), text("Please wait..."),
               active=False), canvas)
@@ -238,6 +245,7 @@ def game_scene():
     # the on-screen controls below, the safe's parts with the safe.
     props = s.add(obj("props"))
     cutscenes = scene_cutscenes.add_world(s, props, town)
+    scene_pictures.add_sets(s, town)
     objs = [f"obj{i}" for i in range(max([least("player", "objs")] + [k + 1 for k in scene_menu.OBJS_PANELS]))]
     for i, name in cutscenes["objs"].items():
         objs[i] = name
@@ -294,7 +302,7 @@ def game_scene():
     hud["btnReveal"] = scene_comforts.add_show_button(s, ui)
     hud.update(scene_puzzles.add_panels(s, ui))
     shown_in_play = scene_items.add_bag(s, ui)
-    shown_in_play.update(scene_story.add_map(s, ui))
+    shown_in_play.update(scene_story.add_map(s, ui, town))
     shown_in_play["daveLog"] = scene_story.add_save_notice(s, ui)
     hud["blackUI"] = s.add(obj("blackUI", rect(0, 0, 1280, 720, color=[0, 0, 0, 1], blocks=True), active=False),
                            ui)["name"]

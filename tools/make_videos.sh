@@ -4,10 +4,15 @@
 # of the window every 6 fixed steps (10 a second of game time), and ffmpeg encodes them small.
 #   tools/make_videos.sh [GAME]   (default build/release/app/seven-pieces)
 # No footage but the game's own: the club screen shows a loop of the town (its check button opens
-# the club's own game).
+# the club's own game). The clips show the game's pictures, so tools/make_pictures.sh makes those
+# again first: this one command makes every picture and clip of the game from the scene as it is.
+# Last it records what the clips were made from (tools/made_from.py), which the test
+# made_from.videos compares with the files as they are now.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 game=${1:-build/release/app/seven-pieces}
+start=$(date +%s)
+tools/make_pictures.sh "$game"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 run() {
@@ -33,3 +38,5 @@ clip trailer 480:270 6
 clip makingof 480:270 6
 clip club 320:180 6.2
 clip cinema 320:180 6.2
+python3 tools/made_from.py --write videos
+echo "pictures and clips made in $(( $(date +%s) - start )) s"

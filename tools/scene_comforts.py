@@ -9,16 +9,16 @@ from scene_build import comp, obj, rect, text
 PLAYER = "player"
 
 # What a player reads over each object a tap sends the character to, by its tap name (the tap
-# names themselves are the scene's contract with the game and never shown).
+# names themselves are the scene's contract with the game and never shown). A townsperson's name
+# is the one their captions give them (the speakers of tools/lines.json), so that a player reads
+# one name for each, over their head, in the captions and in the walkthrough.
 PLAYER_NAMES = {
-    "Lbig": "Elbig", "Pman": "Paman", "vadi": "Vadi", "ham": "Ham", "nazm": "Nazm", "fre": "Fre",
-    "dudi": "Dudi", "sim": "Sim", "doc": "Doctor", "naser": "Naser", "DKLPK": "Music kiosk",
+    "Lbig": "Lbig", "Pman": "Pman", "vadi": "Vadi", "ham": "Ham", "nazm": "Nazm", "fre": "Fre",
+    "dudi": "Dudi", "sim": "Sim", "doc": "Doc", "naser": "Naser", "DKLPK": "Music kiosk",
     "hotelM": "Hotel clerk",
 }
 # Over the people who walk the streets by themselves.
 WALKER_NAME = "Passer-by"
-# Over every door of the town and its rooms (a door's number is the game's, not the player's).
-DOOR_NAME = "Door"
 
 # The show button: held, it marks what can be tapped in view (Tab holds it too); at the top left,
 # clear of the piece notice, the buttons on the right and the captions at the bottom.

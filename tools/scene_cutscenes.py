@@ -29,14 +29,22 @@ LINE_LENGTHS = {("auT", 91): 39.7, ("auDc", 0): 5.0, ("auLa", 1): 7.0, ("auLa", 
 KNIFE_AT = (24, (3.0, -0.8))         # in the cinema, under the seats behind the check zone colCh6
 CELL_AT = (28, (-3.0, 0.6))          # behind the check zone colCh10
 DUDI_TABLE_AT = (26, (-3.1, 1.6))    # beside dudi in the café
+CAFE_COUNTER_AT = (26, (2.6, 3.9))   # along the café's north wall, behind fre
+CAFE_SHELF_AT = (26, (2.6, 4.75))    # the shelves behind the counter, against the wall
+CAFE_CLOCK_AT = (26, (2.6, 4.65))    # on the shelves, over the counter
 DOC_DESK_AT = (22, (-2.0, 2.6))      # behind doc
 DOC_COUCH_AT = (22, (2.6, 2.8))
 MASSAGE_ROOM = 12                    # the room behind door 34
 MASSAGE_TABLE_AT = (1.5, 2.0)
 WATER_MAN_AT = (2.8, -1.2)
 
-# Colours of the shots: the café warm, the medical room cool.
-CAFE, MEDICAL, BAR = [0.25, 0.16, 0.1, 1], [0.12, 0.2, 0.24, 1], [0, 0, 0, 1]
+# The pictures of the shots, by index of player.objs: files of pictures/, which
+# tools/make_pictures.sh draws from the scene through the game's own window (tools/pictures/).
+SHOT_PICTURES = {8: "cafe_room.png", 9: "cafe_dudi.png", 10: "cafe_clock.png", 11: "cafe_door.png",
+                 17: "medical_patient.png", 18: "medical_doctor.png"}
+BAR = [0, 0, 0, 1]
+WORDS_BAND = 64                       # the band of a shot's words, along its bottom
+FRAME_BOTTOM = [0, 640, 1280, 80]     # the medical shots' frame: its bottom bar
 INSET = [340, 120, 600, 440]          # the café's close shots, over the room's shot
 TITLE = [0, 0, 1280, 64]              # a shot's title band at the top (captions take the bottom)
 
@@ -47,11 +55,20 @@ def materials(s):
     s.material("bars", [0.3, 0.3, 0.32])
     s.material("wood", [0.5, 0.33, 0.2])
     s.material("cloth", [0.85, 0.85, 0.8])
+    s.material("clockFace", [0.95, 0.93, 0.85])
+    s.material("clockHands", [0.1, 0.1, 0.1])
 
 
 def box(name, size, material, label=None, position=None, rotation=None, active=True):
     return obj(name, comp("Renderer", shape="box", size=size, materials=[material], label=label),
                position=position, rotation=rotation, active=active)
+
+
+def solid_box(name, size, material, label=None, position=None):
+    """A box the character cannot walk through, nor a name be read through."""
+    o = box(name, size, material, label=label, position=position)
+    o["components"].append(comp("BoxCollider", size=size))
+    return o
 
 
 def figure(name, label, position, rotation=None):
@@ -88,6 +105,17 @@ def add_world(s, props, town):
         s.add(box("dudiCoffee", [0.3, 0.1, 0.12], "cloth", position=[x, 0.8, z],
                   active=False), props)["name"],
     ]
+
+    # The café's counter, and the clock over it that the café's scene watches.
+    x, z = t.spot(*CAFE_COUNTER_AT)
+    s.add(solid_box("cafeCounter", [2.6, 1.0, 0.7], "wood", label="Counter", position=[x, 0.5, z]), props)
+    x, z = t.spot(*CAFE_SHELF_AT)
+    s.add(solid_box("cafeShelves", [2.8, 2.6, 0.12], "wood", position=[x, 1.3, z]), props)
+    x, z = t.spot(*CAFE_CLOCK_AT)
+    clock = s.add(obj("cafeClock", comp("Renderer", shape="sphere", size=[0.7, 0.7, 0.06], materials=["clockFace"]),
+                      position=[x, 1.9, z]), props)
+    s.add(box("cafeClockHour", [0.05, 0.2, 0.02], "clockHands", position=[0, 0.08, -0.04]), clock)
+    s.add(box("cafeClockMinute", [0.28, 0.04, 0.02], "clockHands", position=[0.12, 0, -0.04]), clock)
 
     # The medical room's furniture, hidden while its scene plays.
     x, z = t.spot(*DOC_DESK_AT)
@@ -127,13 +155,19 @@ def close_up_poses(town):
     }
 
 
-def shot(name, at, color, image, words, size=30):
-    return obj(name, rect(*at, color=color, image=image, blocks=True), text(words, size=size), active=False)
+def shot(name, at, image, words, size=26, bottom=None):
+    """A shot: its picture (a file of pictures/, tools/make_pictures.sh draws it from the scene)
+    over the whole rectangle, and its words in a band ending at `bottom` (the rectangle's own
+    bottom unless given)."""
+    x, y, w, h = at
+    end = y + h if bottom is None else bottom
+    band = obj(f"{name}Words", rect(x, end - WORDS_BAND, w, WORDS_BAND, color=[0, 0, 0, 0.65]), text(words, size=size))
+    return obj(name, rect(*at, color=[0, 0, 0, 1], image=image, blocks=True), active=False, children=[band])
 
 
-def add_titled(s, parent, name, color, title):
-    """A shot over the whole screen whose picture is the room itself, its title at the bottom."""
-    o = s.add(obj(name, rect(0, 0, 1280, 720, color=color, blocks=True), active=False), parent)
+def add_titled(s, parent, name, image, title):
+    """A shot over the whole screen whose picture is the room itself, its title at the top."""
+    o = s.add(obj(name, rect(0, 0, 1280, 720, color=[0, 0, 0, 1], image=image, blocks=True), active=False), parent)
     s.add(obj(f"{name}Title", rect(*TITLE, color=[0, 0, 0, 0.6]), text(title, size=28)), o)
 
 
@@ -141,16 +175,15 @@ def add_shots(s, ui):
     """The shots of the café and medical scenes, over every other control of play (make them after
     the others), each hidden until its scene shows it; they take the touches that land on them."""
     full = [0, 0, 1280, 720]
-    add_titled(s, ui, SHOTS[8], CAFE, "The cafe, late in the afternoon.")
-    s.add(shot(SHOTS[9], INSET, [0.45, 0.3, 0.2, 1], "dudi at the corner table",
-               "Dudi sits alone at the corner table. His coffee has gone cold."), ui)
-    s.add(shot(SHOTS[10], INSET, [0.4, 0.35, 0.25, 1], "the clock over the counter",
-               "The clock over the counter ticks on."), ui)
-    s.add(shot(SHOTS[11], INSET, [0.45, 0.3, 0.2, 1], "dudi looks at the door",
+    add_titled(s, ui, SHOTS[8], SHOT_PICTURES[8], "The cafe, late in the afternoon.")
+    s.add(shot(SHOTS[9], INSET, SHOT_PICTURES[9], "Dudi sits alone at the corner table. His coffee has gone cold."), ui)
+    s.add(shot(SHOTS[10], INSET, SHOT_PICTURES[10], "The clock over the counter ticks on."), ui)
+    s.add(shot(SHOTS[11], INSET, SHOT_PICTURES[11],
                "Each time the door opens, Dudi looks up. It is never the one he waits for."), ui)
-    s.add(shot(SHOTS[17], full, MEDICAL, "a patient on the couch", "A patient waits on the couch, holding his arm."),
-          ui)
-    s.add(shot(SHOTS[18], full, MEDICAL, "doc at his desk", "Doc looks up from his papers."), ui)
+    # Over the frame's bottom bar, which the medical shots are shown with.
+    s.add(shot(SHOTS[17], full, SHOT_PICTURES[17], "A patient waits on the couch, holding his arm.",
+               bottom=FRAME_BOTTOM[1]), ui)
+    s.add(shot(SHOTS[18], full, SHOT_PICTURES[18], "Doc looks up from his papers.", bottom=FRAME_BOTTOM[1]), ui)
     frame = s.add(obj(SHOTS[19], active=False), ui)
     s.add(obj("medicalShotFrameTop", rect(*TITLE, color=BAR), text("Doc's surgery, that morning.", size=28)), frame)
-    s.add(obj("medicalShotFrameBottom", rect(0, 640, 1280, 80, color=BAR)), frame)
+    s.add(obj("medicalShotFrameBottom", rect(*FRAME_BOTTOM, color=BAR)), frame)

@@ -49,6 +49,9 @@ MACHINE_SLOTS = {0: -0.55, 1: -0.2, 2: 0.2, 3: 0.55}  # index: x across the mach
 BOARD_CAMERAS = [("colinfo1", 19), ("colinfo2", 20), ("colinfo3", 23), ("colinfo4", 24), ("colinfo5", 26),
                  ("colinfo6", 27)]
 BOARDS = [(zone, cam, words("info_boards", zone)) for zone, cam in BOARD_CAMERAS]
+BOARD_SIZE = [1.6, 1.1, 0.1]
+NOTICE_SIZE = [1.45, 0.95, 0.02]  # the notice pinned on the board's face
+NOTICE_LINE = 0.1                 # its lines' height
 
 # Doors with a close-up, and the close-up camera of each (infCams); the same table as the look
 # button's in world/inspection.cpp.
@@ -134,9 +137,14 @@ def add_props(s, zones, zone_at):
     its zone (`zones`: the zone objects by name)."""
     s.add(obj("statue", box([0.8, 1.8, 0.8], "wall", "Statue"),
               position=held_by(zones[STATUE_ZONE], behind(zone_at[STATUE_ZONE], 0.9, 2.2))), zones[STATUE_ZONE])
-    for zone, _, _ in BOARDS:
-        s.add(obj(board_name(zone), box([1.6, 1.1, 0.1], "door", "Notice board"),
-                  position=held_by(zones[zone], behind(zone_at[zone], 1.3, 2.8))), zones[zone])
+    s.material("paper", [0.95, 0.93, 0.86])
+    for zone, _, said in BOARDS:
+        board = s.add(obj(board_name(zone), box(BOARD_SIZE, "door", "Notice board"),
+                          position=held_by(zones[zone], behind(zone_at[zone], 1.3, 2.8))), zones[zone])
+        # The notice pinned on it, its words written on it (read in the board's close-up).
+        s.add(obj(f"{board['name']}Words", box(NOTICE_SIZE, "paper"),
+                  comp("Sign", text=said, size=NOTICE_LINE, color=[0.15, 0.12, 0.1, 1]),
+                  position=[0, 0, -(BOARD_SIZE[2] + NOTICE_SIZE[2]) / 2 - 0.002]), board)
 
 
 def close_ups(zone_at, machine_at, generator_at):
@@ -155,13 +163,10 @@ def close_ups(zone_at, machine_at, generator_at):
         # From in front and to the right, so that the character standing before the door stays
         # at its side.
         views[("infCams", cam)] = dict(pose=aimed([x + 2.6, 2.0, z - 1.4], [x - 0.3, 1.4, z + 0.8]))
-    for zone, cam, said in BOARDS:
+    for zone, cam, _ in BOARDS:
         x, z = zone_at[zone]
         # Seen from between the zone and the board: wherever the character stands in the zone
         # (at most 1.4 beyond its centre, its edge and the character's radius), it is behind the
-        # camera. The board's words are on screen while the close-up is on.
-        views[("infCams", cam)] = dict(
-            pose=aimed([x + 0.3, 1.7, z + 1.6], behind((x, z), 1.3, 2.8)),
-            children=[obj(f"{board_name(zone)}Words", rect(290, 220, 700, 200, color=[0.93, 0.9, 0.8, 1]),
-                          text(said, size=26, color=[0.15, 0.12, 0.1, 1]))])
+        # camera. The whole board is in the picture, its notice large enough to read.
+        views[("infCams", cam)] = dict(pose=aimed([x + 0.3, 1.7, z + 1.6], behind((x, z), 1.3, 2.8)))
     return views

@@ -200,7 +200,7 @@ def video_row(name, clip, title, close):
 
 def walkthrough_step(i, step):
     number = f"{i + 1}. " if i < len(WALKTHROUGH) - 1 else ""
-    return words(f"walkthroughStep{i}", number + step, [170, 130 + i * 37, 940, 36], size=19)
+    return words(f"walkthroughStep{i}", number + step, [170, 130 + i * 30, 940, 30], size=18)
 
 
 # Rows by index of main.objM, as make_scenes.MENU_PANELS reads them. `made_by` names an entry

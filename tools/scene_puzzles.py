@@ -226,8 +226,13 @@ def add_temperature_room(s, parent, town):
         s.add(solid(name, "box", size, [wx, TEMP_WALL_HEIGHT / 2, wz], "wall", collider=True), room)
     s.add(solid("tempRoomRoof", "box", [TEMP_ROOM_SIZE + 0.2, 0.1, TEMP_ROOM_SIZE + 0.2],
                 [0, TEMP_WALL_HEIGHT + 0.05, 0], "wall"), room)
-    s.add(solid("AnimTempDor", "box", [0.12, 2.2, door_width], [half, 1.1, door_z], "door", label_="Store room door",
-                collider=True, extra=[comp("Animator")]), room)
+    door_size = [0.12, 2.2, door_width]
+    door = s.add(solid("AnimTempDor", "box", door_size, [half, 1.1, door_z], "door", collider=True,
+                       extra=[comp("Animator")]), room)
+    # Its sign, as the town's doors have theirs: what lies behind it, and no number (no door button
+    # opens it; the panel beside it does).
+    scene_town.add_sign(s, door, texts("door_signs", "store_room"), door_size, lead=0,
+                        plate=[door_width + 0.2, 0.5, 0.05], facing_east=True, top=0.15)  # under the roof
     s.add(solid("tempPanelBox", "box", [0.08, 0.5, 0.4], [half + 0.14, 1.4, 0.6], "metal", label_="Temperature panel"),
           room)
     # The piece on a small table at the back, and the camera that watches it go.

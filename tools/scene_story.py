@@ -8,7 +8,8 @@ import json
 import math
 import os
 
-from scene_build import button, camera, control, least, obj, rect, rounded, sound, text
+import scene_map
+from scene_build import button, camera, comp, control, least, obj, rect, rounded, sound, text
 from scene_texts import words
 
 # Conversation cameras by townsperson: tappable object, the stand point the character talks
@@ -208,16 +209,27 @@ def add_voice_lines(s, parent, timed=None):
     return lines
 
 
-def add_map(s, ui):
-    """The map on the right with the piece marks and the info points, and the map's button; the
+def add_map(s, ui, town):
+    """The map on the right: the town's picture, the info points (who is where), the piece marks
+    where each piece is found and the pin where the character stands; and the map's button. The
     first meeting opens the map and the bag at once. Returns the names by field of `player`."""
     names = {}
-    map_ = s.add(obj("map", rect(660, 110, 580, 470, color=[0.15, 0.2, 0.15, 0.95]), text("Town map"), active=False),
-                 ui)
-    names["tikmap"] = [s.add(obj(f"tikmap{i}", rect(700 + i * 74, 200, 28, 28, color=[0.9, 0.1, 0.1, 1]),
-                                 active=False), map_)["name"] for i in range(least("player", "tikmap"))]
-    s.add(obj("mapInfoPoints", rect(690, 400, 520, 150, color=[0.3, 0.35, 0.2, 0.9]), text("Places to visit"),
-              active=False), map_)
+    x, y, w, h = scene_map.PANEL
+    map_ = s.add(obj("map", rect(x, y, w, h, color=[0.12, 0.14, 0.12, 0.97]), active=False), ui)
+    s.add(obj("mapTitle", rect(x, y, w - 70, 44), text(words("map_title"))), map_)
+    s.add(obj("mapPicture", rect(*scene_map.PICTURE, image=scene_map.MAP_PICTURE)), map_)
+    s.add(obj("mapInfoPoints", rect(*scene_map.PICTURE, image=scene_map.PLACES_PICTURE), active=False), map_)
+    area_list = scene_map.areas(town)
+    spots = scene_map.piece_spots(town)
+    size = scene_map.MARK_SIZE
+    names["tikmap"] = []
+    for i in range(least("player", "tikmap")):
+        mx, my = scene_map.to_map(area_list, *spots[i])
+        names["tikmap"].append(s.add(obj(f"tikmap{i}", rect(round(mx - size / 2, 1), round(my - size / 2, 1), size, size,
+                                                           image=scene_map.PIECE_PICTURE), active=False), map_)["name"])
+    pin = scene_map.PIN_SIZE
+    s.add(obj("mapYou", rect(0, 0, pin, pin, image=scene_map.PIN_PICTURE),
+              comp("MapPin", follow="player", areas=area_list)), map_)
     s.add(control("btnMapClose", 1180, 120, 50, 44, PLAYER, "player", "Btn_MapClose", "X"), map_)
     s.add(obj("mapbtn", rect(20, 590, 110, 56, color=[0.2, 0.2, 0.2, 0.8]), text("Map"),
               button(PLAYER, "player", "Btn_MapOpen", "Map"), active=False), ui)

@@ -12,7 +12,8 @@ field registry (the arrays of `player` they are wired to).
 import math
 
 from scene_build import camera, comp, least, obj, rows_for
-from scene_comforts import DOOR_NAME, WALKER_NAME
+from scene_comforts import WALKER_NAME
+from scene_texts import words
 
 BLOCK = 10.0
 
@@ -76,6 +77,34 @@ DOOR_NUMBERS = {
     "colD30": 29, "colD31": 31, "colD32": 30, "colD33": 32, "colD34": 33, "colD35": 36, "colD36": 35,
     "colD37": 38, "colD38": 37, "colD39": 39,
 }
+
+# Every door carries a sign over its top, on the side the cameras see: its number large and,
+# under it, what lies behind it (texts.json, door_signs). The plate is wider than the door so that
+# the words can be read from the street's camera; it is the door's child, and goes where it goes.
+SIGN_PLATE = [2.3, 1.1, 0.05]   # width, height, depth (the doors of a street stand 2.5 apart)
+SIGN_TOP = 0.75  # how far the plate rises over the door's top: clear of the head of someone before it
+SIGN_NUMBER, SIGN_WORDS = 0.5, 0.38  # the lines' heights
+
+
+def sign_words(number):
+    """What the sign of door `number` says: its number, and what lies behind it where it is named."""
+    behind = words("door_signs", "doors").get(str(number))
+    return f"{number}\n{behind}" if behind else str(number)
+
+
+def add_sign(s, parent, text, door_size, lead=SIGN_NUMBER, plate=SIGN_PLATE, facing_east=False, top=SIGN_TOP):
+    """The sign over the top of a door of `door_size` (its object `parent`): on its -z
+    face, or on its +x face for a door in a wall that runs north to south."""
+    w, h, d = plate
+    y = door_size[1] / 2 + top - h / 2
+    if facing_east:
+        position, rotation = [door_size[0] / 2 + d / 2 + 0.002, y, 0], [0, -90, 0]
+    else:
+        position, rotation = [0, y, -(door_size[2] / 2 + d / 2 + 0.002)], None
+    return s.add(obj(f"{parent['name']}Sign", comp("Renderer", shape="box", size=plate, materials=["sign"]),
+                     comp("Sign", text=text, size=SIGN_WORDS, leadSize=lead, color=[0.12, 0.09, 0.06, 1]),
+                     position=position, rotation=rotation), parent)
+
 
 # Arrival points of the passages: the index into `points`, and the door zone it faces (the point
 # lies in front of that zone, outside it) or, for a place with no door back, a place and a spot.
@@ -185,6 +214,7 @@ def build(s):
     s.material("item", [0.9, 0.9, 0.2])
     s.material("body", [0.35, 0.35, 0.45])
     s.material("screen", [0.04, 0.04, 0.05])
+    s.material("sign", [0.93, 0.88, 0.74])
 
     town = s.add(obj("town"))
     width = BLOCK * len(PLAZA[0])
@@ -228,9 +258,10 @@ def build(s):
     for name, _, _ in DOOR_ZONES:
         x, z = t.doors[name]
         door = s.add(obj(name, comp("BoxCollider", size=[2, 2.2, 1.6], trigger=True), position=[x, 1.1, z]), zones)
-        s.add(obj(f"{name}Door", comp("Renderer", shape="box", size=[1.4, 2.2, 0.15], materials=["door"],
-                                      label=DOOR_NAME),
-                  position=[0, 0, 0.8]), door)
+        size = [1.4, 2.2, 0.15]
+        leaf = s.add(obj(f"{name}Door", comp("Renderer", shape="box", size=size, materials=["door"]),
+                         position=[0, 0, 0.8]), door)
+        add_sign(s, leaf, sign_words(DOOR_NUMBERS[name]), size)
     spot_zones = {}
     for name, place, offset in SPOT_ZONES:
         if name in ZONES_CARRIED:

@@ -190,11 +190,11 @@ void player::describe(engine::Registrar<player>& r) {
     describeHeater(r);
     describeConsole(r);
     describeConversations(r);
-    describeCutscenes(r);
     describeRoomCutscenes(r);
     describeMachineCutscenes(r);
     describeSaveNotice(r);
     describeShooter(r);
+    describeRecital(r);
     describeEnding(r);
     describeReveal(r);
 }

@@ -20,10 +20,10 @@
 //   Heater and temperature panel puzzles/heater.cpp
 //   Console .................... puzzles/console.cpp (its links and the codes: puzzles/settings.h)
 //   Conversations .............. characters/conversations.cpp, characters/talk_*.cpp
-//   Cutscenes .................. characters/cutscenes_machines.cpp, characters/cutscenes_rooms.cpp;
-//                                characters/cutscenes.cpp (the kiosk's, empty until built)
+//   Cutscenes .................. characters/cutscenes_machines.cpp, characters/cutscenes_rooms.cpp
 //   Save notice ................ save/dave.cpp
 //   Shooter hand-off ........... activities/shooter.cpp (with the club shooter)
+//   Recital kiosk's way in ..... activities/recital.cpp (with the recital player)
 //   Ending ..................... activities/ending.cpp, activities/credits.cpp (the roll)
 //   What can be tapped ......... world/reveal.cpp (the list the window marks while it is asked for)
 //
@@ -416,10 +416,7 @@ private:
     void pieceNotice();
 
 public:
-    // ==== Cutscenes (characters/cutscenes_machines.cpp, cutscenes_rooms.cpp, cutscenes.cpp) ====
-    /// Registers the cutscene an arrival starts (the recital kiosk's, characters/cutscenes.cpp).
-    static void describeCutscenes(engine::Registrar<player>& r);
-    Sequence enterToDklpk();     ///< the recital kiosk after the arrival at "DKLPK" (activities/recital.cpp)
+    // ==== Cutscenes (characters/cutscenes_machines.cpp, cutscenes_rooms.cpp) ===================
     Sequence demoMedical();      ///< the medical room, behind door 15
     Sequence demoCafeWait();     ///< the café, behind door 18
     Sequence massajDemoStart();  ///< the massage room, behind door 34
@@ -462,6 +459,11 @@ public:
     void ExitUIGame();
 
     tup* _tup = nullptr;  ///< the club shooter on the club's screen
+
+    // ==== Recital kiosk's way in (activities/recital.cpp) =====================================
+    /// Registers the way in, which the arrival at "DKLPK" starts.
+    static void describeRecital(engine::Registrar<player>& r);
+    Sequence enterToDklpk();  ///< the recital kiosk after the arrival at "DKLPK"
 
     // ==== Ending (activities/ending.cpp) ======================================================
     /// Registers the ending.

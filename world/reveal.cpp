@@ -45,11 +45,22 @@ std::string labelOf(const engine::GameObject& o) {
     return r ? r->label : std::string();
 }
 
+/// What a door's sign says, on one line ("8 · Workshop"); a door without a sign is a door.
+std::string signOf(const engine::GameObject& door) {
+    for (const engine::GameObject* c : door.children())
+        if (const auto* sign = c->get<engine::Sign>(); sign && !sign->text.empty()) {
+            std::string line;
+            for (char ch : sign->text) line += ch == '\n' ? std::string(" \u00b7 ") : std::string(1, ch);
+            return line;
+        }
+    return "Door";
+}
+
 std::string zoneLabel(const player::ZoneOffer& z, const engine::GameObject& thing) {
     using Kind = player::ZoneOffer::Kind;
     switch (z.kind) {
         case Kind::Door:
-            return "Door";
+            return signOf(thing);
         case Kind::Info:
             return "Notice board";
         case Kind::Pickup:

@@ -14,7 +14,9 @@
 #include <filesystem>
 #include <thread>
 
+#include "engine/desktop/gl_signs.h"
 #include "engine/desktop/gl_world.h"
+#include "engine/desktop/picture_textures.h"
 #include "engine/desktop/scene_view.h"
 #include "engine/desktop/screenshot.h"
 #include "engine/desktop/step_pacer.h"
@@ -153,6 +155,9 @@ bool DesktopBackend::init(std::string& error) {
     if (!world_->init(error)) return false;
     screens_ = std::make_unique<VideoScreens>();
     if (!screens_->init(error)) return false;
+    signs_ = std::make_unique<GlSigns>();
+    if (!signs_->init(*font_, fontTexture_, error)) return false;
+    pictures_ = std::make_unique<PictureTextures>();
     lastFrame_ = std::chrono::steady_clock::now();
     stats_.windowOpenMs = msSince(options_.started);
     return true;
@@ -193,7 +198,9 @@ bool DesktopBackend::makeFontTexture() {
 DesktopBackend::~DesktopBackend() {
     if (gl_) SDL_GL_MakeCurrent(window_, gl_);
     if (fontTexture_) glDeleteTextures(1, &fontTexture_);
+    signs_.reset();
     screens_.reset();
+    pictures_.reset();
     world_.reset();
     if (imguiUp_) {
         ImGui_ImplOpenGL3_Shutdown();
@@ -210,7 +217,7 @@ void DesktopBackend::attach(Engine& engine) {
     engine.setKeyBindings(options_.game.keys);
     // The first frame does not wait for the device: the first sound does (the logo's, at 1 s).
     audio_.openInBackground(engine.log());
-    audio_.useVoices(VoiceBank::standard(),
+    audio_.useVoices(VoiceBank::standard(options_.game.voices),
                      [this] { return !options_.game.voicesOn || options_.game.voicesOn(*engine_); });
     platform_.onOpenFailed = [this](const std::string& what) {
         if (engine_) engine_->log().error("could not open " + what);
@@ -340,15 +347,17 @@ bool DesktopBackend::present(const std::string& screenshot, std::string& error) 
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     SceneView view = scene ? buildView(*scene, kReferenceWidth, kReferenceHeight) : SceneView{};
     if (scene && options_.game.tappables) addReveals(view, *engine_, options_.game.tappables(*engine_));
-    if (engine_ && engine_->store().has(kCaptionSizeKey))
-        view.captionTextSize = captionTextSize(engine_->store().get(kCaptionSizeKey));
+    if (engine_ && options_.game.captionSize)
+        view.captionTextSize = captionTextSize(options_.game.captionSize(*engine_));
     Letterbox pix = Letterbox::fit(float(dw), float(dh));
     int vx = int(std::lround(pix.x)), vw = int(std::lround(pix.width()));
     int vh = int(std::lround(pix.height()));
     int vy = dh - int(std::lround(pix.y)) - vh;  // OpenGL counts rows from the bottom
     if (engine_) screens_->prepare(view, engine_->videos().codec(), engine_->log());
+    if (engine_) pictures_->prepare(view, engine_->log());
     world_->draw(view, vx, vy, vw, vh);
     screens_->drawWorld(view, vx, vy, vw, vh);
+    signs_->draw(view, vx, vy, vw, vh);
     glViewport(0, 0, dw, dh);
 
     ImGui_ImplOpenGL3_NewFrame();

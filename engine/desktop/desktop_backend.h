@@ -30,6 +30,8 @@ namespace engine::desktop {
 
 class GlWorld;
 class VideoScreens;
+class GlSigns;
+class PictureTextures;
 
 /// Opens web addresses with the system's handler (never through a shell) and ends the loop on quit.
 class DesktopPlatform final : public Platform {
@@ -166,6 +168,8 @@ private:
     bool sdlUp_ = false, imguiUp_ = false;
     std::unique_ptr<GlWorld> world_;
     std::unique_ptr<VideoScreens> screens_;
+    std::unique_ptr<GlSigns> signs_;
+    std::unique_ptr<PictureTextures> pictures_;
     ImFont* font_ = nullptr;
     unsigned fontTexture_ = 0;  ///< OpenGL name of the glyphs' texture (0: none)
     bool running_ = false, closed_ = false, scenarioMode_ = false;

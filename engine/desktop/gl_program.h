@@ -1,10 +1,37 @@
 // Building a shader program from a vertex and a fragment source: the world's and the video
-// screens' programs are made the same way. Needs the GL headers with GL_GLEXT_PROTOTYPES.
+// screens' programs are made the same way; and a picture's texture, as the video screens and the
+// controls' pictures make theirs. Needs the GL headers with GL_GLEXT_PROTOTYPES.
 #pragma once
 
 #include <string>
 
 namespace engine::desktop {
+
+/// The vertex shader of what is drawn as pictures on faces in the world (the video screens, the
+/// signs' glyphs): a position and a picture coordinate a vertex, through one matrix.
+inline const char* kPictureVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+uniform mat4 uMvp;
+out vec2 vUv;
+void main() {
+    gl_Position = uMvp * vec4(aPos, 1.0);
+    vUv = aUv;
+}
+)";
+
+/// The vertex array of such pictures: three floats of position, then two of picture coordinate.
+inline void pictureVertexArray(GLuint& vao, GLuint& vbo) {
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glGenBuffers(1, &vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float),
+                          reinterpret_cast<const void*>(3 * sizeof(float)));
+}
 
 /// The linked program, or 0 with the reason in `error`, prefixed with `what` ("shader", ...).
 inline GLuint buildProgram(const char* vertex, const char* fragment, const std::string& what,
@@ -43,6 +70,20 @@ inline GLuint buildProgram(const char* vertex, const char* fragment, const std::
     error = what + " link: " + log;
     glDeleteProgram(program);
     return 0;
+}
+
+/// A new texture of `width` x `height` RGBA pixels (rows of 4-byte pixels, top row first),
+/// filtered linearly and clamped at its edges; left bound.
+inline GLuint newPictureTexture(int width, int height, const void* rgba) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return texture;
 }
 
 }  // namespace engine::desktop

@@ -73,11 +73,11 @@ VideoScreen screenOf(const VideoPlayer& vp) {
     return s;
 }
 
-/// The face of the screen's box toward the camera, a hair in front of it, with its corners
-/// ordered so that the picture reads the right way round from that side.
-VideoScreen worldScreen(const VideoPlayer& vp, const Renderer& r, const Camera& cam) {
-    VideoScreen s = screenOf(vp);
-    const Transform& t = vp.object().transform();
+/// The face of an object's box (its renderer's) toward the camera, a hair in front of it, with
+/// its corners (top left, top right, bottom left, bottom right) ordered so that what is on it
+/// reads the right way round from that side.
+void faceToward(const GameObject& o, const Renderer& r, const Camera& cam, Vec3 corners[4]) {
+    const Transform& t = o.transform();
     Vec3 p = t.position();
     Quat q = t.rotation();
     Vec3 size = mul(t.localScale(), r.size);
@@ -86,8 +86,24 @@ VideoScreen worldScreen(const VideoPlayer& vp, const Renderer& r, const Camera& 
     float z = (front ? -1.0f : 1.0f) * (size.z * 0.5f + 0.005f);
     float left = front ? -hw : hw;  // looking along +z, +x is to the right
     const Vec3 local[4] = {{left, hh, z}, {-left, hh, z}, {left, -hh, z}, {-left, -hh, z}};
-    for (int i = 0; i < 4; ++i) s.corners[i] = p + q.rotate(local[i]);
+    for (int i = 0; i < 4; ++i) corners[i] = p + q.rotate(local[i]);
+}
+
+VideoScreen worldScreen(const VideoPlayer& vp, const Renderer& r, const Camera& cam) {
+    VideoScreen s = screenOf(vp);
+    faceToward(vp.object(), r, cam, s.corners);
     return s;
+}
+
+SignFace signFace(const Sign& sign, const Renderer& r, const Camera& cam) {
+    SignFace f;
+    f.text = sign.text;
+    f.size = sign.size;
+    f.leadSize = sign.leadSize;
+    f.color = sign.color;
+    f.object = sign.object().index();
+    faceToward(sign.object(), r, cam, f.corners);
+    return f;
 }
 
 std::optional<ScreenPoint> project(const Camera& cam, Vec3 p, int w, int h) {
@@ -182,6 +198,59 @@ std::vector<CaptionLine> playingCaptions(const Scene& scene) {
     return out;
 }
 
+std::vector<SignLine> layoutSign(const std::string& text, float size, float leadSize, float width,
+                                 float height, const MeasureLine& measure) {
+    // The face's margin, a share of its smaller side.
+    const float margin = 0.08f * std::min(width, height);
+    const float roomW = width - 2 * margin, roomH = height - 2 * margin;
+    std::vector<SignLine> out;
+    if (roomW <= 0 || roomH <= 0) return out;
+    auto lineHeight = [&](size_t own) { return own == 0 && leadSize > 0 ? leadSize : size; };
+    // Lays the words out at `scale` times their own size; false if they do not fit the face.
+    auto lay = [&](float scale) {
+        out.clear();
+        size_t own = 0;  // the sign's own line being broken
+        for (size_t start = 0; start <= text.size(); ++own) {
+            size_t end = text.find('\n', start);
+            if (end == std::string::npos) end = text.size();
+            std::string line = text.substr(start, end - start);
+            start = end + 1;
+            float h = lineHeight(own) * scale;
+            // Words onto the line while they fit; a word wider than the face alone goes on a line of its own.
+            std::string row;
+            size_t at = 0;
+            while (at <= line.size()) {
+                size_t space = line.find(' ', at);
+                if (space == std::string::npos) space = line.size();
+                std::string word = line.substr(at, space - at);
+                at = space + 1;
+                std::string longer = row.empty() ? word : row + " " + word;
+                if (!row.empty() && measure(longer, h) > roomW) {
+                    out.push_back({row, 0, 0, h});
+                    row = word;
+                } else {
+                    row = longer;
+                }
+            }
+            out.push_back({row, 0, 0, h});
+        }
+        float total = 0, widest = 0;
+        for (const SignLine& l : out) total += l.height, widest = std::max(widest, measure(l.text, l.height));
+        return total <= roomH && widest <= roomW;
+    };
+    float scale = 1;
+    for (int tries = 0; tries < 40 && !lay(scale); ++tries) scale *= 0.92f;
+    float total = 0;
+    for (const SignLine& l : out) total += l.height;
+    float y = (height - total) / 2;
+    for (SignLine& l : out) {
+        l.x = (width - measure(l.text, l.height)) / 2;
+        l.y = y;
+        y += l.height;
+    }
+    return out;
+}
+
 float captionTextSize(int setting) {
     constexpr int sizes = int(std::size(kCaptionTextSizes));
     return kCaptionTextSizes[setting >= 0 && setting < sizes ? setting : kDefaultCaptionSize];
@@ -259,7 +328,9 @@ SceneView buildView(const Scene& scene, int width, int height) {
     for (const auto& op : scene.objects()) {
         const GameObject& o = *op;
         if (!o.visible()) continue;
-        if (auto* rect = o.get<UiRect>()) {
+        // A map pin whose object stands on no part of its map is nowhere to be drawn.
+        const auto* pin = o.get<MapPin>();
+        if (auto* rect = o.get<UiRect>(); rect && (!pin || pin->placed)) {
             UiItem item;
             item.x = rect->x;
             item.y = rect->y;
@@ -269,6 +340,7 @@ SceneView buildView(const Scene& scene, int width, int height) {
             item.blocks = rect->takesTouches();
             item.notice = rect->notice;
             item.image = rect->image;
+            item.imageFile = rect->imageFile;
             item.object = o.index();
             if (auto* t = o.get<TextLabel>()) {
                 item.text = t->text;
@@ -300,7 +372,7 @@ SceneView buildView(const Scene& scene, int width, int height) {
             Color color = m ? m->color : Color{0.6f, 0.6f, 0.6f, 1};
             addShapes(*r, o, color, v.meshes);
             // A name only for what is in view: in the picture, near enough, not behind a wall.
-            if (!r->label.empty() && sight(physics, *cam, o, middleOf(o), width, height)) {
+            if (!r->label.empty() && cam->names && sight(physics, *cam, o, middleOf(o), width, height)) {
                 // Over the top of the shape, clear of a head sitting on it.
                 float top = r->shape == Shape::Capsule ? r->size.y : r->size.y * 0.5f;
                 Vec3 anchor = t.toWorld({0, top, 0}) + Vec3{0, 0.35f, 0};
@@ -327,9 +399,12 @@ SceneView buildView(const Scene& scene, int width, int height) {
                 }
             }
         }
+        if (auto* sign = o.get<Sign>(); sign && !sign->text.empty())
+            if (auto* r = o.get<Renderer>(); r && r->enabled && r->shape == Shape::Box)
+                v.signs.push_back(signFace(*sign, *r, *cam));
         if (auto* vp = o.get<VideoPlayer>(); vp && !o.get<UiRect>())
             if (auto* r = o.get<Renderer>(); r && r->enabled) v.videos.push_back(worldScreen(*vp, *r, *cam));
-        if (auto* pe = o.get<ParticleEffect>())
+        if (auto* pe = o.get<ParticleEffect>(); pe && cam->names)
             if (auto s = sight(physics, *cam, o, t.position(), width, height))
                 v.plays.push_back({s->x, s->y, pe->isPlaying(), pe->label});
     }

@@ -102,11 +102,40 @@ struct VideoScreen {
     unsigned texture = 0;              ///< the picture's texture, filled in by the window before painting
 };
 
+/// A sign's words and the face of its box the camera sees, a hair in front of the box, its
+/// corners in reading order (top left, top right, bottom left, bottom right).
+struct SignFace {
+    std::string text;
+    float size = 0, leadSize = 0;  ///< the Sign's, world units
+    Color color;
+    Vec3 corners[4];
+    int object = -1;
+};
+
+/// One line of a sign's words, laid out on its face: where it starts from the face's top left
+/// corner along the face (world units) and its height.
+struct SignLine {
+    std::string text;
+    float x = 0, y = 0, height = 0;
+};
+
+/// The width of `text` in a line `height` high, in the same units, as the window's font writes it.
+using MeasureLine = std::function<float(const std::string& text, float height)>;
+
+/// The lines of a sign on a face `width` x `height`: its own lines, each broken between words
+/// where it is wider than the face, centred across and down the face, and all made smaller
+/// together (never larger) until they fit it.
+std::vector<SignLine> layoutSign(const std::string& text, float size, float leadSize, float width,
+                                 float height, const MeasureLine& measure);
+
 /// One on-screen control or panel, in reference pixels.
 struct UiItem {
     float x = 0, y = 0, w = 0, h = 0;
     Color fill{0, 0, 0, 0};
-    std::string image;
+    std::string image;      ///< the picture's name in the scene
+    std::string imageFile;  ///< its file
+    unsigned picture = 0;   ///< its texture, filled in by the window before painting (0: none)
+    int pictureWidth = 0, pictureHeight = 0;
     std::string text;  ///< the text label, else a button's own label
     float fontSize = 20;
     Color textColor{1, 1, 1, 1};
@@ -162,9 +191,11 @@ struct SceneView {
     std::vector<FaceMark> faces;
     std::vector<PlayMark> plays;
     std::vector<VideoScreen> videos;
+    std::vector<SignFace> signs;
     std::vector<UiItem> ui;
-    std::vector<CaptionLine> captions;                               ///< newest first
-    float captionTextSize = kCaptionTextSizes[kDefaultCaptionSize];  ///< the window sets it from the store
+    std::vector<CaptionLine> captions;  ///< newest first
+    float captionTextSize =
+        kCaptionTextSizes[kDefaultCaptionSize];  ///< the window sets it from the game's captionSize hook
 };
 
 /// Reads what the scene shows now, for a reference screen of width x height.

@@ -186,19 +186,14 @@ public:
     void control(const UiItem& u, const std::vector<VideoScreen>& videos) {
         ImVec2 tl = at(u.x, u.y), br = at(u.x + u.w, u.y + u.h);
         if (u.fill.a > 0) list_.AddRectFilled(tl, br, rgba(u.fill));
+        // A picture fills its control; one that cannot be shown leaves the background.
+        if (u.picture && u.pictureWidth > 0 && u.pictureHeight > 0)
+            list_.AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(u.picture)), tl, br);
         if (u.video >= 0 && size_t(u.video) < videos.size()) screen(videos[size_t(u.video)]);
         if (u.button) {
             // Buttons read as buttons even where their panel colour is clear.
             if (u.fill.a <= 0) list_.AddRectFilled(tl, br, rgba(1, 1, 1, 0.12f), px(6));
             list_.AddRect(tl, br, rgba(1, 1, 1, 0.55f), px(6), 0, std::max(1.0f, px(1.5f)));
-        }
-        if (!u.image.empty()) {
-            // Placeholder art: the picture's frame and its name.
-            list_.AddRect(tl, br, rgba(1, 1, 1, 0.35f), 0, 0, std::max(1.0f, px(1)));
-            float size = u.text.empty() ? 24 : 14;
-            float y = u.text.empty() ? u.y : u.y + 4;
-            float h = u.text.empty() ? u.h : 24;
-            textIn(u.x, y, u.w, h, "[" + u.image + "]", size, rgba(1, 1, 1, 0.8f));
         }
         if (u.slider) {
             float midY = u.y + u.h * 0.5f;

@@ -11,17 +11,6 @@ namespace engine::desktop {
 
 namespace {
 
-const char* kVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec2 aUv;
-uniform mat4 uMvp;
-out vec2 vUv;
-void main() {
-    gl_Position = uMvp * vec4(aPos, 1.0);
-    vUv = aUv;
-}
-)";
-
 // A screen gives its own light: the picture as it is, unlit.
 const char* kFragment = R"(#version 330 core
 in vec2 vUv;
@@ -40,20 +29,12 @@ VideoScreens::~VideoScreens() {
 }
 
 bool VideoScreens::init(std::string& error) {
-    program_ = buildProgram(kVertex, kFragment, "video shader", error);
+    program_ = buildProgram(kPictureVertex, kFragment, "video shader", error);
     if (!program_) return false;
     uMvp_ = glGetUniformLocation(program_, "uMvp");
     uPicture_ = glGetUniformLocation(program_, "uPicture");
-    glGenVertexArrays(1, &vao_);
-    glBindVertexArray(vao_);
-    glGenBuffers(1, &vbo_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    pictureVertexArray(vao_, vbo_);
     glBufferData(GL_ARRAY_BUFFER, 4 * 5 * sizeof(float), nullptr, GL_DYNAMIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float),
-                          reinterpret_cast<const void*>(3 * sizeof(float)));
     glBindVertexArray(0);
     return true;
 }
@@ -83,14 +64,7 @@ void VideoScreens::prepare(SceneView& view, VideoCodec& codec, Log& log) {
             const VideoInfo& info = s.decoder->info();
             if (const uint8_t* rgba = s.decoder->frame(v.frame)) {
                 if (!s.texture) {
-                    glGenTextures(1, &s.texture);
-                    glBindTexture(GL_TEXTURE_2D, s.texture);
-                    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-                    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-                    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-                    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-                    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, info.width, info.height, 0, GL_RGBA,
-                                 GL_UNSIGNED_BYTE, rgba);
+                    s.texture = newPictureTexture(info.width, info.height, rgba);
                 } else {
                     glBindTexture(GL_TEXTURE_2D, s.texture);
                     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, info.width, info.height, GL_RGBA,

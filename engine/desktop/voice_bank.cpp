@@ -5,13 +5,16 @@
 
 namespace engine::desktop {
 
-std::unique_ptr<VoiceBank> VoiceBank::standard() {
+std::unique_ptr<VoiceBank> VoiceBank::standard(std::vector<SpeakerVoice> cast) {
     return std::make_unique<VoiceBank>([](std::string& why) { return openSpeech({}, why); },
-                                       VoiceCache::defaultFolder());
+                                       VoiceCache::defaultFolder(), std::move(cast));
 }
 
-VoiceBank::VoiceBank(Opener open, std::string cacheFolder)
-    : open_(std::move(open)), cache_(std::move(cacheFolder)), worker_([this] { work(); }) {}
+VoiceBank::VoiceBank(Opener open, std::string cacheFolder, std::vector<SpeakerVoice> cast)
+    : open_(std::move(open)),
+      cache_(std::move(cacheFolder)),
+      cast_(std::move(cast)),
+      worker_([this] { work(); }) {}
 
 VoiceBank::~VoiceBank() {
     {
@@ -34,7 +37,7 @@ bool VoiceBank::ask(const VoiceLine& line, bool first) {
     if (it == entries_.end()) {
         Entry e;
         e.words = std::move(spoken.words);
-        e.voice = voiceOf(spoken.speaker);
+        e.voice = voiceOf(spoken.speaker, cast_);
         e.frames = key.second;
         e.seconds = line.seconds;
         e.state = unavailable_ ? State::Failed : State::Asked;

@@ -39,11 +39,12 @@ public:
     /// Opens the synthesizer, or gives null with the reason.
     using Opener = std::function<std::unique_ptr<Speech>(std::string& why)>;
 
-    /// The game's bank: espeak-ng (openSpeech) and the cache under the player's cache folder.
-    static std::unique_ptr<VoiceBank> standard();
+    /// The game's bank: espeak-ng (openSpeech) and the cache under the player's cache folder,
+    /// each speaker in the voice `cast` gives them.
+    static std::unique_ptr<VoiceBank> standard(std::vector<SpeakerVoice> cast);
 
     /// `cacheFolder` empty: nothing is kept on disk.
-    VoiceBank(Opener open, std::string cacheFolder);
+    VoiceBank(Opener open, std::string cacheFolder, std::vector<SpeakerVoice> cast = {});
     ~VoiceBank();
     VoiceBank(const VoiceBank&) = delete;
     VoiceBank& operator=(const VoiceBank&) = delete;
@@ -98,8 +99,9 @@ private:
 
     Opener open_;
     VoiceCache cache_;
-    std::unique_ptr<Speech> speech_;  // the worker's only
-    bool speechTried_ = false;        // the worker's only
+    const std::vector<SpeakerVoice> cast_;  // who speaks in which voice: the game's table
+    std::unique_ptr<Speech> speech_;        // the worker's only
+    bool speechTried_ = false;              // the worker's only
 
     mutable std::mutex lock_;
     std::condition_variable changed_;

@@ -5,26 +5,6 @@
 
 namespace engine::desktop {
 
-// No two rows share both a variant and a pitch; the slower rates go to the older townspeople.
-const SpeakerVoice kSpeakerVoices[] = {
-    {"Narrator", {"m2", 40, 35, 160}},
-    {"You", {"m3", 50, 50, 175}},  // the player character
-    {"Lbig", {"m1", 30, 35, 150}},
-    {"Pman", {"m4", 45, 60, 175}},
-    {"Vadi", {"m6", 60, 50, 180}},
-    {"Ham", {"m5", 35, 45, 165}},
-    {"Nazm", {"m8", 55, 55, 170}},
-    {"Fre", {"f2", 55, 60, 170}},
-    {"Dudi", {"m7", 65, 70, 190}},
-    {"Sim", {"f4", 45, 50, 175}},
-    {"Doc", {"m2", 60, 40, 165}},
-    {"Naser", {"m1", 55, 60, 180}},
-    {"Bm", {"f1", 60, 55, 175}},  // the single line of the medical room's
-                                  // cutscene
-    {"Mg", {"f5", 50, 65, 175}},  // the single line of the massage room's cutscene
-};
-const size_t kSpeakerVoiceCount = std::size(kSpeakerVoices);
-
 namespace {
 
 constexpr const char* kSpareVariants[] = {"m1", "m2", "m3", "m4", "m5", "m6", "m7",
@@ -47,10 +27,10 @@ SpokenLine splitCaption(const std::string& caption) {
             trimmed(std::string_view(caption).substr(colon + 2))};
 }
 
-Voice voiceOf(std::string_view speaker) {
-    if (speaker.empty()) speaker = "Narrator";
-    for (const SpeakerVoice& row : kSpeakerVoices)
-        if (speaker == row.speaker) return row.voice;
+Voice voiceOf(std::string_view speaker, const std::vector<SpeakerVoice>& cast) {
+    if (speaker.empty() && !cast.empty()) speaker = cast.front().speaker;
+    for (const SpeakerVoice& row : cast)
+        if (speaker == row.speaker) return {row.variant, row.pitch, row.range, row.rate};
     // FNV-1a over the name: stable across runs and builds, unlike std::hash.
     uint32_t h = 2166136261u;
     for (char c : speaker) h = (h ^ uint8_t(c)) * 16777619u;

@@ -6,19 +6,19 @@
 #include <unordered_set>
 
 #include "engine/internal/error.h"
+#include "engine/internal/recording.h"
 #include "engine/internal/scene_loader.h"
 #include "engine/internal/stores.h"
-#include "engine/replay/recording.h"
 #include "engine/script.h"
 
 namespace engine {
 
 namespace {
-/// Clip files sit in a "videos" folder beside the scene folder.
-std::string defaultVideoDir(const std::string& sceneDir) {
+/// Clip files sit in a "videos" folder beside the scene folder, pictures in "pictures".
+std::string besideScenes(const std::string& sceneDir, const char* folder) {
     auto scenes = std::filesystem::path(sceneDir).lexically_normal();
     if (scenes.filename().empty()) scenes = scenes.parent_path();
-    return (scenes.parent_path() / "videos").string();
+    return (scenes.parent_path() / folder).string();
 }
 }  // namespace
 
@@ -27,12 +27,15 @@ Engine::Engine(Backend& backend, const ScriptTypes& types, EngineConfig config)
       events_(backend.eventLog()),
       types_(types),
       sceneDir_(std::move(config.sceneDir)),
+      pictureDir_(config.pictureDir.empty() ? besideScenes(sceneDir_, "pictures")
+                                            : std::move(config.pictureDir)),
       random_(config.seed),
       store_(config.store ? std::move(config.store) : makeMemoryStore()),
       physics_(config.physics ? std::move(config.physics) : makeNullPhysics()),
       navigation_(config.navigation ? std::move(config.navigation) : makeNullNavigation()),
       videos_(config.video ? std::move(config.video) : makeNullVideoCodec(),
-              config.videoDir.empty() ? defaultVideoDir(sceneDir_) : std::move(config.videoDir), log_) {
+              config.videoDir.empty() ? besideScenes(sceneDir_, "videos") : std::move(config.videoDir),
+              log_) {
     clock_.stepsPerSecond = backend.stepsPerSecond() > 0 ? backend.stepsPerSecond() : 60;
     if (events_) {
         events_->bindClock(&clock_.now);
@@ -76,6 +79,7 @@ void Engine::unload() {
     physics_->clear();
     navigation_->clear();
     scene_.reset();
+    pins_.clear();
     input_.clear();
     held_ = nullptr;
     sliding_ = nullptr;
@@ -88,6 +92,10 @@ void Engine::loadSceneNow(int index) {
     scene_ = std::move(next);
     physics_->build(*scene_);
     navigation_->build(*scene_);
+    pins_.clear();
+    for (auto& o : scene_->objects())
+        if (o->get<MapPin>()) pins_.push_back(o->id());
+    placePins();
     backend_.sceneLoaded(*scene_);
 
     // Start-up of a fresh scene: every script is created (wired values in place), sounds and
@@ -106,6 +114,23 @@ void Engine::loadSceneNow(int index) {
         if (s->started_ || !s->object().visible()) continue;
         s->started_ = true;
         s->started();
+    }
+}
+
+void Engine::placePins() {
+    for (ObjectId id : pins_) {
+        GameObject* o = scene_->resolve(id);
+        if (!o) continue;
+        auto* pin = o->get<MapPin>();
+        auto* rect = o->get<UiRect>();
+        if (!pin || !rect) continue;
+        GameObject* shown = scene_->resolve(pin->follow);
+        float sx = 0, sy = 0;
+        pin->placed =
+            shown && pin->toScreen(shown->transform().position().x, shown->transform().position().z, sx, sy);
+        if (!pin->placed) continue;
+        rect->x = sx - rect->w * 0.5f;
+        rect->y = sy - rect->h * 0.5f;
     }
 }
 
@@ -428,12 +453,14 @@ void Engine::runFrame() {
     }
     // 7. timed sequences due by now resume, in due-time then start order;
     scheduler_.resumeDue();
-    // 8. after-frame calls (`lateUpdate`: the main camera turns toward its follow point);
+    // 8. after-frame calls (`lateUpdate`: the main camera turns toward its follow point), then
+    //    every map pin is put where the object it follows stands now;
     const auto& lateUpdaters = scene_->lateUpdaters();
     for (size_t i = 0; i < lateUpdaters.size(); ++i) {
         Script* s = lateUpdaters[i];
         if (s->started_ && s->object().visible()) s->lateUpdate();
     }
+    placePins();
     // Every script has had its chance to see this frame's touches.
     input_.endFrame();
     // 9. objects destroyed during the frame go: out of physics, sound, the script, cycle and

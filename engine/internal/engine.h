@@ -33,7 +33,8 @@ struct EngineConfig {
     std::unique_ptr<Physics> physics;        ///< null: no physics
     std::unique_ptr<Navigation> navigation;  ///< null: no navigation
     std::unique_ptr<VideoCodec> video;       ///< null: no clip file can be read
-    std::string videoDir;  ///< folder of the clip files; empty: "videos" beside the scene folder
+    std::string videoDir;    ///< folder of the clip files; empty: "videos" beside the scene folder
+    std::string pictureDir;  ///< folder of the controls' pictures; empty: "pictures" beside the scene folder
 };
 
 /// Game time, exact: frame n ends at n * 1e6 / stepsPerSecond microseconds.
@@ -85,6 +86,8 @@ public:
     Platform& platform() { return backend_.platform(); }
     AudioOut& audio() { return backend_.audio(); }
     VideoLibrary& videos() { return videos_; }
+    /// Folder of the pictures the scenes' controls show (a control's "image" names a file there).
+    const std::string& pictureDir() const { return pictureDir_; }
     const ScriptTypes& types() const { return types_; }
     /// The backend's event log while it records, else null: what the engine's objects test
     /// before they log a sound, an activation, a trigger or a store write.
@@ -131,11 +134,15 @@ private:
     void repeatHeld();
     void destroyPending();
     void unload();
+    /// Puts every map pin's control where the object it follows stands.
+    void placePins();
 
     Backend& backend_;
     EventLog* events_;  // the backend's, or null
     const ScriptTypes& types_;
     std::string sceneDir_;
+    std::string pictureDir_;
+    std::vector<ObjectId> pins_;  ///< objects of the scene that carry a map pin
     Clock clock_;
     Scheduler scheduler_{clock_.now};
     Random random_;

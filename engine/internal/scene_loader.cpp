@@ -26,15 +26,18 @@
 #include <algorithm>
 #include <cfloat>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 
 #include "engine/internal/engine.h"
 #include "engine/internal/error.h"
+#include "engine/internal/picture.h"
 #include "engine/internal/scene.h"
 #include "engine/internal/text_file.h"
 #include "engine/registry.h"
@@ -271,11 +274,11 @@ public:
         if (!m) w.fail("no material named '" + n + "'");
         return m;
     }
-    /// The navigation mesh and its agents are made once, when the scene loads: a template
-    /// cannot carry a walkable surface or an agent.
-    void sceneOnly(const Where& w, const std::string& type) const {
-        if (mode_ != Mode::Scene)
-            w.fail("a template cannot carry a " + type + ": navigation is built at load");
+    /// What the engine gathers once, when the scene loads (the navigation mesh and its agents, the
+    /// map pins), a template cannot carry.
+    void sceneOnly(const Where& w, const std::string& type,
+                   const char* why = "navigation is built at load") const {
+        if (mode_ != Mode::Scene) w.fail("a template cannot carry a " + type + ": " + why);
     }
     /// A starting volume, set once the whole file has been read.
     void volumeLater(AudioSource& source, float volume) { volumes_.push_back({&source, volume}); }
@@ -283,6 +286,25 @@ public:
     void wireLater(std::function<void()> wire) { wiring_.push_back(std::move(wire)); }
     Script* controlTarget(Fields& f);
     std::string handler(Script& s, const json& h, const Where& w);
+    /// The object a reference names (see `object` below), for the component readers.
+    GameObject* reference(const json& v, const Where& w) { return object(v, w); }
+    /// The path of the picture file a control names, after reading its header: the file must
+    /// be a PNG of the pictures folder of a sane size, or the load stops naming it.
+    std::string picture(const json& v, const Where& w) {
+        std::string name = text(v, w);
+        if (name.empty()) return {};
+        // A plain file name: a picture cannot reach out of its folder.
+        if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos || name == "." ||
+            name == "..")
+            w.fail("'" + name + "' is not a file name of the pictures folder");
+        std::string path = (std::filesystem::path(engine_.pictureDir()) / name).string();
+        try {
+            readPictureHeader(path);
+        } catch (const std::runtime_error& e) {
+            w.fail(e.what());
+        }
+        return path;
+    }
 
 private:
     json parse() {
@@ -581,6 +603,7 @@ void readCamera(ComponentRead& r) {
     r.fields.opt("fov", c.fov);
     r.fields.opt("near", c.nearClip);
     r.fields.opt("far", c.farClip);
+    r.fields.opt("names", c.names);
 }
 
 void readAudioSource(ComponentRead& r) {
@@ -675,6 +698,17 @@ void readRenderer(ComponentRead& r) {
           [&](const json& v, const Where& w) { rend.setSharedMaterial(r.loader.material(v, w)); });
 }
 
+void readSign(ComponentRead& r) {
+    auto& sign = r.object.add(std::make_unique<Sign>());
+    Fields& f = r.fields;
+    f.opt("text", sign.text);
+    f.opt("size", sign.size);
+    f.opt("leadSize", sign.leadSize);
+    f.opt("color", sign.color);
+    if (!(sign.size > 0)) f.at("size").fail("must be more than 0");
+    if (sign.leadSize < 0) f.at("leadSize").fail("must be 0 or more");
+}
+
 /// A box has a size; a sphere a radius; a capsule a radius and a height.
 void readCollider(ComponentRead& r, ColliderShape shape) {
     auto& c = r.object.add(std::make_unique<Collider>());
@@ -731,9 +765,39 @@ void readUiRect(ComponentRead& r) {
         u.h = number(v[3], w.at(w.field, 3));
     });
     r.fields.opt("color", u.color);
-    r.fields.opt("image", u.image);
+    r.fields.opt("image", [&](const json& v, const Where& w) {
+        u.imageFile = r.loader.picture(v, w);
+        u.image = u.imageFile.empty() ? std::string() : v.get<std::string>();
+    });
     r.fields.opt("blocks", u.blocks);
     r.fields.opt("notice", u.notice);
+}
+
+/// "follow" names the object shown; "areas" lists [west, south, east, north, left, top, width,
+/// height]: a rectangle of the ground and where it lies on the screen.
+void readMapPin(ComponentRead& r) {
+    r.loader.sceneOnly(r.where, "MapPin", "the engine finds the pins when the scene loads");
+    auto& pin = r.object.add(std::make_unique<MapPin>());
+    r.fields.opt("areas", [&](const json& v, const Where& w) {
+        if (!v.is_array()) w.fail("expected an array of areas");
+        for (size_t i = 0; i < v.size(); ++i) {
+            const json& a = v[i];
+            Where at = w.at(w.field, long(i));
+            if (!a.is_array() || a.size() != 8)
+                at.fail("expected [west, south, east, north, left, top, width, height]");
+            MapPin::Area area{number(a[0], at), number(a[1], at), number(a[2], at), number(a[3], at),
+                              number(a[4], at), number(a[5], at), number(a[6], at), number(a[7], at)};
+            if (area.east <= area.west || area.north <= area.south) at.fail("the ground rectangle is empty");
+            pin.areas.push_back(area);
+        }
+    });
+    r.fields.get("follow");
+    r.loader.wireLater([&pin, &loader = r.loader, spec = &r.spec, where = r.where] {
+        Fields f(*spec, where);
+        const json* follow = f.get("follow");
+        if (!follow) f.at("follow").fail("missing");
+        pin.follow = loader.reference(*follow, f.at("follow"))->id();
+    });
 }
 
 void readText(ComponentRead& r) {
@@ -794,6 +858,7 @@ const ComponentReader kComponentReaders[] = {
     {"VideoPlayer", readVideoPlayer},
     {"ParticleEffect", readParticleEffect},
     {"Renderer", readRenderer},
+    {"Sign", readSign},
     {"BoxCollider", [](ComponentRead& r) { readCollider(r, ColliderShape::Box); }},
     {"SphereCollider", [](ComponentRead& r) { readCollider(r, ColliderShape::Sphere); }},
     {"CapsuleCollider", [](ComponentRead& r) { readCollider(r, ColliderShape::Capsule); }},
@@ -801,6 +866,7 @@ const ComponentReader kComponentReaders[] = {
     {"Walkable", readWalkable},
     {"NavAgent", readNavAgent},
     {"UiRect", readUiRect},
+    {"MapPin", readMapPin},
     {"Text", readText},
     {"Button", readButton},
     {"Slider", readSlider},

@@ -10,8 +10,8 @@
 
 #include "engine/internal/engine.h"
 #include "engine/internal/error.h"
+#include "engine/internal/recording.h"
 #include "engine/internal/text_file.h"
-#include "engine/replay/recording.h"
 
 namespace engine {
 

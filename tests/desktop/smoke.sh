@@ -1,24 +1,24 @@
 #!/usr/bin/env bash
 # The game in a window, checked from pictures of it:
 #   smoke.sh GAME SHOT_CHECK SOURCE_DIR OUT_DIR
-# Runs under xvfb-run (a screen in memory, software OpenGL) when it is installed, else on the
-# session's own DISPLAY; with neither it exits 77, which CTest reports as skipped.
+# Runs on a screen in memory (tests/desktop/screen.sh: Xvfb, software OpenGL) when Xvfb is
+# installed, else on the session's own DISPLAY; with neither it exits 77, which CTest reports
+# as skipped.
 set -euo pipefail
 game=$1; check=$2; src=$3; out=$4
+scenes=$src/../../scenes pictures=$(cd "$src/../../pictures" && pwd)
 mkdir -p "$out"
 rm -f "$out"/*.png
 
-if command -v xvfb-run >/dev/null 2>&1; then
-  run=(xvfb-run -a -s "-screen 0 1280x720x24")
-elif [ -n "${DISPLAY:-}" ]; then
-  run=()
-else
-  echo "SKIP: neither xvfb-run nor a DISPLAY is available, so the window cannot be opened here"
+data=$(mktemp -d)
+SCREEN_ALSO='rm -rf "$data"'
+trap 'rm -rf "$data"' EXIT
+. "$src/screen.sh"
+run=()
+if ! open_screen && [ -z "${DISPLAY:-}" ]; then
+  echo "SKIP: neither Xvfb nor a DISPLAY is available, so the window cannot be opened here"
   exit 77
 fi
-
-data=$(mktemp -d)
-trap 'rm -rf "$data"' EXIT
 window() { "${run[@]}" "$game" --data-dir "$data/$1" "${@:2}" 2> >(grep -v '^ALSA lib' >&2); }
 
 echo "== no display: one line naming the headless commands, exit 3"
@@ -35,6 +35,7 @@ echo "== a broken scene file in the window: exit 2 naming it, before anything ru
 # The files are checked while the window opens; what the check finds still stops the program
 # before the logo's first step.
 mkdir -p "$data/bad/scenes"
+ln -s "$pictures" "$data/bad/pictures"
 cp "$src/../../scenes/scene0.json" "$data/bad/scenes/"
 echo '{"objects": [' > "$data/bad/scenes/scene1.json"
 status=0
@@ -51,8 +52,41 @@ echo "$stats"
 grep -q "scene 1 first shown never$" <<<"$stats" || { echo "FAIL: stats of a scene never shown"; exit 1; }
 if grep -Eq -- " -[0-9.]+ ms" <<<"$stats"; then echo "FAIL: a negative time in the stats"; exit 1; fi
 "$check" not-blank "$out/logo.png" 10
-# picture i has the colour (0.1 + 0.15 i, 0.2, 0.5 - 0.08 i)
-"$check" has-colour "$out/logo.png" 6 0.2 26 51 128  64 51 107  102 51 87  140 51 66  179 51 46
+# One of the five pictures fills the logo's frame (the window is the reference size).
+"$check" shows "$out/logo.png" 340 110 600 400 12 0.97 "$pictures"/logo[1-5].png
+
+echo "== the town map: its picture, a found piece where it was found, the character where it stands"
+# Where a point of the ground, or a control, is on the screen: the scene's own numbers.
+screen_of() {
+  python3 - "$scenes/scene1.json" "$@" <<'PY'
+import json, sys
+def walk(objs):
+    for o in objs:
+        yield o
+        yield from walk(o.get("children", []))
+objs = {o["name"]: o for o in walk(json.load(open(sys.argv[1]))["objects"])}
+def comp(o, kind):
+    return next(c for c in o["components"] if c["type"] == kind)
+what = sys.argv[2]
+if what in objs and any(c["type"] == "UiRect" for c in objs[what].get("components", [])):
+    x, y, w, h = comp(objs[what], "UiRect")["rect"]
+    print(round(x + w / 2), round(y + h / 2))
+else:
+    x, _, z = objs[what]["position"]
+    for west, south, east, north, left, top, w, h in comp(objs["mapYou"], "MapPin")["areas"]:
+        if west <= x <= east and south <= z <= north:
+            print(round(left + (x - west) / (east - west) * w), round(top + (north - z) / (north - south) * h))
+PY
+}
+near() { read -r x y <<<"$1"; echo $((x - 6)) $((y - 6)) 12 12; }
+window map1 --scenario "$src/map_home.scn" --screenshot "$out/map_home.png"
+window map2 --scenario "$src/map_street.scn" --screenshot "$out/map_street.png"
+"$check" shows "$out/map_home.png" 670 156 560 416 30 0.85 "$pictures/map.png"
+# the pin (blue in white) at home, then in front of the house's door in the street
+"$check" has-colour-in "$out/map_home.png" $(near "$(screen_of player)") 40 0.3 40 110 255
+"$check" has-colour-in "$out/map_street.png" $(near "$(screen_of point0)") 40 0.3 40 110 255
+# the safe's piece, gold, where the safe stands
+"$check" has-colour-in "$out/map_home.png" $(near "$(screen_of tikmap3)") 40 0.3 255 205 40
 
 echo "== the main menu, through the scenario runner"
 window menu --scenario "$src/menu.scn" --screenshot "$out/menu.png"

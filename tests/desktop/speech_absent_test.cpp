@@ -39,7 +39,7 @@ TEST(WithoutSpeech, TheGameRunsWithTonesAndCaptions) {
     MixerAudio mixer(world.dir.path().string());
     if (!mixer.open(world.engine->log())) GTEST_SKIP() << "SDL's dummy audio driver is not available";
     size_t before = world.engine->log().lines().size();
-    mixer.useVoices(VoiceBank::standard(), {});
+    mixer.useVoices(VoiceBank::standard({}), {});
     mixer.prepareVoices(*world.engine->scene());
     mixer.voices()->finish();
     auto& line = *world.engine->scene()->findAny("line")->get<AudioSource>();

@@ -33,7 +33,10 @@ Vec3 apply(const Mat4& m, Vec3 p) {
 class View : public ::testing::Test {
 protected:
     View() : world(std::make_unique<test::World>(types)) {}
-    void load(const std::string& objects, const std::string& materials = "[]") {
+    /// Loads a scene of `objects`; the files `pictures` are written beside it (a PNG header each).
+    void load(const std::string& objects, const std::string& materials = "[]",
+              std::initializer_list<const char*> pictures = {}) {
+        for (const char* p : pictures) world->dir.write(p, test::pngHead(8, 8));
         world->scene(0, R"({"materials": )" + materials + R"(, "objects": )" + objects + "}");
         world->load(0);
     }
@@ -295,7 +298,8 @@ TEST_F(View, ControlsInSceneOrderWithTheirState) {
              {"name": "ok", "components": [{"type": "UiRect", "rect": [100, 200, 110, 56]}]},
              {"name": "named", "components": [{"type": "UiRect"}, {"type": "Text", "text": "Look", "size": 30}]},
              {"name": "volume", "components": [{"type": "UiRect", "rect": [0, 0, 200, 20]}]},
-             {"name": "picture", "components": [{"type": "UiRect", "image": "logo picture 2"}]}])");
+             {"name": "picture", "components": [{"type": "UiRect", "image": "street.png"}]}])",
+        "[]", {"street.png"});
     // Controls made here: a scene file's controls must name a script to call.
     auto slider = std::make_unique<Slider>();
     slider->value = 5, slider->min = 0, slider->max = 20;
@@ -317,9 +321,23 @@ TEST_F(View, ControlsInSceneOrderWithTheirState) {
     EXPECT_FLOAT_EQ(v.ui[2].fontSize, 30);
     EXPECT_TRUE(v.ui[3].slider);
     EXPECT_FLOAT_EQ(v.ui[3].sliderPosition, 0.25f);
-    EXPECT_EQ(v.ui[4].image, "logo picture 2");
+    EXPECT_EQ(v.ui[4].image, "street.png");
+    EXPECT_EQ(v.ui[4].imageFile, (world->dir.path() / "street.png").string());
     obj("menu").setActive(true);
     EXPECT_EQ(buildView(scene()).ui.size(), 6u);
+}
+
+TEST_F(View, AMapPinIsDrawnOnlyWhereItsObjectStandsOnTheMap) {
+    load(R"([{"name": "walker", "position": [0, 0, 0]},
+             {"name": "pin", "components": [{"type": "UiRect", "rect": [0, 0, 10, 10], "color": [0, 0, 1, 1]},
+                {"type": "MapPin", "follow": "walker", "areas": [[-5, -5, 5, 5, 100, 100, 100, 100]]}]}])");
+    SceneView on = buildView(scene());
+    ASSERT_EQ(on.ui.size(), 1u);
+    EXPECT_FLOAT_EQ(on.ui[0].x, 145);
+    EXPECT_FLOAT_EQ(on.ui[0].y, 145);
+    obj("walker").transform().setPosition({20, 0, 0});
+    world->engine->runFrame();
+    EXPECT_TRUE(buildView(scene()).ui.empty());
 }
 
 TEST_F(View, CaptionsOfPlayingVoiceLinesNewestFirst) {
@@ -536,3 +554,97 @@ TEST_F(InView, TheThingsAskedForAreMarkedWhenInView) {
     addReveals(covered, *world.engine, asked);
     EXPECT_EQ(covered.reveals.size(), 2u);
 }
+
+namespace {
+
+using namespace engine;
+using namespace engine::desktop;
+
+// A sign is written on the face of its box the camera sees, its corners in reading order on the
+// screen from either side; a sign whose box is not drawn is not written.
+TEST_F(View, ASignIsOnTheFaceTheCameraSeesInReadingOrder) {
+    for (float camZ : {-8.0f, 8.0f}) {
+        SCOPED_TRACE(camZ);
+        load(R"([{"name": "cam", "position": [0, 1.5, )" + std::to_string(camZ) + R"(], "rotation": [0, )" +
+             (camZ < 0 ? "0" : "180") + R"(, 0], "components": [{"type": "Camera"}]},
+                 {"name": "sign", "position": [0, 1.5, 0],
+                  "components": [{"type": "Renderer", "shape": "box", "size": [2, 1, 0.1]},
+                                 {"type": "Sign", "text": "8\nWorkshop"}]},
+                 {"name": "unseen", "position": [3, 1.5, 0],
+                  "components": [{"type": "Renderer", "shape": "box", "enabled": false},
+                                 {"type": "Sign", "text": "9"}]}])");
+        SceneView v = buildView(scene());
+        ASSERT_EQ(v.signs.size(), 1u);
+        const SignFace& f = v.signs[0];
+        EXPECT_EQ(f.text, "8\nWorkshop");
+        const Camera& cam = *obj("cam").get<Camera>();
+        auto tl = worldToScreen(cam, f.corners[0], 1280, 720),
+             tr = worldToScreen(cam, f.corners[1], 1280, 720),
+             bl = worldToScreen(cam, f.corners[2], 1280, 720);
+        ASSERT_TRUE(tl && tr && bl);
+        EXPECT_LT(tl->x, tr->x) << "left to right";
+        EXPECT_LT(tl->y, bl->y) << "top to bottom";
+        // On the near face, a hair in front of the box.
+        EXPECT_NEAR(std::abs(f.corners[0].z), 0.055f, 0.001f);
+        EXPECT_LT(std::abs(f.corners[0].z - camZ), std::abs(camZ));
+    }
+}
+
+/// Every character half as wide as the line is high.
+float halfWide(const std::string& text, float height) {
+    return float(text.size()) * 0.5f * height;
+}
+
+TEST(SignLayout, LinesFitTheFaceCentredAndTheLeadIsLarger) {
+    struct Row {
+        const char* what;
+        std::string text;
+        float width, height;
+        std::vector<std::string> lines;
+        bool shrunk;  ///< made smaller than asked to fit
+    };
+    const Row rows[] = {
+        {"number and place", "8\nWorkshop", 2.3f, 1.1f, {"8", "Workshop"}, false},
+        {"number alone", "32", 2.3f, 1.1f, {"32"}, false},
+        {"a place too wide breaks between its words",
+         "15\nMedical room",
+         1.6f,
+         1.6f,
+         {"15", "Medical", "room"},
+         false},
+        {"a word too wide for the face is made smaller",
+         "21\nRecitalkioskhall",
+         1.6f,
+         1.1f,
+         {"21", "Recitalkioskhall"},
+         true},
+        {"too many lines for the face are made smaller",
+         "1\n2\n3\n4",
+         2.3f,
+         1.1f,
+         {"1", "2", "3", "4"},
+         true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        auto lines = layoutSign(r.text, 0.38f, 0.5f, r.width, r.height, halfWide);
+        ASSERT_EQ(lines.size(), r.lines.size());
+        float top = r.height, bottom = 0;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const SignLine& l = lines[i];
+            EXPECT_EQ(l.text, r.lines[i]);
+            float w = halfWide(l.text, l.height);
+            EXPECT_GE(l.x, 0);
+            EXPECT_LE(l.x + w, r.width + 1e-4f);
+            EXPECT_NEAR(l.x + w / 2, r.width / 2, 1e-4f) << "centred across";
+            top = std::min(top, l.y), bottom = std::max(bottom, l.y + l.height);
+        }
+        EXPECT_GE(top, 0);
+        EXPECT_LE(bottom, r.height + 1e-4f);
+        EXPECT_NEAR(top, r.height - bottom, 1e-4f) << "centred down";
+        EXPECT_GT(lines[0].height, lines.back().height - 1e-4f) << "the number at least as large";
+        EXPECT_EQ(lines[0].height < 0.5f - 1e-4f, r.shrunk);
+    }
+}
+
+}  // namespace

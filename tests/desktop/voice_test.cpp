@@ -24,6 +24,7 @@
 #include "engine/desktop/voice_style.h"
 #include "engine/internal/scene.h"
 #include "engine/registry.h"
+#include "flow/voices.h"
 #include "support/fixture.h"
 
 namespace {
@@ -31,6 +32,11 @@ namespace {
 using namespace engine;
 using namespace engine::desktop;
 using namespace std::chrono_literals;
+
+/// The speaker's voice in the game's own table.
+Voice voiceOf(std::string_view speaker) {
+    return engine::desktop::voiceOf(speaker, game::castVoices());
+}
 
 // ---------------------------------------------------------------------------------------------
 // Who speaks, in which voice
@@ -59,18 +65,16 @@ TEST(VoiceStyle, ACaptionIsTheSpeakerBeforeTheFirstColonThenTheWords) {
 
 TEST(VoiceStyle, EverySpeakerHasAVoiceOfItsOwn) {
     std::set<std::pair<std::string, int>> seen;
-    for (size_t i = 0; i < kSpeakerVoiceCount; ++i) {
-        const Voice& v = kSpeakerVoices[i].voice;
-        EXPECT_TRUE(seen.insert({v.variant, v.pitch}).second)
-            << kSpeakerVoices[i].speaker << " sounds like another";
-        EXPECT_STREQ(voiceOf(kSpeakerVoices[i].speaker).variant, v.variant);
+    for (const SpeakerVoice& row : game::castVoices()) {
+        EXPECT_TRUE(seen.insert({row.variant, row.pitch}).second) << row.speaker << " sounds like another";
+        EXPECT_EQ(voiceOf(row.speaker).variant, row.variant);
     }
     // The player character too, and no name at all is the narrator.
-    EXPECT_STREQ(voiceOf("You").variant, "m3");
+    EXPECT_EQ(voiceOf("You").variant, "m3");
     EXPECT_EQ(voiceOf("").pitch, voiceOf("Narrator").pitch);
     // A name the table does not know always gets the same voice, within the table's ranges.
     Voice stranger = voiceOf("Someone new");
-    EXPECT_STREQ(stranger.variant, voiceOf("Someone new").variant);
+    EXPECT_EQ(stranger.variant, voiceOf("Someone new").variant);
     EXPECT_EQ(stranger.pitch, voiceOf("Someone new").pitch);
     EXPECT_GE(stranger.pitch, 0);
     EXPECT_LE(stranger.pitch, 100);
@@ -318,7 +322,7 @@ TEST(EspeakDeathTest, ABrokenVoiceDataFolderMeansTones) {
 /// A bank over a stand-in synthesizer and a cache folder, made ready for `lines`.
 struct Banked {
     Banked(const std::string& folder, const std::vector<VoiceLine>& lines)
-        : bank(std::make_unique<VoiceBank>(open.opener(), folder)) {
+        : bank(std::make_unique<VoiceBank>(open.opener(), folder, game::castVoices())) {
         bank->prepare(lines);
         bank->finish();
     }
@@ -558,7 +562,8 @@ protected:
         return ch < 0 ? 0 : Mix_GetChunk(ch)->alen;
     }
     void useFake(std::function<bool()> voicesOn = {}) {
-        mixer->useVoices(std::make_unique<VoiceBank>(open.opener(), std::string()), std::move(voicesOn));
+        mixer->useVoices(std::make_unique<VoiceBank>(open.opener(), std::string(), game::castVoices()),
+                         std::move(voicesOn));
         mixer->prepareVoices(*world.engine->scene());
         mixer->voices()->finish();
     }

@@ -1,10 +1,11 @@
 // The desktop backend in a real window (run under Xvfb by with_display.sh): presses made as
 // window events reach the engine's own hit test, Esc taps the control the game names for it,
 // the keys the game binds hold their buttons, the loop runs exactly the fixed steps asked for,
-// and pictures of the window are written.
+// pictures of the window are written, and signs are written on their plates.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <stb_image.h>
+#include <stb_image_write.h>
 
 #include <filesystem>
 #include <fstream>
@@ -57,6 +58,9 @@ const char* kScene = R"({"objects": [
                                    {"type": "Button", "target": "probe", "handler": "Pause"}]},
   {"name": "label", "components": [{"type": "UiRect", "rect": [700, 560, 500, 120], "color": [0.2, 0.4, 0.6, 1]},
                                    {"type": "Text", "text": "Hamlet", "size": 60}]},
+  {"name": "picture", "components": [{"type": "UiRect", "rect": [400, 300, 100, 100], "image": "red.png"}]},
+  {"name": "broken", "components": [{"type": "UiRect", "rect": [600, 300, 100, 100], "color": [0.5, 0.5, 0.5, 1],
+                                    "image": "broken.png"}]},
   {"name": "cover", "active": false,
    "components": [{"type": "UiRect", "rect": [0, 0, 1280, 720], "color": [0, 0, 0, 0.5], "blocks": true}]}
 ]})";
@@ -66,6 +70,11 @@ protected:
     void SetUp() override {
         types.add<probe>();
         dir.write("scene0.json", kScene);
+        // A red picture, and one whose header is sound and whose pixels are not.
+        std::vector<unsigned char> red(8 * 8 * 4);
+        for (size_t i = 0; i < red.size(); i += 4) red[i] = 255, red[i + 3] = 255;
+        stbi_write_png((dir.path() / "red.png").c_str(), 8, 8, 4, red.data(), 8 * 4);
+        dir.write("broken.png", test::pngHead(8, 8) + std::string(64, 'x'));
         std::string error;
         DesktopOptions options;
         options.vsync = false;
@@ -77,6 +86,7 @@ protected:
         if (!backend) GTEST_SKIP() << "no window: " << error;
         EngineConfig config;
         config.sceneDir = dir.path().string();
+        config.pictureDir = dir.path().string();
         eng = std::make_unique<Engine>(*backend, types, std::move(config));
         eng->log().quiet = true;
         backend->attach(*eng);
@@ -274,6 +284,48 @@ TEST_F(Window, TextIsWhiteStrokesBlendedOverItsBox) {
     EXPECT_GT(background / all, 0.7);
 }
 
+// Two sign plates side by side, a wall between the camera and the right one.
+const char* kSignScene = R"({"materials": [{"name": "plate", "color": [0.9, 0.9, 0.9]},
+                                           {"name": "wall", "color": [0.7, 0.9, 0.7]}], "objects": [
+  {"name": "cam", "position": [0, 1.5, -6], "components": [{"type": "Camera"}]},
+  {"name": "seen", "position": [-1.5, 1.5, 0],
+   "components": [{"type": "Renderer", "shape": "box", "size": [2.4, 1.2, 0.05], "materials": ["plate"]},
+                  {"type": "Sign", "text": "8\nWorkshop", "size": 0.4, "leadSize": 0.55, "color": [0, 0, 0, 1]}]},
+  {"name": "hidden", "position": [1.5, 1.5, 0],
+   "components": [{"type": "Renderer", "shape": "box", "size": [2.4, 1.2, 0.05], "materials": ["plate"]},
+                  {"type": "Sign", "text": "8\nWorkshop", "size": 0.4, "leadSize": 0.55, "color": [0, 0, 0, 1]}]},
+  {"name": "wall", "position": [1.5, 1.5, -1],
+   "components": [{"type": "Renderer", "shape": "box", "size": [2.8, 1.6, 0.1], "materials": ["wall"]}]}
+]})";
+
+// A sign's words are written in ink on its plate where the camera sees it, and a wall in front
+// of a sign hides its words as it hides the plate.
+TEST_F(Window, ASignsWordsAreOnItsPlateAndAWallInFrontHidesThem) {
+    dir.write("scene1.json", kSignScene);
+    eng->loadSceneNow(1);
+    const Shot shot = shoot("signs.png");
+    ASSERT_FALSE(shot.rgb.empty());
+    const Camera& cam = *obj("cam").get<Camera>();
+    // The share of dark (ink) pixels on the screen over a plate of `size` at `centre`, a little
+    // inside its edges.
+    auto inkIn = [&](Vec3 centre, Vec3 size) {
+        auto tl = worldToScreen(cam, centre + Vec3{-size.x * 0.45f, size.y * 0.45f, 0}, shot.w, shot.h);
+        auto br = worldToScreen(cam, centre + Vec3{size.x * 0.45f, -size.y * 0.45f, 0}, shot.w, shot.h);
+        if (!tl || !br) return -1.0;
+        long all = 0, ink = 0;
+        for (int y = int(tl->y); y < int(br->y); ++y)
+            for (int x = int(tl->x); x < int(br->x); ++x, ++all) {
+                const unsigned char* q = shot.at(x, y);
+                if (q[0] < 90 && q[1] < 90 && q[2] < 90) ++ink;
+            }
+        return all ? double(ink) / double(all) : -1.0;
+    };
+    double seen = inkIn({-1.5, 1.5, 0}, {2.4, 1.2, 0});
+    EXPECT_GT(seen, 0.04) << "strokes of ink on the plate";
+    EXPECT_LT(seen, 0.5) << "strokes, not a dark plate";
+    EXPECT_EQ(inkIn({1.5, 1.5, -1}, {2.4, 1.2, 0}), 0.0) << "the wall in front hides the words";
+}
+
 TEST_F(Window, APictureOfTheWindowIsWritten) {
     auto file = dir.path() / "shot.png";
     std::string error;
@@ -284,6 +336,25 @@ TEST_F(Window, APictureOfTheWindowIsWritten) {
     EXPECT_EQ(std::string(sig + 1, 3), "PNG");
     EXPECT_FALSE(backend->present((dir.path() / "no" / "such" / "dir.png").string(), error));
     EXPECT_FALSE(error.empty());
+}
+
+TEST_F(Window, APictureFillsItsControlAndOneThatCannotBeDecodedLeavesItsBackground) {
+    backend->present();
+    Shot s = shoot("pictures.png");
+    ASSERT_FALSE(s.rgb.empty());
+    const unsigned char* red = s.at(450, 350);
+    EXPECT_GT(red[0], 240);
+    EXPECT_LT(red[1], 15);
+    EXPECT_LT(red[2], 15);
+    const unsigned char* grey = s.at(650, 350);
+    EXPECT_NEAR(grey[0], 128, 3);
+    EXPECT_NEAR(grey[1], 128, 3);
+    EXPECT_NEAR(grey[2], 128, 3);
+    // Said once, however many pictures were drawn.
+    int said = 0;
+    for (const std::string& line : eng->log().lines())
+        said += line.find("broken.png cannot be shown") != std::string::npos;
+    EXPECT_EQ(said, 1);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,28 @@ TEST_F(Temperature, TheRemarkIsTheOneDrawnAndOnlyTheFirstWaitsForItself) {
         nextDrawIs(r.drawn);
         confirm();
         EXPECT_EQ(p->auT[r.line]->startTicks() != first, r.restartsOverItself);
+    }
+}
+
+// Whichever remark is drawn, the first wrong try is spoken of as a first try: no remark of the
+// four speaks of an earlier one.
+TEST_F(Temperature, TheRemarkOnAFirstWrongTryDoesNotSpeakOfAnEarlierOne) {
+    const char* earlier[] = {"again", "either", "once more", "another time"};
+    for (int drawn = 0; drawn < 4; ++drawn) {
+        SCOPED_TRACE(drawn);
+        load();
+        openPanel();
+        nextDrawIs(drawn);
+        confirm();
+        std::string said;
+        for (size_t line : {PuzzleLine::kWrongOrder0, PuzzleLine::kWrongOrder1, PuzzleLine::kWrongOrder2,
+                            PuzzleLine::kWrongOrder3})
+            if (playing(p->auT[line])) said = p->auT[line]->clip.caption;
+        ASSERT_FALSE(said.empty());
+        std::string lower = said;
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](unsigned char c) { return char(std::tolower(c)); });
+        for (const char* word : earlier) EXPECT_EQ(lower.find(word), std::string::npos) << said;
     }
 }
 

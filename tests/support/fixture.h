@@ -43,6 +43,7 @@ struct World {
         config.sceneDir = dir.path().string();
         config.video = std::move(video);
         config.videoDir = SP_VIDEO_DIR;
+        config.pictureDir = dir.path().string();  // a test writes the pictures its scene shows beside it
         config.physics = std::move(physics);
         engine = std::make_unique<engine::Engine>(backend, types, std::move(config));
         engine->log().quiet = true;
@@ -72,6 +73,21 @@ struct World {
     std::unique_ptr<engine::Engine> engine;
 };
 
+/// The first bytes of a PNG file of `width` x `height` pixels: its signature and header chunk
+/// (what the loader reads), `extra` bytes of zeros after them.
+inline std::string pngHead(uint32_t width, uint32_t height, size_t extra = 0) {
+    std::string b = "\x89PNG\r\n\x1a\n";
+    auto be = [&](uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8) b.push_back(char((v >> shift) & 0xff));
+    };
+    be(13);
+    b += "IHDR";
+    be(width);
+    be(height);
+    b += std::string("\x08\x06\x00\x00\x00", 5);  // 8 bits, RGBA
+    be(0);                                        // the chunk's checksum, which the loader leaves alone
+    return b + std::string(extra, '\0');
+}
 /// The scene error that loading `json` as scene 0 gives, from the file's name on (the folder
 /// differs per run), or "no error".
 inline std::string loadError(const engine::ScriptTypes& types, const std::string& json) {

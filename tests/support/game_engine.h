@@ -20,6 +20,7 @@ public:
         game::registerScripts(types);
         engine::EngineConfig config;
         config.sceneDir = std::move(sceneDir);
+        config.pictureDir = SP_PICTURE_DIR;  // a copy of the scenes shows the game's own pictures
         config.store = std::move(store);
         config.video = engine::makeFfmpegVideoCodec();  // the clips' lengths decide when they end
         if (withWorld) {
