@@ -1,6 +1,5 @@
 // Items and the bag on the real town: every row of the item table, the notices' two seconds,
 // an item taken only once, the bag holding the character, the icons' descriptions and the map.
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -260,6 +259,14 @@ protected:
         auto* r = object(control).get<engine::UiRect>();
         return touched(r->x + r->w / 2, r->y + r->h / 2);
     }
+    /// The panel that takes a touch at the control's centre: the touched object's topmost parent
+    /// under the play's controls, or the world.
+    std::string panelAtCentre(const std::string& control) {
+        auto* r = object(control).get<engine::UiRect>();
+        engine::GameObject* o = eng->touchAt(r->x + r->w / 2, r->y + r->h / 2).object;
+        while (o && o->parent() && o->parent()->name() != "ui") o = o->parent();
+        return o ? o->name() : std::string("the world");
+    }
 };
 
 TEST_F(PanelOverControls, TheOpenMapTakesTheTouchesOfTheControlsItHides) {
@@ -267,8 +274,7 @@ TEST_F(PanelOverControls, TheOpenMapTakesTheTouchesOfTheControlsItHides) {
     pl().Btn_MapOpen();
     for (const char* under : {"btnCheck", "btnDor", "btnExitInfo", "btnExitCheck", "btnHand", "btnBag",
                               "btnhlp", "safeKey3", "safeKey6", "safeKey9", "safeCheck"})
-        EXPECT_THAT(touchedAtCentre(under), testing::AnyOf("map", "btnMapClose"))
-            << under << " is hidden under the map";
+        EXPECT_EQ(panelAtCentre(under), "map") << under << " is hidden under the map";
     EXPECT_EQ(touchedAtCentre("btnMapClose"), "btnMapClose");
     EXPECT_EQ(touchedAtCentre("btnPause"), "btnPause") << "beside the map";
     EXPECT_EQ(touchedAtCentre("safeKey1"), "safeKey1") << "beside the map";
@@ -278,7 +284,7 @@ TEST_F(PanelOverControls, TheOpenBagTakesTheTouchesOfTheControlsItHides) {
     showEverythingUnder();
     pl().Btn_BagOpen();
     for (const char* under : {"safeKey1", "safeKey4", "safeKey7"})
-        EXPECT_EQ(touchedAtCentre(under), "bag") << under << " is hidden under the bag";
+        EXPECT_EQ(panelAtCentre(under), "bag") << under << " is hidden under the bag";
     EXPECT_EQ(touchedAtCentre("btnBagClose"), "btnBagClose");
 }
 

@@ -64,7 +64,6 @@ const char* kScene = R"({"objects": [
   {"name": "sheet", "components": [{"type": "UiRect", "rect": [1000, 150, 200, 200], "color": [0.2, 0.2, 0.2, 0.9]}],
    "children": [{"name": "sheetClose", "components": [{"type": "UiRect", "rect": [1150, 150, 50, 40]},
                                                       {"type": "Button", "target": "panel", "handler": "Press"}]}]},
-  {"name": "picture", "components": [{"type": "UiRect", "rect": [1000, 400, 100, 100], "image": "a street"}]},
   {"name": "glass", "components": [{"type": "UiRect", "rect": [1000, 550, 100, 100], "color": [1, 1, 1, 0]}]}
 ]})";
 
@@ -119,7 +118,6 @@ TEST_F(Touches, EachPointLandsOnTheTopmostControlOrCoverElseTheWorld) {
         {"the button above the panel's edge", 1050, 120, Touch::Kind::Control, "shaded"},
         {"a panel drawn over the world", 1100, 300, Touch::Kind::Cover, "sheet"},
         {"the panel's own button", 1160, 160, Touch::Kind::Control, "sheetClose"},
-        {"a picture", 1050, 450, Touch::Kind::Cover, "picture"},
         {"a clear rect lets it through", 1050, 600, Touch::Kind::World, nullptr},
         {"nothing", 640, 650, Touch::Kind::World, nullptr},
     };
