@@ -178,10 +178,23 @@ private:
 
 enum class Shape { Box, Sphere, Capsule, Plane };
 
+/// A node of a glTF 2.0 file (its mesh, and the meshes of the nodes below it) drawn in place of a
+/// shape. `asset` is a path inside the game's folder ("assets/house.glb"); the named node stands
+/// at the object's origin, in the object's rotation and scale (its own transform in the file is
+/// not used), the nodes below it where the file puts them relative to it.
+struct MeshRef {
+    std::string asset;
+    std::string node;
+    bool empty() const { return asset.empty(); }
+};
+
 class Renderer : public Component {
 public:
     const char* typeName() const override { return "Renderer"; }
     Shape shape = Shape::Box;
+    /// When set, the window draws this node instead of the shape; the shape and size stay what
+    /// names, marks and outlines are placed by.
+    MeshRef mesh;
     Vec3 size{1, 1, 1};  ///< world units along the object's own axes
     std::string label;   ///< name drawn over the object (townspeople, doors)
     /// The object's own material list; the shown material is usually one of them.
@@ -195,6 +208,23 @@ public:
 
 private:
     Material* shared_ = nullptr;
+};
+
+/// A light of the world, on while its object is active in the scene. The sun shines along its
+/// object's forward axis (+z turned by the object's rotation) from far away and casts the
+/// shadows; its sky and ground colours light every surface from above and below. A point light
+/// shines from its object's position, fading to nothing at `range`. Only the window draws light.
+class Light : public Component {
+public:
+    const char* typeName() const override { return "Light"; }
+    enum class Kind { Sun, Point };
+    Kind kind = Kind::Point;
+    Color color{1, 1, 1, 1};
+    float intensity = 1;                   ///< multiplies the colour
+    float range = 8;                       ///< point light: world units where its light has faded out
+    Color sky{0.52f, 0.64f, 0.80f, 1};     ///< sun: the sky's light on surfaces facing up
+    Color ground{0.30f, 0.27f, 0.22f, 1};  ///< sun: the light the ground throws back up
+    bool shadows = true;                   ///< sun: casts shadows
 };
 
 /// Words written on a box in the world: a door's sign, a notice board. They are written on the

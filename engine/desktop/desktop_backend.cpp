@@ -23,6 +23,7 @@
 #include "engine/desktop/ui_painter.h"
 #include "engine/desktop/video_screens.h"
 #include "engine/internal/engine.h"
+#include "engine/internal/scene.h"
 
 namespace engine::desktop {
 
@@ -301,6 +302,18 @@ void DesktopBackend::play(long maxSteps) {
 void DesktopBackend::sceneUnloading(Scene&) {
     SDL_GL_MakeCurrent(window_, gl_);
     if (screens_) screens_->clear();
+    if (world_) world_->sceneUnloading();
+}
+
+void DesktopBackend::sceneLoaded(Scene& scene) {
+    audio_.prepareVoices(scene);
+    // The glTF files the scene names are read on workers while its first steps run.
+    if (!world_) return;
+    std::vector<std::string> files;
+    for (const auto& o : scene.objects())
+        if (const Renderer* r = o->get<Renderer>(); r && !r->mesh.empty())
+            files.push_back(scene.engine().meshAssets().path(r->mesh.asset));
+    world_->prefetch(files);
 }
 
 void DesktopBackend::frameDone() {
@@ -318,11 +331,13 @@ void DesktopBackend::frameDone() {
                                      double(pacedSteps_) / (options_.stepsPerSecond * speed_)));
         std::this_thread::sleep_until(due);
     }
-    // The first step is always shown; after it, one picture per 1/60 s of real time at most.
+    // The first step is always shown; after it, a picture once steps have run for 1/60 s of
+    // real time since the last one was finished (counted from its end, so that a picture slower
+    // to draw than that still leaves the steps their time between pictures).
     auto now = steady_clock::now();
     if (pacedSteps_ > 1 && now - lastDrawn_ < duration<double>(1.0 / 60)) return;
-    lastDrawn_ = now;
     present();
+    lastDrawn_ = steady_clock::now();
 }
 
 bool DesktopBackend::present(const std::string& screenshot, std::string& error) {
@@ -356,8 +371,13 @@ bool DesktopBackend::present(const std::string& screenshot, std::string& error) 
     if (engine_) screens_->prepare(view, engine_->videos().codec(), engine_->log());
     if (engine_) pictures_->prepare(view, engine_->log());
     world_->draw(view, vx, vy, vw, vh);
-    screens_->drawWorld(view, vx, vy, vw, vh);
-    signs_->draw(view, vx, vy, vw, vh);
+    GlWorld::Rect into = world_->target();
+    screens_->drawWorld(view, into.x, into.y, into.w, into.h);
+    signs_->draw(view, into.x, into.y, into.w, into.h);
+    world_->resolve();
+    if (engine_)
+        for (const std::string& problem : world_->takeProblems())
+            engine_->log().error("seven-pieces: " + problem);
     glViewport(0, 0, dw, dh);
 
     ImGui_ImplOpenGL3_NewFrame();

@@ -113,7 +113,7 @@ public:
     void frameDone() override;
     void sceneUnloading(Scene&) override;
     /// The scene's voice lines are made ahead, off the main thread, before they are played.
-    void sceneLoaded(Scene& scene) override { audio_.prepareVoices(scene); }
+    void sceneLoaded(Scene& scene) override;
 
     /// Binds the engine that runs in this window and starts opening the sound device in the
     /// background (a missing one is said once in the engine's log, when the game first sounds).

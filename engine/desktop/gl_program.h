@@ -7,20 +7,14 @@
 
 namespace engine::desktop {
 
-/// The vertex shader of what is drawn as pictures on faces in the world (the video screens, the
-/// signs' glyphs): a position and a picture coordinate a vertex, through one matrix.
-inline const char* kPictureVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec2 aUv;
-uniform mat4 uMvp;
-out vec2 vUv;
-void main() {
-    gl_Position = uMvp * vec4(aPos, 1.0);
-    vUv = aUv;
+/// A shader of engine/desktop/shaders/ as OpenGL 3.3 compiles it: the files are written for both
+/// OpenGL 3.3 and OpenGL ES 3.0 (WebGL 2), and only this first line differs between the two.
+inline std::string glslSource(const char* body) {
+    return std::string("#version 330 core\n") + body;
 }
-)";
 
-/// The vertex array of such pictures: three floats of position, then two of picture coordinate.
+/// The vertex array of pictures drawn on faces in the world (shaders/screen.vert): three floats of
+/// position, then two of picture coordinate.
 inline void pictureVertexArray(GLuint& vao, GLuint& vbo) {
     glGenVertexArrays(1, &vao);
     glBindVertexArray(vao);

@@ -5,6 +5,7 @@
 #include <GL/glext.h>
 #include <imgui.h>
 #include <imgui_internal.h>
+#include <sp_shaders.h>  // engine/desktop/shaders/, made into strings by CMake
 
 #include <cmath>
 #include <vector>
@@ -14,15 +15,6 @@
 namespace engine::desktop {
 
 namespace {
-
-// The glyphs' texture gives white with the glyph's coverage as alpha: the ink, that much covered.
-const char* kFragment = R"(#version 330 core
-in vec2 vUv;
-uniform sampler2D uGlyphs;
-uniform vec4 uInk;
-out vec4 fragColor;
-void main() { fragColor = vec4(uInk.rgb, uInk.a * texture(uGlyphs, vUv).a); }
-)";
 
 /// Calls `each(codepoint)` for every character of the UTF-8 `text`.
 template <class F>
@@ -55,7 +47,8 @@ GlSigns::~GlSigns() {
 bool GlSigns::init(ImFont& font, unsigned glyphs, std::string& error) {
     font_ = &font;
     glyphs_ = glyphs;
-    program_ = buildProgram(kPictureVertex, kFragment, "sign shader", error);
+    program_ = buildProgram(glslSource(shaders::screen_vert).c_str(), glslSource(shaders::sign_frag).c_str(),
+                            "sign shader", error);
     if (!program_) return false;
     uMvp_ = glGetUniformLocation(program_, "uMvp");
     uGlyphs_ = glGetUniformLocation(program_, "uGlyphs");

@@ -3,6 +3,7 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 #include <GL/glext.h>
+#include <sp_shaders.h>  // engine/desktop/shaders/, made into strings by CMake
 
 #include <algorithm>
 #include <cmath>
@@ -85,125 +86,583 @@ MeshData quad() {
     return m;
 }
 
-const char* kVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-uniform mat4 uMvp;
-uniform mat4 uModel;
-uniform mat4 uView;
-uniform mat3 uNormal;
-out vec3 vNormal;
-out float vDistance;
-void main() {
-    gl_Position = uMvp * vec4(aPos, 1.0);
-    vNormal = uNormal * aNormal;
-    vDistance = length((uView * uModel * vec4(aPos, 1.0)).xyz);
+float toLinear(float c) {
+    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
 }
-)";
+/// A colour as scenes give it (sRGB) in linear light, alpha kept.
+Color linear(Color c) {
+    return {toLinear(c.r), toLinear(c.g), toLinear(c.b), c.a};
+}
 
-const char* kFragment = R"(#version 330 core
-in vec3 vNormal;
-in float vDistance;
-uniform vec4 uColor;
-uniform vec3 uLight;
-uniform vec3 uSky;
-uniform float uFogEnd;
-out vec4 fragColor;
-void main() {
-    vec3 n = normalize(vNormal);
-    float ambient = 0.42 + 0.12 * n.y;
-    float diffuse = 0.58 * max(dot(n, uLight), 0.0);
-    vec3 lit = uColor.rgb * (ambient + diffuse);
-    float fog = clamp((vDistance - 0.35 * uFogEnd) / (0.65 * uFogEnd), 0.0, 0.55);
-    fragColor = vec4(mix(lit, uSky, fog), uColor.a);
+Vec3 column(const Mat4& m, int c) {
+    return {m.at(0, c), m.at(1, c), m.at(2, c)};
 }
-)";
+Vec3 transformPoint(const Mat4& m, Vec3 p) {
+    Vec4 r = m * Vec4{p.x, p.y, p.z, 1};
+    return {r.x, r.y, r.z};
+}
+float largestScale(const Mat4& m) {
+    return std::max({length(column(m, 0)), length(column(m, 1)), length(column(m, 2))});
+}
+
+/// The normals' matrix of any model matrix: the inverse transpose of its upper 3x3 (its
+/// cofactors over its determinant).
+Mat3 normalOf(const Mat4& m) {
+    Vec3 a = column(m, 0), b = column(m, 1), c = column(m, 2);
+    Vec3 ca = cross(b, c), cb = cross(c, a), cc = cross(a, b);
+    float det = dot(a, ca);
+    float inv = std::abs(det) > 1e-12f ? 1.0f / det : 0.0f;
+    Mat3 n;
+    const Vec3 cols[3] = {ca, cb, cc};
+    for (int i = 0; i < 3; ++i) {
+        n.m[i * 3 + 0] = cols[i].x * inv;
+        n.m[i * 3 + 1] = cols[i].y * inv;
+        n.m[i * 3 + 2] = cols[i].z * inv;
+    }
+    return n;
+}
+
+// Vertex attributes: position, normal, texture coordinates, joints, weights (world.vert).
+void bindAttributes(GLsizei stride, size_t normal, long uv, long joints, long weights) {
+    auto at = [](size_t offset) { return reinterpret_cast<const void*>(offset); };
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, at(normal));
+    if (uv >= 0) {
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, at(size_t(uv)));
+    }
+    if (joints >= 0) {
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_FALSE, stride, at(size_t(joints)));
+        glEnableVertexAttribArray(4);
+        glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, at(size_t(weights)));
+    }
+}
+
+template <class V>
+GlWorld::GpuPrimitive upload(const std::vector<V>& vertices, const std::vector<unsigned>& indices) {
+    GlWorld::GpuPrimitive b;
+    glGenVertexArrays(1, &b.vao);
+    glBindVertexArray(b.vao);
+    glGenBuffers(1, &b.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(V)), vertices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &b.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(unsigned)), indices.data(),
+                 GL_STATIC_DRAW);
+    b.count = int(indices.size());
+    return b;
+}
+
+void release(GlWorld::GpuPrimitive& b) {
+    if (b.vao) glDeleteVertexArrays(1, &b.vao);
+    if (b.vbo) glDeleteBuffers(1, &b.vbo);
+    if (b.ibo) glDeleteBuffers(1, &b.ibo);
+    b = {};
+}
+
+/// Where no scene names a sun's sky: the zenith and the ground below the horizon (sRGB).
+constexpr Color kZenith{0.27f, 0.47f, 0.80f, 1};
+constexpr Color kGroundHaze{0.45f, 0.47f, 0.44f, 1};
+constexpr float kShadowReach = 60;  ///< world units from the camera that shadows are drawn to
 
 }  // namespace
 
+void GlWorld::Program::locate() {
+    auto u = [this](const char* name) { return glGetUniformLocation(id, name); };
+    viewProjection = u("uViewProjection"), model = u("uModel"), normal = u("uNormal");
+    shadowMatrix = u("uShadowMatrix"), skinned = u("uSkinned"), joints = u("uJoints");
+    color = u("uColor"), textured = u("uTextured"), texture = u("uTexture"), camera = u("uCamera");
+    sunDirection = u("uSunDirection"), sunColor = u("uSunColor"), skyLight = u("uSkyLight");
+    groundLight = u("uGroundLight"), shadows = u("uShadows"), shadowMap = u("uShadowMap");
+    shadowTexel = u("uShadowTexel"), pointCount = u("uPointCount"), pointPosition = u("uPointPosition");
+    pointColor = u("uPointColor"), haze = u("uHaze"), hazeEnd = u("uHazeEnd");
+}
+
 GlWorld::~GlWorld() {
-    for (auto& m : meshes_) {
-        if (m.vao) glDeleteVertexArrays(1, &m.vao);
-        if (m.vbo) glDeleteBuffers(1, &m.vbo);
-        if (m.ibo) glDeleteBuffers(1, &m.ibo);
+    for (auto& s : shapes_) release(s);
+    for (auto& [file, m] : models_) {
+        for (auto& prims : m.meshes)
+            for (auto& p : prims) release(p);
+        for (unsigned t : m.textures)
+            if (t) glDeleteTextures(1, &t);
     }
-    if (program_) glDeleteProgram(program_);
+    release(skyGrid_);
+    for (unsigned p : {lit_.id, depth_.id, skyProgram_, smoothProgram_})
+        if (p) glDeleteProgram(p);
+    if (postVao_) glDeleteVertexArrays(1, &postVao_);
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    if (shadowMap_) glDeleteTextures(1, &shadowMap_);
+    if (fbo_) glDeleteFramebuffers(1, &fbo_);
+    if (colorTex_) glDeleteTextures(1, &colorTex_);
+    if (depthRb_) glDeleteRenderbuffers(1, &depthRb_);
 }
 
 bool GlWorld::init(std::string& error) {
-    program_ = buildProgram(kVertex, kFragment, "shader", error);
-    if (!program_) return false;
-    uMvp_ = glGetUniformLocation(program_, "uMvp");
-    uModel_ = glGetUniformLocation(program_, "uModel");
-    uView_ = glGetUniformLocation(program_, "uView");
-    uNormal_ = glGetUniformLocation(program_, "uNormal");
-    uColor_ = glGetUniformLocation(program_, "uColor");
-    uLight_ = glGetUniformLocation(program_, "uLight");
-    uSky_ = glGetUniformLocation(program_, "uSky");
-    uFogEnd_ = glGetUniformLocation(program_, "uFogEnd");
+    lit_.id = buildProgram(glslSource(shaders::world_vert).c_str(), glslSource(shaders::world_frag).c_str(),
+                           "world shader", error);
+    if (!lit_.id) return false;
+    lit_.locate();
+    depth_.id = buildProgram(glslSource(shaders::world_vert).c_str(), glslSource(shaders::depth_frag).c_str(),
+                             "shadow shader", error);
+    if (!depth_.id) return false;
+    depth_.locate();
+    skyProgram_ = buildProgram(glslSource(shaders::sky_vert).c_str(), glslSource(shaders::sky_frag).c_str(),
+                               "sky shader", error);
+    if (!skyProgram_) return false;
+    auto u = [this](const char* name) { return glGetUniformLocation(skyProgram_, name); };
+    skyForward_ = u("uForward"), skyRight_ = u("uRight"), skyUp_ = u("uUp"), skyTan_ = u("uTan");
+    skyZenith_ = u("uZenith"), skyHorizon_ = u("uHorizon"), skyGround_ = u("uGround");
+    skySun_ = u("uSunDirection"), skySunColor_ = u("uSunColor");
+    // The sky's grid: corners across the picture in normalized device coordinates.
+    constexpr int kCols = 16, kRows = 12;
+    std::vector<float> corners;
+    std::vector<unsigned> cells;
+    for (int r = 0; r <= kRows; ++r)
+        for (int c = 0; c <= kCols; ++c) {
+            corners.push_back(-1 + 2 * float(c) / kCols);
+            corners.push_back(-1 + 2 * float(r) / kRows);
+        }
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c) {
+            unsigned a = unsigned(r * (kCols + 1) + c), b = a + kCols + 1;
+            for (unsigned k : {a, a + 1, b, a + 1, b + 1, b}) cells.push_back(k);
+        }
+    skyGrid_ = upload(corners, cells);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glBindVertexArray(0);
+    smoothProgram_ = buildProgram(glslSource(shaders::post_vert).c_str(),
+                                  glslSource(shaders::smooth_frag).c_str(), "edge smoothing shader", error);
+    if (!smoothProgram_) return false;
+    smoothTexel_ = glGetUniformLocation(smoothProgram_, "uTexel");
+    smoothPicture_ = glGetUniformLocation(smoothProgram_, "uPicture");
+    glGenVertexArrays(1, &postVao_);
 
     const MeshData data[4] = {box(), sphere(), cylinder(), quad()};  // in the order of Mesh
     for (int i = 0; i < 4; ++i) {
-        MeshBuffers& b = meshes_[i];
-        glGenVertexArrays(1, &b.vao);
-        glBindVertexArray(b.vao);
-        glGenBuffers(1, &b.vbo);
-        glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data[i].vertices.size() * sizeof(Vertex)),
-                     data[i].vertices.data(), GL_STATIC_DRAW);
-        glGenBuffers(1, &b.ibo);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data[i].indices.size() * sizeof(unsigned)),
-                     data[i].indices.data(), GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                              reinterpret_cast<const void*>(3 * sizeof(float)));
-        b.indices = int(data[i].indices.size());
+        shapes_[i] = upload(data[i].vertices, data[i].indices);
+        bindAttributes(sizeof(Vertex), 3 * sizeof(float), -1, -1, -1);
+        shapes_[i].radius = 0.87f;  // half the diagonal of the unit cube
     }
     glBindVertexArray(0);
+
+    // The sun's shadow map: depth only, compared as it is sampled.
+    glGenTextures(1, &shadowMap_);
+    glBindTexture(GL_TEXTURE_2D, shadowMap_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenFramebuffers(1, &shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        error = "the shadow map could not be set up";
+        return false;
+    }
     return true;
 }
 
+void GlWorld::prefetch(const std::vector<std::string>& files) {
+    for (const std::string& f : files) {
+        if (pending_.count(f)) continue;
+        pending_[f] = std::async(std::launch::async, [f] {
+                          return std::shared_ptr<const Model>(std::make_shared<Model>(loadModel(f)));
+                      }).share();
+    }
+}
+
+const GlWorld::GpuModel* GlWorld::modelFor(const std::string& file) {
+    if (auto it = models_.find(file); it != models_.end()) return it->second.model ? &it->second : nullptr;
+    prefetch({file});
+    std::shared_ptr<const Model> m = pending_[file].get();  // read on a worker; wait for the rest
+    GpuModel& g = models_[file];
+    if (!m->error.empty()) {
+        problems_.push_back(m->error);
+        return nullptr;
+    }
+    g.model = m;
+    for (const ModelImage& im : m->images) {
+        unsigned t = 0;
+        if (!im.rgba.empty()) {
+            glGenTextures(1, &t);
+            glBindTexture(GL_TEXTURE_2D, t);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, im.width, im.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         im.rgba.data());
+            glGenerateMipmap(GL_TEXTURE_2D);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        }
+        g.textures.push_back(t);
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    for (const auto& prims : m->meshes) {
+        std::vector<GpuPrimitive> gp;
+        for (const ModelPrimitive& p : prims) {
+            GpuPrimitive b = upload(p.vertices, p.indices);
+            bindAttributes(sizeof(ModelVertex), offsetof(ModelVertex, normal),
+                           long(offsetof(ModelVertex, uv)), long(offsetof(ModelVertex, joints)),
+                           long(offsetof(ModelVertex, weights)));
+            b.material = p.material;
+            b.skinned = false;
+            Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+            for (const ModelVertex& v : p.vertices) {
+                lo = {std::min(lo.x, v.pos[0]), std::min(lo.y, v.pos[1]), std::min(lo.z, v.pos[2])};
+                hi = {std::max(hi.x, v.pos[0]), std::max(hi.y, v.pos[1]), std::max(hi.z, v.pos[2])};
+            }
+            if (!p.vertices.empty()) {
+                b.centre = (lo + hi) * 0.5f;
+                b.radius = length(hi - lo) * 0.5f;
+            }
+            gp.push_back(b);
+        }
+        g.meshes.push_back(std::move(gp));
+    }
+    glBindVertexArray(0);
+    return &g;
+}
+
+void GlWorld::collect(const SceneView& view) {
+    items_.clear();
+    poses_.clear();
+    for (const MeshDraw& d : view.meshes) {
+        Color color = linear(d.color);
+        if (!d.asset) {
+            Item it;
+            it.prim = &shapes_[int(d.mesh)];
+            it.model = d.model;
+            it.normal = d.normal;
+            it.color = color;
+            it.castsShadow = d.mesh != Mesh::Quad && d.color.a > 0.5f;  // the ground casts nothing on itself
+            items_.push_back(it);
+            continue;
+        }
+        const GpuModel* g = modelFor(d.file);
+        if (!g) continue;
+        const Model& m = *g->model;
+        int root = m.findNode(d.asset->node);
+        if (root < 0) continue;
+        std::vector<NodePose> pose = restPose(m);
+        ClipPlayer::Choice choice = players_[d.object].update(m, d.animator, view.time);
+        if (choice.clip) applyClip(m, *choice.clip, choice.time, pose);
+        std::vector<Mat4> nodes = nodeMatrices(m, root, pose);
+        // The nodes at and below the root with a mesh, walked as nodeMatrices walked them.
+        std::vector<int> open{root};
+        std::vector<bool> seen(m.nodes.size());
+        seen[size_t(root)] = true;
+        while (!open.empty()) {
+            int n = open.back();
+            open.pop_back();
+            const ModelNode& node = m.nodes[size_t(n)];
+            for (int c : node.children)
+                if (!seen[size_t(c)]) seen[size_t(c)] = true, open.push_back(c);
+            if (node.mesh < 0) continue;
+            const std::vector<Mat4>* joints = nullptr;
+            Mat4 model = d.model * nodes[size_t(n)];
+            if (node.skin >= 0) {
+                // Skinned: the joints place the vertices (relative to the root); the mesh node's
+                // own place does not count.
+                const ModelSkin& skin = m.skins[size_t(node.skin)];
+                std::vector<Mat4>& js = poses_.emplace_back();
+                for (size_t j = 0; j < skin.joints.size(); ++j)
+                    js.push_back(nodes[size_t(skin.joints[j])] * skin.inverseBind[j]);
+                joints = &js;
+                model = d.model;
+            }
+            for (const GpuPrimitive& p : g->meshes[size_t(node.mesh)]) {
+                Item it;
+                it.prim = &p;
+                it.model = model;
+                it.normal = normalOf(model);
+                it.color = color;  // the renderer's material, where the file gives none
+                if (p.material >= 0) {
+                    const ModelMaterial& mat = m.materials[size_t(p.material)];
+                    it.color = mat.base;
+                    if (mat.image >= 0) it.texture = g->textures[size_t(mat.image)];
+                }
+                it.joints = joints;
+                it.castsShadow = it.color.a > 0.5f;
+                items_.push_back(it);
+            }
+        }
+    }
+    for (Item& it : items_) {
+        it.centre = transformPoint(it.model, it.prim->centre);
+        it.radius =
+            it.prim->radius * largestScale(it.model) * (it.joints ? 2.0f : 1.0f);  // a pose reaches out
+        it.depth = dot(it.centre - view.cameraPosition, view.cameraRotation.rotate({0, 0, 1}));
+    }
+    // Opaque things nearest first, so that what they hide is never shaded (the depth test comes
+    // before the shading); then the see-through ones, in scene order over them.
+    std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+        bool ao = a.color.a >= 1, bo = b.color.a >= 1;
+        if (ao != bo) return ao;
+        return ao && a.depth < b.depth;
+    });
+}
+
+bool GlWorld::ensureTarget(int w, int h) {
+    if (fbo_ && fboW_ == w && fboH_ == h) return targetOk_;
+    if (!fbo_) {
+        glGenFramebuffers(1, &fbo_);
+        glGenTextures(1, &colorTex_);
+        glGenRenderbuffers(1, &depthRb_);
+    }
+    fboW_ = w, fboH_ = h;
+    glBindTexture(GL_TEXTURE_2D, colorTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthRb_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTex_, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRb_);
+    targetOk_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return targetOk_;  // else drawn straight into the window, edges unsmoothed
+}
+
+void GlWorld::drawSky(const SceneView& view) {
+    const float tanY = std::tan(view.fov * 0.5f * 3.14159265f / 180.0f);
+    const Quat& q = view.cameraRotation;
+    Vec3 f = q.rotate({0, 0, 1}), r = q.rotate({1, 0, 0}), u = q.rotate({0, 1, 0});
+    Color zenith = linear(kZenith), horizon = linear(kSkyColor), ground = linear(kGroundHaze);
+    glUseProgram(skyProgram_);
+    glUniform3f(skyForward_, f.x, f.y, f.z);
+    glUniform3f(skyRight_, r.x, r.y, r.z);
+    glUniform3f(skyUp_, u.x, u.y, u.z);
+    glUniform2f(skyTan_, tanY * view.aspect, tanY);
+    glUniform3f(skyZenith_, zenith.r, zenith.g, zenith.b);
+    glUniform3f(skyHorizon_, horizon.r, horizon.g, horizon.b);
+    glUniform3f(skyGround_, ground.r, ground.g, ground.b);
+    Vec3 s = -view.sun.direction;
+    glUniform3f(skySun_, s.x, s.y, s.z);
+    Color sc = linear(view.sun.color);
+    glUniform3f(skySunColor_, sc.r, sc.g, sc.b);
+    // At the far plane, drawn where the depth is still the cleared one.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(skyGrid_.vao);
+    glDrawElements(GL_TRIANGLES, skyGrid_.count, GL_UNSIGNED_INT, nullptr);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+}
+
+Mat4 GlWorld::shadowPass(const SceneView& view) {
+    // A square of the sun's view around the part of the camera's view that shadows reach: the
+    // sphere around that slice of the view, so that the square keeps its size as the camera
+    // turns, moved in whole texels so that shadows' edges stay still as it moves.
+    const float tanY = std::tan(view.fov * 0.5f * 3.14159265f / 180.0f), tanX = tanY * view.aspect;
+    const float reach = std::min(view.farClip, kShadowReach);
+    const Quat& q = view.cameraRotation;
+    Vec3 f = q.rotate({0, 0, 1});
+    float mid = (view.nearClip + reach) * 0.5f;
+    Vec3 centre = view.cameraPosition + f * mid;
+    float radius = length(Vec3{reach * tanX, reach * tanY, reach - mid});
+    Quat sunRot = Quat::lookRotation(view.sun.direction);
+    Mat4 sunView = viewMatrix({0, 0, 0}, sunRot);
+    Vec3 c = transformPoint(sunView, centre);
+    float texel = 2 * radius / float(shadowSize_);
+    c.x = std::floor(c.x / texel) * texel;
+    c.y = std::floor(c.y / texel) * texel;
+    float nearZ = c.z - radius - 80, farZ = c.z + radius;  // casters up to 80 units toward the sun
+    Mat4 ortho;
+    ortho.at(0, 0) = 1 / radius;
+    ortho.at(0, 3) = -c.x / radius;
+    ortho.at(1, 1) = 1 / radius;
+    ortho.at(1, 3) = -c.y / radius;
+    ortho.at(2, 2) = 2 / (farZ - nearZ);
+    ortho.at(2, 3) = -(farZ + nearZ) / (farZ - nearZ);
+    Mat4 sunViewProjection = ortho * sunView;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, shadowSize_, shadowSize_);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    glUseProgram(depth_.id);
+    glUniformMatrix4fv(depth_.viewProjection, 1, GL_FALSE, sunViewProjection.m);
+    drawItems(depth_, false, view);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    Mat4 toTexture = translation({0.5f, 0.5f, 0.5f}) * scaling({0.5f, 0.5f, 0.5f});
+    return toTexture * sunViewProjection;
+}
+
+void GlWorld::drawItems(const Program& p, bool lit, const SceneView& view) {
+    for (const Item& it : items_) {
+        if (!lit && !it.castsShadow) continue;
+        glUniformMatrix4fv(p.model, 1, GL_FALSE, it.model.m);
+        glUniform1i(p.skinned, it.joints ? 1 : 0);
+        if (it.joints)
+            glUniformMatrix4fv(p.joints, GLsizei(it.joints->size()), GL_FALSE, it.joints->front().m);
+        if (lit) {
+            glUniformMatrix3fv(p.normal, 1, GL_FALSE, it.normal.m);
+            glUniform4f(p.color, it.color.r, it.color.g, it.color.b, it.color.a);
+            glUniform1i(p.textured, it.texture ? 1 : 0);
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, it.texture);
+            // The nearest point lights that reach it, at most four.
+            struct Near {
+                float d;
+                const PointLightDraw* l;
+            };
+            Near near[4];
+            int n = 0;
+            for (const PointLightDraw& l : view.lights) {
+                float d = distance(l.position, it.centre);
+                if (d > l.range + it.radius) continue;
+                int at = n < 4 ? n++ : 4;
+                if (at == 4 && d >= near[3].d) continue;
+                if (at == 4) at = 3;
+                near[at] = {d, &l};
+                for (int k = at; k > 0 && near[k].d < near[k - 1].d; --k) std::swap(near[k], near[k - 1]);
+            }
+            float pos[16], col[12];
+            for (int k = 0; k < n; ++k) {
+                const PointLightDraw& l = *near[k].l;
+                Color c = linear(l.color);
+                pos[k * 4] = l.position.x, pos[k * 4 + 1] = l.position.y, pos[k * 4 + 2] = l.position.z;
+                pos[k * 4 + 3] = l.range;
+                col[k * 3] = c.r, col[k * 3 + 1] = c.g, col[k * 3 + 2] = c.b;
+            }
+            glUniform1i(p.pointCount, n);
+            if (n) {
+                glUniform4fv(p.pointPosition, n, pos);
+                glUniform3fv(p.pointColor, n, col);
+            }
+        }
+        glBindVertexArray(it.prim->vao);
+        glDrawElements(GL_TRIANGLES, it.prim->count, GL_UNSIGNED_INT, nullptr);
+    }
+    glBindVertexArray(0);
+}
+
+void GlWorld::warmUp(int x, int y, int w, int h) {
+    // One box before a camera, through every pass: the software renderer compiles a program's
+    // code for its state at its first draw (tens of milliseconds each), so the first frame of
+    // the world does not wait for it. Drawn while the logo shows; its picture is cleared away.
+    warmed_ = true;
+    SceneView v;
+    v.hasCamera = true;
+    v.view = viewMatrix({0, 0, 0}, {});
+    v.viewProjection = projectionMatrix(v.fov, v.aspect, v.nearClip, v.farClip) * v.view;
+    MeshDraw box;
+    box.model = modelMatrix({0, 0, 5}, {}, {1, 1, 1});
+    box.normal = normalMatrix({}, {1, 1, 1});
+    v.meshes.push_back(box);
+    v.lights.push_back({{0, 1, 4}, {1, 1, 1, 1}, 4});
+    draw(v, x, y, w, h);
+    resolve();
+}
+
 void GlWorld::draw(const SceneView& view, int x, int y, int w, int h) {
-    glViewport(x, y, w, h);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(x, y, w, h);
-    // Without a camera on, the game area is black (as a real camera-less screen would be).
-    if (view.hasCamera)
-        glClearColor(kSkyColor.r, kSkyColor.g, kSkyColor.b, 1);
-    else
+    if (!view.hasCamera) {
+        // Without a camera on, the game area is black (as a real camera-less screen would be).
+        if (!warmed_ && ++framesWithoutCamera_ > 1) warmUp(x, y, w, h);
+        drewWorld_ = false;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x, y, w, h);
         glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+        target_ = {x, y, w, h};
+        return;
+    }
+    warmed_ = true;
+    drewWorld_ = true;
+    window_ = {x, y, w, h};
+    bool own = ensureTarget(w, h);
+    target_ = own ? Rect{0, 0, w, h} : window_;
+    collect(view);
+    bool shadows = view.sun.shadows && !items_.empty();
+    Mat4 shadowMatrix;
+    if (shadows) shadowMatrix = shadowPass(view);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, own ? fbo_ : 0);
+    glViewport(target_.x, target_.y, target_.w, target_.h);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(target_.x, target_.y, target_.w, target_.h);
+    glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
-    if (!view.hasCamera || view.meshes.empty()) return;
+    if (items_.empty()) return drawSky(view);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDisable(GL_CULL_FACE);  // planes are seen from both sides
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(program_);
-    const float light[3] = {0.36f, 0.82f, -0.45f};
-    float len = std::sqrt(light[0] * light[0] + light[1] * light[1] + light[2] * light[2]);
-    glUniform3f(uLight_, light[0] / len, light[1] / len, light[2] / len);
-    glUniform3f(uSky_, kSkyColor.r, kSkyColor.g, kSkyColor.b);
-    glUniform1f(uFogEnd_, std::min(view.farClip, 160.0f));
-    glUniformMatrix4fv(uView_, 1, GL_FALSE, view.view.m);
-    for (const MeshDraw& d : view.meshes) {
-        const MeshBuffers& b = meshes_[int(d.mesh)];
-        Mat4 mvp = view.viewProjection * d.model;
-        glUniformMatrix4fv(uMvp_, 1, GL_FALSE, mvp.m);
-        glUniformMatrix4fv(uModel_, 1, GL_FALSE, d.model.m);
-        glUniformMatrix3fv(uNormal_, 1, GL_FALSE, d.normal.m);
-        glUniform4f(uColor_, d.color.r, d.color.g, d.color.b, d.color.a);
-        glBindVertexArray(b.vao);
-        glDrawElements(GL_TRIANGLES, b.indices, GL_UNSIGNED_INT, nullptr);
-    }
-    glBindVertexArray(0);
+    glUseProgram(lit_.id);
+    const Program& p = lit_;
+    glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, view.viewProjection.m);
+    glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, shadowMatrix.m);
+    glUniform3f(p.camera, view.cameraPosition.x, view.cameraPosition.y, view.cameraPosition.z);
+    Vec3 toSun = -normalized(view.sun.direction);
+    glUniform3f(p.sunDirection, toSun.x, toSun.y, toSun.z);
+    Color sun = linear(view.sun.color), sky = linear(view.sun.sky), ground = linear(view.sun.ground),
+          haze = linear(kSkyColor);
+    glUniform3f(p.sunColor, sun.r, sun.g, sun.b);
+    glUniform3f(p.skyLight, sky.r, sky.g, sky.b);
+    glUniform3f(p.groundLight, ground.r, ground.g, ground.b);
+    glUniform3f(p.haze, haze.r, haze.g, haze.b);
+    glUniform1f(p.hazeEnd, std::min(view.farClip, 160.0f));
+    glUniform1i(p.shadows, shadows ? 1 : 0);
+    glUniform1f(p.shadowTexel, 1.0f / float(shadowSize_));
+    glUniform1i(p.texture, 0);
+    glUniform1i(p.shadowMap, 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowMap_);
+    drawItems(p, true, view);
+    drawSky(view);  // last, only where nothing else is: no pixel shaded twice
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, 0);
     glUseProgram(0);
     glDisable(GL_DEPTH_TEST);
+}
+
+void GlWorld::resolve() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!drewWorld_ || !targetOk_ || !fbo_) return;
+    glViewport(window_.x, window_.y, window_.w, window_.h);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glUseProgram(smoothProgram_);
+    glUniform2f(smoothTexel_, 1.0f / float(window_.w), 1.0f / float(window_.h));
+    glUniform1i(smoothPicture_, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, colorTex_);
+    glBindVertexArray(postVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glUseProgram(0);
 }
 
 }  // namespace engine::desktop

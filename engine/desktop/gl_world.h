@@ -1,15 +1,26 @@
-// Draws the world's shapes with OpenGL 3.3 core: one unit mesh per shape, coloured by the
-// renderer's shared material, lit by one soft directional light, fading a little into the sky
-// with distance so that depth reads in greybox.
+// Draws the world with OpenGL 3.3 core (its shaders also compile as OpenGL ES 3.0): the sky, then
+// every shape and glTF node in scene order, lit in linear light by the sun (with a shadow map),
+// the sky's and the ground's light and up to four point lights each, hazed with distance toward
+// the horizon and written out sRGB-encoded; into a multisampled picture that is resolved into the
+// window's game area (smoothed edges). glTF files are read on workers from the moment a scene
+// naming them loads; the first frame that needs one waits for it, then puts it on the graphics
+// side once.
 #pragma once
 
+#include <deque>
+#include <future>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/desktop/clip_player.h"
+#include "engine/desktop/gltf_model.h"
 #include "engine/desktop/scene_view.h"
 
 namespace engine::desktop {
 
-/// Sky colour behind the world (also the colour the town fades toward).
+/// Sky colour at the horizon (also the colour far things haze toward), sRGB.
 constexpr Color kSkyColor{0.58f, 0.70f, 0.82f, 1};
 
 class GlWorld {
@@ -19,20 +30,96 @@ public:
     GlWorld(const GlWorld&) = delete;
     GlWorld& operator=(const GlWorld&) = delete;
 
-    /// Compiles the shader and uploads the meshes; needs a current GL 3.3 context.
+    /// Compiles the shaders and uploads the unit meshes; needs a current GL 3.3 context.
     bool init(std::string& error);
-    /// Draws the view into the given rectangle of the framebuffer (pixels, bottom-left origin).
+    /// Starts reading these glTF files (paths on disk) on workers, each once for the session.
+    void prefetch(const std::vector<std::string>& files);
+    /// A scene went: the poses of its objects are forgotten.
+    void sceneUnloading() { players_.clear(); }
+    /// Draws the view for the given rectangle of the window (pixels, bottom-left origin). What is
+    /// drawn into the world after it (the video screens) goes into target(); resolve() then puts
+    /// the picture into the window.
     void draw(const SceneView& view, int x, int y, int w, int h);
+    struct Rect {
+        int x = 0, y = 0, w = 0, h = 0;
+    };
+    Rect target() const { return target_; }
+    void resolve();
+    /// What went wrong reading a glTF file since the last call, a line each.
+    std::vector<std::string> takeProblems() { return std::move(problems_); }
+    /// The world is drawn into a picture of its own whose edges are smoothed as it goes into the
+    /// window (false: straight into the window, where no such picture could be made).
+    bool smoothing() const { return targetOk_; }
+
+    /// A glTF file on the graphics side.
+    struct GpuPrimitive {
+        unsigned vao = 0, vbo = 0, ibo = 0;
+        int count = 0;
+        int material = -1;
+        bool skinned = false;
+        Vec3 centre;  ///< bounding sphere, in its node's space
+        float radius = 0;
+    };
+    struct GpuModel {
+        std::shared_ptr<const Model> model;
+        std::vector<std::vector<GpuPrimitive>> meshes;
+        std::vector<unsigned> textures;  ///< per picture of the file
+    };
 
 private:
-    struct MeshBuffers {
-        unsigned vao = 0, vbo = 0, ibo = 0;
-        int indices = 0;
+    struct Program {
+        unsigned id = 0;
+        int viewProjection = -1, model = -1, normal = -1, shadowMatrix = -1, skinned = -1, joints = -1;
+        int color = -1, textured = -1, texture = -1, camera = -1, sunDirection = -1, sunColor = -1,
+            skyLight = -1, groundLight = -1, shadows = -1, shadowMap = -1, shadowTexel = -1, pointCount = -1,
+            pointPosition = -1, pointColor = -1, haze = -1, hazeEnd = -1;
+        void locate();
     };
-    MeshBuffers meshes_[4];
-    unsigned program_ = 0;
-    int uMvp_ = -1, uModel_ = -1, uNormal_ = -1, uColor_ = -1, uLight_ = -1, uView_ = -1, uSky_ = -1,
-        uFogEnd_ = -1;
+    /// One thing to draw: a unit mesh or a glTF primitive, placed and posed.
+    struct Item {
+        const GpuPrimitive* prim = nullptr;
+        Mat4 model;
+        Mat3 normal;
+        Color color;  ///< linear
+        unsigned texture = 0;
+        const std::vector<Mat4>* joints = nullptr;
+        bool castsShadow = true;
+        Vec3 centre;  ///< world bounding sphere
+        float radius = 0;
+        float depth = 0;  ///< of its centre, along the camera's view
+    };
+
+    const GpuModel* modelFor(const std::string& file);
+    void collect(const SceneView& view);
+    void drawSky(const SceneView& view);
+    Mat4 shadowPass(const SceneView& view);
+    void drawItems(const Program& p, bool lit, const SceneView& view);
+    bool ensureTarget(int w, int h);
+    void warmUp(int x, int y, int w, int h);
+
+    GpuPrimitive shapes_[4];  ///< in the order of Mesh
+    Program lit_, depth_;
+    unsigned skyProgram_ = 0, smoothProgram_ = 0, postVao_ = 0;
+    int smoothTexel_ = -1, smoothPicture_ = -1;
+    int skyForward_ = -1, skyRight_ = -1, skyUp_ = -1, skyTan_ = -1, skyZenith_ = -1, skyHorizon_ = -1,
+        skyGround_ = -1, skySun_ = -1, skySunColor_ = -1;
+    unsigned shadowFbo_ = 0, shadowMap_ = 0;
+    int shadowSize_ = 1024;  // texels a side: about 12 cm each over the 60 units shadows reach
+    GpuPrimitive skyGrid_;
+    unsigned fbo_ = 0, colorTex_ = 0, depthRb_ = 0;
+    int fboW_ = 0, fboH_ = 0;
+    bool targetOk_ = false;
+    bool drewWorld_ = false;  ///< this frame drew the world into the picture (else straight black)
+    bool warmed_ = false;     ///< every pass has drawn once
+    int framesWithoutCamera_ = 0;
+    Rect window_, target_;
+
+    std::map<std::string, std::shared_future<std::shared_ptr<const Model>>> pending_;
+    std::map<std::string, GpuModel> models_;
+    std::map<int, ClipPlayer> players_;    ///< by object index
+    std::deque<std::vector<Mat4>> poses_;  ///< this frame's joint matrices, one list per skinned item
+    std::vector<Item> items_;
+    std::vector<std::string> problems_;
 };
 
 }  // namespace engine::desktop

@@ -324,7 +324,14 @@ SceneView buildView(const Scene& scene, int width, int height) {
         v.viewProjection =
             projectionMatrix(cam->fov, float(width) / float(height), cam->nearClip, cam->farClip) * v.view;
         v.farClip = cam->farClip;
+        v.nearClip = cam->nearClip;
+        v.fov = cam->fov;
+        v.aspect = float(width) / float(height);
+        v.cameraPosition = ct.position();
+        v.cameraRotation = ct.rotation();
     }
+    v.time = scene.engine().clock().time();
+    bool sunFound = false;
     for (const auto& op : scene.objects()) {
         const GameObject& o = *op;
         if (!o.visible()) continue;
@@ -367,10 +374,27 @@ SceneView buildView(const Scene& scene, int width, int height) {
         }
         if (!cam) continue;
         const Transform& t = o.transform();
+        if (auto* l = o.get<Light>()) {
+            Color c{l->color.r * l->intensity, l->color.g * l->intensity, l->color.b * l->intensity, 1};
+            if (l->kind == Light::Kind::Point) {
+                v.lights.push_back({t.position(), c, l->range});
+            } else if (!sunFound) {
+                sunFound = true;
+                v.sun = {normalized(t.rotation().rotate({0, 0, 1})), c, l->sky, l->ground, l->shadows};
+            }
+        }
         if (auto* r = o.get<Renderer>(); r && r->enabled) {
             Material* m = r->sharedMaterial();
             Color color = m ? m->color : Color{0.6f, 0.6f, 0.6f, 1};
-            addShapes(*r, o, color, v.meshes);
+            if (r->mesh.empty()) {
+                addShapes(*r, o, color, v.meshes);
+            } else {
+                MeshDraw d = meshAt(Mesh::Box, t.position(), t.rotation(), t.localScale(), color, o.index());
+                d.asset = &r->mesh;
+                d.file = scene.engine().meshAssets().path(r->mesh.asset);
+                d.animator = o.get<Animator>();
+                v.meshes.push_back(d);
+            }
             // A name only for what is in view: in the picture, near enough, not behind a wall.
             if (!r->label.empty() && cam->names && sight(physics, *cam, o, middleOf(o), width, height)) {
                 // Over the top of the shape, clear of a head sitting on it.

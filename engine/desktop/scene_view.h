@@ -30,6 +30,28 @@ struct MeshDraw {
     Mat3 normal;
     Color color;
     int object = -1;  ///< scene index of the object drawn
+    /// A glTF node drawn instead of the unit mesh (`model` places the node, without the
+    /// renderer's size), posed by the object's animator when it has one.
+    const MeshRef* asset = nullptr;
+    std::string file;  ///< the asset's file on disk
+    const Animator* animator = nullptr;
+};
+
+/// A point light of the world, as its component and object have it.
+struct PointLightDraw {
+    Vec3 position;
+    Color color;  ///< times its intensity
+    float range = 8;
+};
+
+/// The sun of the scene: the first active sun light, else one a little behind the default
+/// camera's right shoulder that lights the grey box as it always was.
+struct SunDraw {
+    Vec3 direction{-0.36f, -0.82f, 0.45f};  ///< the way its light travels
+    Color color{1.0f, 0.97f, 0.90f, 1};     ///< times its intensity
+    Color sky{0.52f, 0.64f, 0.80f, 1};
+    Color ground{0.30f, 0.27f, 0.22f, 1};
+    bool shadows = true;
 };
 
 /// A name over a townsperson or a door, anchored (bottom centre) at a reference-screen point.
@@ -185,7 +207,15 @@ struct SceneView {
     Mat4 viewProjection;
     Mat4 view;
     float farClip = 500;
+    float nearClip = 0.1f;
+    float fov = 60;  ///< vertical, degrees
+    float aspect = 16.0f / 9.0f;
+    Vec3 cameraPosition;
+    Quat cameraRotation;
+    double time = 0;  ///< game time, seconds: what the clips are posed by
     std::vector<MeshDraw> meshes;
+    SunDraw sun;
+    std::vector<PointLightDraw> lights;
     std::vector<WorldLabel> labels;
     std::vector<TapMark> reveals;
     std::vector<FaceMark> faces;

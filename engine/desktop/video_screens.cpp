@@ -3,23 +3,12 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 #include <GL/glext.h>
+#include <sp_shaders.h>  // engine/desktop/shaders/, made into strings by CMake
 
 #include "engine/desktop/gl_program.h"
 #include "engine/log.h"
 
 namespace engine::desktop {
-
-namespace {
-
-// A screen gives its own light: the picture as it is, unlit.
-const char* kFragment = R"(#version 330 core
-in vec2 vUv;
-uniform sampler2D uPicture;
-out vec4 fragColor;
-void main() { fragColor = vec4(texture(uPicture, vUv).rgb, 1.0); }
-)";
-
-}  // namespace
 
 VideoScreens::~VideoScreens() {
     clear();
@@ -29,7 +18,8 @@ VideoScreens::~VideoScreens() {
 }
 
 bool VideoScreens::init(std::string& error) {
-    program_ = buildProgram(kPictureVertex, kFragment, "video shader", error);
+    program_ = buildProgram(glslSource(shaders::screen_vert).c_str(),
+                            glslSource(shaders::screen_frag).c_str(), "video shader", error);
     if (!program_) return false;
     uMvp_ = glGetUniformLocation(program_, "uMvp");
     uPicture_ = glGetUniformLocation(program_, "uPicture");

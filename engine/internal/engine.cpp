@@ -20,6 +20,12 @@ std::string besideScenes(const std::string& sceneDir, const char* folder) {
     if (scenes.filename().empty()) scenes = scenes.parent_path();
     return (scenes.parent_path() / folder).string();
 }
+/// Asset paths start from the folder above the scene folder ("assets/house.glb").
+std::string defaultAssetRoot(const std::string& sceneDir) {
+    auto scenes = std::filesystem::path(sceneDir).lexically_normal();
+    if (scenes.filename().empty()) scenes = scenes.parent_path();
+    return scenes.parent_path().string();
+}
 }  // namespace
 
 Engine::Engine(Backend& backend, const ScriptTypes& types, EngineConfig config)
@@ -34,8 +40,8 @@ Engine::Engine(Backend& backend, const ScriptTypes& types, EngineConfig config)
       physics_(config.physics ? std::move(config.physics) : makeNullPhysics()),
       navigation_(config.navigation ? std::move(config.navigation) : makeNullNavigation()),
       videos_(config.video ? std::move(config.video) : makeNullVideoCodec(),
-              config.videoDir.empty() ? besideScenes(sceneDir_, "videos") : std::move(config.videoDir),
-              log_) {
+              config.videoDir.empty() ? besideScenes(sceneDir_, "videos") : std::move(config.videoDir), log_),
+      meshAssets_(config.assetRoot.empty() ? defaultAssetRoot(sceneDir_) : std::move(config.assetRoot)) {
     clock_.stepsPerSecond = backend.stepsPerSecond() > 0 ? backend.stepsPerSecond() : 60;
     if (events_) {
         events_->bindClock(&clock_.now);

@@ -11,6 +11,7 @@
 #include "engine/input.h"
 #include "engine/internal/backend.h"
 #include "engine/internal/event_log.h"
+#include "engine/internal/mesh_assets.h"
 #include "engine/internal/navigation.h"
 #include "engine/internal/physics.h"
 #include "engine/internal/scene.h"
@@ -35,6 +36,9 @@ struct EngineConfig {
     std::unique_ptr<VideoCodec> video;       ///< null: no clip file can be read
     std::string videoDir;    ///< folder of the clip files; empty: "videos" beside the scene folder
     std::string pictureDir;  ///< folder of the controls' pictures; empty: "pictures" beside the scene folder
+    /// Folder that the scenes' glTF asset paths are relative to; empty: the folder above the
+    /// scene folder (the game's own, where "assets/" sits).
+    std::string assetRoot;
 };
 
 /// Game time, exact: frame n ends at n * 1e6 / stepsPerSecond microseconds.
@@ -86,6 +90,8 @@ public:
     Platform& platform() { return backend_.platform(); }
     AudioOut& audio() { return backend_.audio(); }
     VideoLibrary& videos() { return videos_; }
+    /// The glTF files the scenes' renderers name, checked as each scene loads.
+    MeshAssets& meshAssets() { return meshAssets_; }
     /// Folder of the pictures the scenes' controls show (a control's "image" names a file there).
     const std::string& pictureDir() const { return pictureDir_; }
     const ScriptTypes& types() const { return types_; }
@@ -153,6 +159,7 @@ private:
     std::unique_ptr<Physics> physics_;
     std::unique_ptr<Navigation> navigation_;
     VideoLibrary videos_;
+    MeshAssets meshAssets_;
     std::unique_ptr<Scene> scene_;
     std::optional<int> pendingLoad_;
     std::vector<TriggerEvent> triggerEvents_;

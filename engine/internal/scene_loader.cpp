@@ -267,6 +267,7 @@ public:
 
     // For the component readers.
     Scene& scene() { return *scene_; }
+    Engine& engine() { return engine_; }
     Material* material(const json& v, const Where& w) {
         std::string n = text(v, w);
         Material* m = scene_->findMaterial(n);
@@ -685,6 +686,24 @@ void readRenderer(ComponentRead& r) {
         if (it == shapes.end()) w.fail("shape must be box, sphere, capsule or plane");
         rend.shape = it->second;
     });
+    // "mesh": {"asset": PATH, "node": NAME}, a node of a glTF file drawn instead of the shape.
+    f.opt("mesh", [&](const json& v, const Where& w) {
+        if (!v.is_object())
+            w.fail(std::string("expected {\"asset\": FILE, \"node\": NAME}, found ") + typeOf(v));
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            Where kw = w.at("mesh." + it.key());
+            if (it.key() == "asset")
+                rend.mesh.asset = text(*it, kw);
+            else if (it.key() == "node")
+                rend.mesh.node = text(*it, kw);
+            else
+                kw.fail("unknown field");
+        }
+        if (rend.mesh.asset.empty()) w.at("mesh.asset").fail("missing");
+        if (rend.mesh.node.empty()) w.at("mesh.node").fail("missing");
+        std::string fault = r.loader.engine().meshAssets().check(rend.mesh.asset, rend.mesh.node);
+        if (!fault.empty()) w.fail(fault);
+    });
     f.opt("size", rend.size);
     f.opt("label", rend.label);
     f.opt("enabled", rend.enabled);
@@ -696,6 +715,34 @@ void readRenderer(ComponentRead& r) {
     if (!rend.materials.empty()) rend.setSharedMaterial(rend.materials[0]);
     f.opt("material",
           [&](const json& v, const Where& w) { rend.setSharedMaterial(r.loader.material(v, w)); });
+}
+
+/// "kind": "sun" or "point"; "color", "intensity"; a point light's "range"; the sun's "sky" and
+/// "ground" colours and "shadows".
+void readLight(ComponentRead& r) {
+    auto& l = r.object.add(std::make_unique<Light>());
+    Fields& f = r.fields;
+    f.opt("kind", [&](const json& v, const Where& w) {
+        std::string k = text(v, w);
+        if (k == "sun")
+            l.kind = Light::Kind::Sun;
+        else if (k == "point")
+            l.kind = Light::Kind::Point;
+        else
+            w.fail("kind must be \"sun\" or \"point\"");
+    });
+    f.opt("color", l.color);
+    f.opt("intensity", [&](const json& v, const Where& w) {
+        l.intensity = number(v, w);
+        if (!(l.intensity >= 0)) w.fail("intensity must be 0 or more");
+    });
+    f.opt("range", [&](const json& v, const Where& w) {
+        l.range = number(v, w);
+        if (!(l.range > 0)) w.fail("range must be above 0");
+    });
+    f.opt("sky", l.sky);
+    f.opt("ground", l.ground);
+    f.opt("shadows", l.shadows);
 }
 
 void readSign(ComponentRead& r) {
@@ -858,6 +905,7 @@ const ComponentReader kComponentReaders[] = {
     {"VideoPlayer", readVideoPlayer},
     {"ParticleEffect", readParticleEffect},
     {"Renderer", readRenderer},
+    {"Light", readLight},
     {"Sign", readSign},
     {"BoxCollider", [](ComponentRead& r) { readCollider(r, ColliderShape::Box); }},
     {"SphereCollider", [](ComponentRead& r) { readCollider(r, ColliderShape::Sphere); }},

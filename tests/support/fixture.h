@@ -45,6 +45,7 @@ struct World {
         config.videoDir = SP_VIDEO_DIR;
         config.pictureDir = dir.path().string();  // a test writes the pictures its scene shows beside it
         config.physics = std::move(physics);
+        config.assetRoot = dir.path().string();  // glTF files the test writes beside its scenes
         engine = std::make_unique<engine::Engine>(backend, types, std::move(config));
         engine->log().quiet = true;
     }
@@ -88,10 +89,9 @@ inline std::string pngHead(uint32_t width, uint32_t height, size_t extra = 0) {
     be(0);                                        // the chunk's checksum, which the loader leaves alone
     return b + std::string(extra, '\0');
 }
-/// The scene error that loading `json` as scene 0 gives, from the file's name on (the folder
-/// differs per run), or "no error".
-inline std::string loadError(const engine::ScriptTypes& types, const std::string& json) {
-    World w(types);
+/// The scene error that loading `json` as scene 0 of `w` gives, from the file's name on (the
+/// folder differs per run), or "no error".
+inline std::string loadError(World& w, const std::string& json) {
     w.scene(0, json);
     try {
         w.load(0);
@@ -101,6 +101,12 @@ inline std::string loadError(const engine::ScriptTypes& types, const std::string
         return at == std::string::npos ? m : m.substr(at);
     }
     return "no error";
+}
+
+/// The same in a fresh engine.
+inline std::string loadError(const engine::ScriptTypes& types, const std::string& json) {
+    World w(types);
+    return loadError(w, json);
 }
 
 }  // namespace test

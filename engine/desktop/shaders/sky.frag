@@ -1,0 +1,7 @@
+// The sky's colour between the grid's corners.
+precision highp float;
+in vec3 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(vColor, 1.0);
+}
