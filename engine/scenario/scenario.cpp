@@ -303,6 +303,10 @@ void checkTapScreen(const Tokens& t, const Limits&) {
     number(t[2]);
 }
 
+void checkDragScreen(const Tokens& t, const Limits&) {
+    for (size_t i = 1; i <= 4; ++i) number(t[i]);
+}
+
 void checkWalkTo(const Tokens& t, const Limits& limits) {
     timeout(t, limits, 0);
     if (timeoutAt(t) != 2) throw ScenarioSyntaxError("expected walk-to OBJECT [timeout SECONDS]");
@@ -465,6 +469,23 @@ public:
 
     void tapScreen(const Tokens& t) { tapAt(float(number(t[1])), float(number(t[2]))); }
 
+    /// A finger down at the first point, moving to the second in even steps, one a frame, and
+    /// lifted there, as the window sends a drag.
+    void dragScreen(const Tokens& t) {
+        constexpr int kSteps = 10;
+        const float x0 = float(number(t[1])), y0 = float(number(t[2]));
+        const float x1 = float(number(t[3])), y1 = float(number(t[4]));
+        engine_.input().push({x0, y0, true});
+        frame();
+        for (int i = 1; i <= kSteps; ++i) {
+            float f = float(i) / kSteps;
+            engine_.input().push({x0 + (x1 - x0) * f, y0 + (y1 - y0) * f, true, true});
+            frame();
+        }
+        engine_.input().push({x1, y1, false});
+        frame();
+    }
+
     /// The order a walk-to line gives, without the frames of the walk: what a replay repeats.
     void orderWalk(const Tokens& t) {
         if (!engine_.navigation().available()) throw LineFailed{"a walk to " + t[1].text, "no navigation"};
@@ -600,7 +621,7 @@ struct Command {
 constexpr size_t kAny = std::numeric_limits<size_t>::max();
 
 constexpr Command kCommands[] = {
-    // press, tap and tap-screen reach the game as a control press or pointer events, which the
+    // press, tap, tap-screen and drag-screen reach the game as a control press or pointer events, which the
     // engine records where it takes them.
     {"wait", "wait SECONDS", 1, 1, checkWait, &Runner::wait, nullptr},
     {"wait-until", "wait-until EXPR [timeout SECONDS]", 0, kAny, checkWaitUntil, &Runner::waitUntil, nullptr},
@@ -612,6 +633,7 @@ constexpr Command kCommands[] = {
     {"place", "place OBJECT", 1, 1, nullptr, &Runner::place, &Runner::place},
     {"tap", "tap OBJECT", 1, 1, nullptr, &Runner::tap, nullptr},
     {"tap-screen", "tap-screen X Y", 2, 2, checkTapScreen, &Runner::tapScreen, nullptr},
+    {"drag-screen", "drag-screen X1 Y1 X2 Y2", 4, 4, checkDragScreen, &Runner::dragScreen, nullptr},
     {"walk-to", "walk-to OBJECT [timeout SECONDS]", 1, 3, checkWalkTo, &Runner::walkTo, &Runner::orderWalk},
 };
 
