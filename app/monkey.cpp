@@ -1,3 +1,16 @@
+// The monkey soak's code (monkey.h says what the soak is; docs/soak.md its invariants): the
+// soak's tables and limits, the random player, the checks after every frame, and the run that
+// writes a recording when one breaks.
+//
+// Index of this file:
+//   [SECTION] The soak's tables: faults, untouched handlers, moves, limits
+//   [SECTION] Counting scene loads and measuring memory
+//   [SECTION] The soak: playing until the hours are over
+//   [SECTION] The random player's moves
+//   [SECTION] Planted faults and the invariants checked after every frame
+//   [SECTION] Faults by name
+//   [SECTION] A crash's recording, and one soak run
+//   [SECTION] The run mode
 #include "app/monkey.h"
 
 #include <sys/resource.h>
@@ -30,6 +43,10 @@
 namespace monkey {
 
 namespace {
+
+//--------------------------------------------------------------------------------------------------
+// [SECTION] The soak's tables: faults, untouched handlers, moves, limits
+//--------------------------------------------------------------------------------------------------
 
 /// The faults by name, as --monkey-fault takes them.
 struct FaultName {
@@ -91,6 +108,10 @@ constexpr double kMostGrowthBytesPerHour = 1 << 20;
 /// The most pieces the story has.
 constexpr int kPieces = 7;
 
+//--------------------------------------------------------------------------------------------------
+// [SECTION] Counting scene loads and measuring memory
+//--------------------------------------------------------------------------------------------------
+
 /// The headless backend, with a count of the scenes loaded: the soak notes each reload of the
 /// game scene to compare its live sequences and objects with the first load's.
 class CountingBackend final : public engine::RelayBackend {
@@ -129,6 +150,10 @@ size_t recordingBytes(const engine::Recording& r) {
     }
     return n;
 }
+
+//--------------------------------------------------------------------------------------------------
+// [SECTION] The soak: playing until the hours are over
+//--------------------------------------------------------------------------------------------------
 
 /// A broken invariant: what was expected and what was found.
 struct Broken {
@@ -195,6 +220,10 @@ public:
 private:
     game::player* player() const { return engine::findScript<game::player>(eng_); }
     bool inGame() const { return eng_.scene() && eng_.scene()->index() == game::kGameScene; }
+
+    //----------------------------------------------------------------------------------------------
+    // [SECTION] The random player's moves
+    //----------------------------------------------------------------------------------------------
 
     template <class T>
     T pick(const std::vector<T>& from) {
@@ -323,6 +352,10 @@ private:
         else
             tapScreen();
     }
+
+    //----------------------------------------------------------------------------------------------
+    // [SECTION] Planted faults and the invariants checked after every frame
+    //----------------------------------------------------------------------------------------------
 
     /// The planted fault, if any, at its moment.
     void plant() {
@@ -473,6 +506,10 @@ private:
 
 }  // namespace
 
+//--------------------------------------------------------------------------------------------------
+// [SECTION] Faults by name
+//--------------------------------------------------------------------------------------------------
+
 bool parseFault(const std::string& name, Fault& fault) {
     for (const FaultName& f : kFaults)
         if (name == f.name) {
@@ -489,6 +526,10 @@ std::string faultNames() {
 }
 
 namespace {
+
+//--------------------------------------------------------------------------------------------------
+// [SECTION] A crash's recording, and one soak run
+//--------------------------------------------------------------------------------------------------
 
 /// What a crash of the soak writes before the process goes: set while the soak runs.
 struct CrashRecord {
@@ -597,6 +638,10 @@ int run(const Options& options, const engine::ScriptTypes& types, engine::Engine
 }  // namespace monkey
 
 namespace app {
+
+//--------------------------------------------------------------------------------------------------
+// [SECTION] The run mode
+//--------------------------------------------------------------------------------------------------
 
 int runMonkey(const Options& run) {
     RunFolder folder(run, true);

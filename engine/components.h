@@ -346,8 +346,12 @@ public:
     Color color{0, 0, 0, 0};  ///< background; fully transparent draws nothing
     std::string image;        ///< the picture shown over the background: a PNG file of the pictures folder
     std::string imageFile;    ///< that file's path, as the loader found it (empty without a picture)
-    bool blocks = false;      ///< takes every touch that lands on it (a full-screen cover)
+    bool blocks = false;      ///< takes every touch that lands on it, drawn or not (a fade)
     bool notice = false;      ///< a passing message: the captions of voice lines keep clear of it
+    /// What is drawn on the screen takes the touches that land on it, as a cover does: a panel
+    /// with a colour or a picture hides the controls and the world beneath it, so a touch
+    /// there reaches neither. A clear rect (a group of controls, a label's box) lets them through.
+    bool takesTouches() const { return blocks || color.a > 0 || !image.empty(); }
 };
 
 /// Puts its object's control over a map where another object stands: each area maps a rectangle

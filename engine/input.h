@@ -16,7 +16,8 @@ class GameObject;
 
 struct PointerEvent {
     float x = 0, y = 0;
-    bool down = true;  ///< false: the pointer was released
+    bool down = true;    ///< false: the pointer was released
+    bool moved = false;  ///< the pressed pointer moved to (x, y), still down: a drag
 };
 
 /// What a pointer-down at a screen point touches (Engine::touchAt decides it).
@@ -24,7 +25,7 @@ struct Touch {
     enum class Kind {
         World,    ///< no control and no cover there: the world sees the touch
         Control,  ///< a visible button or slider, bound to a handler or not
-        Cover,    ///< a visible rect that takes every touch (a fade, a panel) and does nothing
+        Cover,    ///< a visible rect that is drawn or blocks (a panel, a fade): takes it, does nothing
     };
     Kind kind = Kind::World;
     GameObject* object = nullptr;  ///< the control or the cover; null for the world
@@ -42,9 +43,15 @@ public:
     void pushKey(KeyEvent e) { keys_.push_back(std::move(e)); }
     std::vector<KeyEvent> takeKeys() { return std::exchange(keys_, {}); }
 
-    /// Queued by the backend or the scenario runner; the engine takes at most one press per
-    /// frame, so that no tap is lost when several arrive between two frames.
-    void push(PointerEvent e) { queue_.push_back(e); }
+    /// Queued by the backend or the scenario runner; the engine takes at most one event per
+    /// frame, so that no tap is lost when several arrive between two frames. Moves of a drag
+    /// that arrive one after another keep only the last: where the finger is now is what counts.
+    void push(PointerEvent e) {
+        if (e.moved && !queue_.empty() && queue_.back().moved)
+            queue_.back() = e;
+        else
+            queue_.push_back(e);
+    }
     bool pending() const { return !queue_.empty(); }
 
     /// The world's view of this frame: did the primary pointer go down (on no control)?

@@ -81,13 +81,18 @@ public:
     void BTNopenVidLearn();
     void BTNcloseVidLearn();
     /// Pause menu: holds the character where it stands. Closing leaves it held (the close
-    /// button also releases it through the player's Btn_UnMoveTuch).
+    /// button also releases it, through BtnReleaseCharacter).
     void BTNopenPauseMenu();
     void BTNclosePauseMenu();
     /// Walkthrough: holds the character, shows the panel and its text; the close button hides
     /// the panel so that it opens again (objM[MenuPanel::kWalkthroughClose] is wired to the panel itself).
     void BTNopenHlpwlk();
     void BTNocloseHlpwlk();
+    /// The pause menu's and the walkthrough's close buttons: the character walks again half a
+    /// second later (the player's Btn_UnMoveTuch), unless something else already held it when
+    /// the panel opened (a conversation, a view or a cutscene begun before the status tick hid
+    /// the panel's button), which lets it go itself at its end.
+    void BtnReleaseCharacter();
     /// Slider: the volume of the world music, 0..1 (the menu music keeps its own).
     void sliderMusic(float val);
     /// The same, as the slider passes it: the value as text.
@@ -103,8 +108,12 @@ private:
     /// Opens a link through the platform; anything but an http or https address is refused
     /// with one log line naming the button, and nothing is opened.
     void openLink(const std::string& address, const char* button);
-    /// Sets `dontMove` and stops a walk where the character stands.
+    /// Sets `dontMove` and stops a walk where the character stands; notes whether something
+    /// else held the character already.
     void holdCharacter();
+    /// The character was held by something other than the panel when the pause menu or the
+    /// walkthrough opened.
+    bool heldBeforePanel_ = false;
 
     /// Continue or a new story has been taken: the menu has done its work for this load of the
     /// scene, and its buttons do nothing more (Continue twice would count the pieces twice).

@@ -36,6 +36,7 @@ void main::describePanels(engine::Registrar<main>& r) {
     r.operation("BTNclosePauseMenu", &main::BTNclosePauseMenu);
     r.operation("BTNopenHlpwlk", &main::BTNopenHlpwlk);
     r.operation("BTNocloseHlpwlk", &main::BTNocloseHlpwlk);
+    r.operation("BtnReleaseCharacter", &main::BtnReleaseCharacter);
     r.operation("sliderMusic", static_cast<void (main::*)(const std::string&)>(&main::sliderMusic));
 }
 
@@ -99,6 +100,7 @@ void main::BTNcloseVidLearn() {
 
 void main::holdCharacter() {
     if (!pl) return;
+    heldBeforePanel_ = pl->dontMove;
     pl->dontMove = true;
     if (pl->agent) pl->agent->setDestination(pl->object().transform().position());
 }
@@ -106,6 +108,10 @@ void main::holdCharacter() {
 void main::BTNopenPauseMenu() {
     holdCharacter();
     setActive(objM, P::kPauseMenu, true);
+}
+
+void main::BtnReleaseCharacter() {
+    if (pl && !heldBeforePanel_) pl->Btn_UnMoveTuch();
 }
 
 void main::BTNclosePauseMenu() {

@@ -34,10 +34,12 @@ struct RestoreRow {
     void (*apply)(player& p);
 };
 
+// The lbig rows also show the map's button: the first meeting leaves it offered (it opens the map,
+// whose close shows the button), so a restored story offers it as the story did before the quit.
 // clang-format off
 constexpr RestoreRow kRestoreTable[] = {
-    {&dave::dv_lbig, 1, [](player& p) { stage(p._lbig, 1); setActive(p.mapInfoPoints, true); setActive(p.objs, Prop::kUntilFirstMeeting, false); }},
-    {&dave::dv_lbig, 2, [](player& p) { stage(p._lbig, 2); setActive(p.mapInfoPoints, true); setActive(p.objs, Prop::kUntilFirstMeeting, false); }},
+    {&dave::dv_lbig, 1, [](player& p) { stage(p._lbig, 1); setActive(p.mapInfoPoints, true); setActive(p.mapbtn, true); setActive(p.objs, Prop::kUntilFirstMeeting, false); }},
+    {&dave::dv_lbig, 2, [](player& p) { stage(p._lbig, 2); setActive(p.mapInfoPoints, true); setActive(p.mapbtn, true); setActive(p.objs, Prop::kUntilFirstMeeting, false); }},
     {&dave::dv_dudi, 2, [](player& p) {
         stage(p._dudi, 2); setActive(p.tikmap, PieceMark::kDudi, true); p.lohCount += 1; stage(p._fre, 1); p.wcTalk = true;
         setActive(p.objs, Prop::kCafeBefore, false); setAllActive(p.lDudiObj, true);

@@ -234,3 +234,80 @@ TEST_F(Bag, TheMapLeavesWalkingAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+/// The open map and the open bag are drawn over part of the street and over controls that may be
+/// shown under them: a touch on the panel reaches neither the world nor those controls, and the
+/// panel's own close button still takes its touch.
+class PanelOverControls : public Bag {
+protected:
+    /// Everything that can be shown under the map or the bag: the right-hand buttons and, during
+    /// an inspection, the keypad safe.
+    void showEverythingUnder() {
+        auto& p = pl();
+        for (auto* o : {p.btnLook, p.btnCheck, p.btnDor, p.btnExitInfo, p.btnExitCheck, p.btnHand, p.btnBag,
+                        p.btnhlp, p.btnPause, p.mapbtn})
+            setActive(o, true);
+        setActive(p.safeboxUI, true);
+    }
+    std::string touched(float x, float y) {
+        engine::Touch t = eng->touchAt(x, y);
+        return t.object ? t.object->name() : std::string("the world");
+    }
+    std::string touchedAtCentre(const std::string& control) {
+        auto* r = object(control).get<engine::UiRect>();
+        return touched(r->x + r->w / 2, r->y + r->h / 2);
+    }
+    /// The panel that takes a touch at the control's centre: the touched object's topmost parent
+    /// under the play's controls, or the world.
+    std::string panelAtCentre(const std::string& control) {
+        auto* r = object(control).get<engine::UiRect>();
+        engine::GameObject* o = eng->touchAt(r->x + r->w / 2, r->y + r->h / 2).object;
+        while (o && o->parent() && o->parent()->name() != "ui") o = o->parent();
+        return o ? o->name() : std::string("the world");
+    }
+};
+
+TEST_F(PanelOverControls, TheOpenMapTakesTheTouchesOfTheControlsItHides) {
+    showEverythingUnder();
+    pl().Btn_MapOpen();
+    for (const char* under : {"btnCheck", "btnDor", "btnExitInfo", "btnExitCheck", "btnHand", "btnBag",
+                              "btnhlp", "safeKey3", "safeKey6", "safeKey9", "safeCheck"})
+        EXPECT_EQ(panelAtCentre(under), "map") << under << " is hidden under the map";
+    EXPECT_EQ(touchedAtCentre("btnMapClose"), "btnMapClose");
+    EXPECT_EQ(touchedAtCentre("btnPause"), "btnPause") << "beside the map";
+    EXPECT_EQ(touchedAtCentre("safeKey1"), "safeKey1") << "beside the map";
+}
+
+TEST_F(PanelOverControls, TheOpenBagTakesTheTouchesOfTheControlsItHides) {
+    showEverythingUnder();
+    pl().Btn_BagOpen();
+    for (const char* under : {"safeKey1", "safeKey4", "safeKey7"})
+        EXPECT_EQ(panelAtCentre(under), "bag") << under << " is hidden under the bag";
+    EXPECT_EQ(touchedAtCentre("btnBagClose"), "btnBagClose");
+}
+
+TEST_F(PanelOverControls, ATapOnTheOpenMapWalksNobody) {
+    auto& p = pl();
+    p.agent->warp(object("point15").transform().position());
+    runFor(0.5);
+    p.Btn_MapOpen();
+    ASSERT_FALSE(p.dontMove) << "the map leaves walking alone";
+    // A point of the street seen through the middle of the map.
+    auto* m = p.map->get<engine::UiRect>();
+    const float x = m->x + m->w / 2, y = m->y + m->h / 2;
+    engine::Camera* cam = eng->scene()->mainCamera();
+    ASSERT_NE(cam, nullptr);
+    ASSERT_TRUE(eng->physics().raycast(engine::screenRay(*cam, x, y, 1280, 720)))
+        << "the street lies under the map";
+    engine::Vec3 here = where();
+    std::string before = p.hitname;
+    eng->input().push({x, y, true});
+    eng->input().push({x, y, false});
+    runFor(1.0);
+    EXPECT_EQ(p.hitname, before) << "the ray was never cast";
+    EXPECT_LT(engine::distance(where(), here), 0.01f);
+}
+
+}  // namespace

@@ -63,6 +63,7 @@ TEST(Recording, ReadsBackWhatIsWritten) {
         EXPECT_EQ(b.pointer.x, a.pointer.x);
         EXPECT_EQ(b.pointer.y, a.pointer.y);
         EXPECT_EQ(b.pointer.down, a.pointer.down);
+        EXPECT_EQ(b.pointer.moved, a.pointer.moved);
         EXPECT_EQ(b.key.key, a.key.key);
         EXPECT_EQ(b.key.down, a.key.down);
         EXPECT_EQ(b.object, a.object);
@@ -71,6 +72,28 @@ TEST(Recording, ReadsBackWhatIsWritten) {
         EXPECT_EQ(b.line, a.line);
         EXPECT_EQ(b.sourceLine,
                   int(i) + 10);  // after 5 header lines (a comment among them) and 4 store lines
+    }
+}
+
+TEST(Recording, ADragReadsBackAsItsPressMovesAndRelease) {
+    Recording r;
+    r.version = kVersion;
+    r.pointer(1, {500, 380, true});
+    r.pointer(2, {612.5f, 380, true, true});
+    r.pointer(3, {0, 719, true, true});
+    r.pointer(4, {0, 719, false});
+    r.frames = 4;
+    const std::string text = writeRecording(r);
+    EXPECT_NE(text.find("\n2 pointer move 612.5 380\n"), std::string::npos) << text;
+    auto read = readRecording(text, kVersion);
+    ASSERT_TRUE(std::holds_alternative<Recording>(read)) << std::get<RecordingError>(read).message;
+    const Recording& back = std::get<Recording>(read);
+    ASSERT_EQ(back.inputs.size(), 4u);
+    const bool down[] = {true, true, true, false}, moved[] = {false, true, true, false};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(back.inputs[i].pointer.down, down[i]) << i;
+        EXPECT_EQ(back.inputs[i].pointer.moved, moved[i]) << i;
+        EXPECT_EQ(back.inputs[i].pointer.x, r.inputs[i].pointer.x) << i;
     }
 }
 
@@ -127,7 +150,8 @@ TEST(Recording, RefusesAtTheLine) {
         {"two pointer events in a frame", 11, "1 pointer up 1 1", 11, "a frame takes one pointer event"},
         {"a pointer after a press of its frame", 13, "2 pointer down 1 1", 13,
          "a frame takes one pointer event"},
-        {"neither down nor up", 10, "1 pointer held 1 1", 10, "expected down or up, found 'held'"},
+        {"neither down, up nor move", 10, "1 pointer held 1 1", 10,
+         "expected down, up or move, found 'held'"},
         {"a point that is not a number", 10, "1 pointer down nan 1", 10,
          "expected x (a finite number), found 'nan'"},
         {"a press without its name", 12, "2 press 766", 12, "expected FRAME press INDEX NAME [VALUE]"},

@@ -1,7 +1,10 @@
 // Where a touch lands: the one hit test that the input step, a key standing for a button and
-// the scenario runner share. A visible control takes the touch (bound or not), a cover takes it
-// and does nothing, the topmost of overlapping ones wins, and only the rest reaches the world.
+// the scenario runner share. A visible control takes the touch (bound or not), a cover or a drawn
+// panel takes it and does nothing, the topmost of overlapping ones wins, and only the rest
+// reaches the world.
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 #include "engine/internal/scene.h"
 #include "engine/registry.h"
@@ -55,7 +58,13 @@ const char* kScene = R"({"objects": [
                                      {"type": "Button", "target": "panel", "handler": "Press"}]},
   {"name": "cover", "components": [{"type": "UiRect", "rect": [550, 250, 400, 200], "blocks": true}]},
   {"name": "volume", "components": [{"type": "UiRect", "rect": [100, 500, 400, 40]},
-                                    {"type": "Slider", "target": "panel", "handler": "Slide", "min": 0, "max": 2}]}
+                                    {"type": "Slider", "target": "panel", "handler": "Slide", "min": 0, "max": 2}]},
+  {"name": "shaded", "components": [{"type": "UiRect", "rect": [1000, 100, 100, 80]},
+                                    {"type": "Button", "target": "panel", "handler": "Press"}]},
+  {"name": "sheet", "components": [{"type": "UiRect", "rect": [1000, 150, 200, 200], "color": [0.2, 0.2, 0.2, 0.9]}],
+   "children": [{"name": "sheetClose", "components": [{"type": "UiRect", "rect": [1150, 150, 50, 40]},
+                                                      {"type": "Button", "target": "panel", "handler": "Press"}]}]},
+  {"name": "glass", "components": [{"type": "UiRect", "rect": [1000, 550, 100, 100], "color": [1, 1, 1, 0]}]}
 ]})";
 
 class Touches : public ::testing::Test {
@@ -105,6 +114,11 @@ TEST_F(Touches, EachPointLandsOnTheTopmostControlOrCoverElseTheWorld) {
         {"a cover over a button", 650, 340, Touch::Kind::Cover, "cover"},
         {"a cover where nothing is beneath", 900, 420, Touch::Kind::Cover, "cover"},
         {"a slider", 300, 520, Touch::Kind::Control, "volume"},
+        {"a panel drawn over a button", 1050, 160, Touch::Kind::Cover, "sheet"},
+        {"the button above the panel's edge", 1050, 120, Touch::Kind::Control, "shaded"},
+        {"a panel drawn over the world", 1100, 300, Touch::Kind::Cover, "sheet"},
+        {"the panel's own button", 1160, 160, Touch::Kind::Control, "sheetClose"},
+        {"a clear rect lets it through", 1050, 600, Touch::Kind::World, nullptr},
         {"nothing", 640, 650, Touch::Kind::World, nullptr},
     };
     for (const Row& r : rows) {
@@ -126,6 +140,8 @@ TEST_F(Touches, APointerDownGoesToWhatItLandsOnAndNeverAlsoToTheWorld) {
         {"a hold button is held until the pointer lets go", 250, 340, 0, 1, 1, 0, 1},
         {"a cover swallows the touch", 650, 340, 0, 0, 0, 0, 0},
         {"a label lets the touch through to the world", 650, 120, 0, 0, 0, 1, 0},
+        {"a panel drawn over a button swallows the touch", 1050, 160, 0, 0, 0, 0, 0},
+        {"a panel drawn over the world swallows the touch", 1100, 300, 0, 0, 0, 0, 0},
         {"nothing there: the world", 640, 650, 0, 0, 0, 1, 0},
     };
     for (const Row& r : rows) {
@@ -143,6 +159,67 @@ TEST_F(Touches, ATouchOnASliderMovesItToThePointAlongIt) {
     tap(200, 520);  // a quarter of the way along a 0..2 slider
     EXPECT_FLOAT_EQ(obj("volume").get<engine::Slider>()->value, 0.5f);
     EXPECT_EQ(p().slides, 1);
+}
+
+TEST_F(Touches, ADragFromASliderMovesItWithThePointerUntilItIsLetGo) {
+    auto* s = obj("volume").get<engine::Slider>();
+    auto send = [&](float x, float y, bool down, bool moved) {
+        eng().input().push({x, y, down, moved});
+        eng().runFrame();
+    };
+    send(200, 520, true, false);  // down a quarter of the way along the 0..2 slider
+    EXPECT_FLOAT_EQ(s->value, 0.5f);
+    struct Row {
+        const char* what;
+        float x, y, value;
+    };
+    const Row moves[] = {
+        {"along the slider", 400, 520, 1.5f},
+        {"back along it", 300, 520, 1.0f},
+        {"off its track, above it: the slider still follows along", 200, 300, 0.5f},
+        {"past its right end: the end", 900, 520, 2.0f},
+        {"past its left end: the start", 20, 520, 0.0f},
+        {"over a button: the slider, not the button", 150, 120, 0.25f},
+    };
+    for (const Row& m : moves) {
+        int before = p().slides;
+        send(m.x, m.y, true, true);
+        EXPECT_FLOAT_EQ(s->value, m.value) << m.what;
+        EXPECT_EQ(p().slides, before + 1) << m.what << ": the handler hears each move";
+    }
+    EXPECT_EQ(p().presses, 0) << "a drag presses no button";
+    EXPECT_EQ(p().worldTaps, 0) << "nor taps the world";
+    send(150, 120, false, false);
+    // Let go: moves of the pointer no longer reach it.
+    send(400, 520, true, true);
+    EXPECT_FLOAT_EQ(s->value, 0.25f);
+    // A drag that went down on anything else moves no slider when it crosses one.
+    for (auto [x, y, from] : {std::tuple{150.0f, 120.0f, "a button"},
+                              {650.0f, 120.0f, "a label"},
+                              {640.0f, 650.0f, "the world"}}) {
+        send(x, y, true, false);
+        send(400, 520, true, true);
+        EXPECT_FLOAT_EQ(s->value, 0.25f) << "from " << from;
+        send(400, 520, false, false);
+    }
+    // Hidden mid-drag, the slider stops following.
+    send(200, 520, true, false);
+    obj("volume").setActive(false);
+    send(400, 520, true, true);
+    EXPECT_FLOAT_EQ(s->value, 0.5f);
+}
+
+TEST_F(Touches, MovesQueuedBetweenTwoFramesCountAsTheLastOneOnly) {
+    auto* s = obj("volume").get<engine::Slider>();
+    eng().input().push({200, 520, true, false});
+    for (float x : {250.0f, 300.0f, 350.0f}) eng().input().push({x, 520, true, true});
+    eng().input().push({350, 520, false, false});
+    eng().runFrame();
+    eng().runFrame();
+    EXPECT_FLOAT_EQ(s->value, 1.25f);
+    EXPECT_EQ(p().slides, 2) << "the press and one move";
+    eng().runFrame();
+    EXPECT_FALSE(eng().input().pending()) << "then the release";
 }
 
 TEST_F(Touches, TappingAControlPressesItOnlyWhereAFingerWouldReachIt) {

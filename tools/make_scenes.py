@@ -249,7 +249,7 @@ def game_scene():
     objs = [f"obj{i}" for i in range(max([least("player", "objs")] + [k + 1 for k in scene_menu.OBJS_PANELS]))]
     for i, name in cutscenes["objs"].items():
         objs[i] = name
-    made = scene_items.add_machine(s, props, town["machine"], objs)
+    made = scene_items.add_machine(s, town["spot_zones"][scene_items.MACHINE_ZONE], town["machine"], objs)
     for i, name in enumerate(objs):
         if i in cutscenes["objs"] or i in made or i in scene_puzzles.SAFE_PARTS or i in scene_menu.OBJS_PANELS:
             continue
@@ -289,7 +289,7 @@ def game_scene():
         s.add(obj(name, *standing(name), position=list(town["people"][name]), rotation=[0, town["facing"][name], 0]),
               people)
     s.add(scene_menu.kiosk(town, standing(scene_menu.KIOSK)), people)
-    scene_items.add_props(s, props, town["zone_at"])
+    scene_items.add_props(s, town["spot_zones"], town["zone_at"])
 
     # The on-screen controls of play.
     ui = s.add(obj("ui"))

@@ -62,11 +62,19 @@ DOOR_LOOKS = {1: 1, 5: 14, 6: 13, 8: 15, 11: 2, 12: 16, 15: 3, 17: 4, 18: 5, 21:
 # at the machine, 5 at the generator, the others at what stands behind their zone.
 CHECK_VIEWS = {0: "colCh1", 2: "colCh4", 3: "colCh5", 5: "colCh7", 6: "colCh8"}
 STATUE_ZONE = "colCh8"  # the statue stands behind it (the remark of inspection 8)
+MACHINE_ZONE = "colCh5"  # the machine stands behind it (scene_town.MACHINE)
 
 
 def behind(at, height, back):
     """A point `back` beyond the zone at `at` (x, z), toward the wall behind it, at `height`."""
     return [at[0], height, at[1] + back]
+
+
+def held_by(zone, at):
+    """Where a thing at world point `at` stands as a child of the zone object `zone`, which holds
+    it: a tap on what a zone holds walks the character into the zone (zones are neither turned
+    nor scaled)."""
+    return [a - b for a, b in zip(at, zone["position"])]
 
 
 def board_name(zone):
@@ -108,13 +116,14 @@ def add_bag(s, ui):
     return names
 
 
-def add_machine(s, parent, at, objs):
+def add_machine(s, zone, at, objs):
     """The machine against the wall behind its check zone (`at`, x and z), idle and running, the
-    four slots on the idle one's face. `objs` are the names of player.objs; returns the indices
-    made here."""
+    four slots on the idle one's face; the zone object `zone` holds them. `objs` are the names of
+    player.objs; returns the indices made here."""
     s.material("machine", [0.45, 0.5, 0.55])
     s.material("machineRunning", [0.3, 0.6, 0.35])
-    where = [at[0], 0.6, at[1]]
+    parent = zone
+    where = held_by(zone, [at[0], 0.6, at[1]])
     idle = s.add(obj(objs[MACHINE], box([1.6, 1.2, 0.8], "machine", "Machine"), position=where), parent)
     for index, dx in MACHINE_SLOTS.items():
         s.add(obj(objs[index], box([0.25, 0.25, 0.1], "item"), position=[dx, 0.2, -0.45], active=False), idle)
@@ -123,14 +132,15 @@ def add_machine(s, parent, at, objs):
     return {MACHINE, MACHINE_RUNNING, *MACHINE_SLOTS}
 
 
-def add_props(s, parent, zone_at):
-    """The statue behind check zone colCh8 and a notice board behind each info zone."""
-    s.add(obj("statue", box([0.8, 1.8, 0.8], "wall", "Statue"), position=behind(zone_at[STATUE_ZONE], 0.9, 2.2)),
-          parent)
+def add_props(s, zones, zone_at):
+    """The statue behind check zone colCh8 and a notice board behind each info zone, each held by
+    its zone (`zones`: the zone objects by name)."""
+    s.add(obj("statue", box([0.8, 1.8, 0.8], "wall", "Statue"),
+              position=held_by(zones[STATUE_ZONE], behind(zone_at[STATUE_ZONE], 0.9, 2.2))), zones[STATUE_ZONE])
     s.material("paper", [0.95, 0.93, 0.86])
     for zone, _, said in BOARDS:
         board = s.add(obj(board_name(zone), box(BOARD_SIZE, "door", "Notice board"),
-                          position=behind(zone_at[zone], 1.3, 2.8)), parent)
+                          position=held_by(zones[zone], behind(zone_at[zone], 1.3, 2.8))), zones[zone])
         # The notice pinned on it, its words written on it (read in the board's close-up).
         s.add(obj(f"{board['name']}Words", box(NOTICE_SIZE, "paper"),
                   comp("Sign", text=said, size=NOTICE_LINE, color=[0.15, 0.12, 0.1, 1]),

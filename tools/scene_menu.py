@@ -18,8 +18,9 @@ KIOSK = "DKLPK"  # the kiosk: the tap target that carries the recital player (`d
 KIOSK_TAP = KIOSK
 REVIEW = "storeReview"   # the object with the store review's script (`MyketReview`)
 
-# The same press also lets the character walk again, half a second later.
-RELEASE = (PLAYER, "player", "Btn_UnMoveTuch")
+# The same press also lets the character walk again, half a second later, unless something else
+# held it when the panel opened.
+RELEASE = (MENU, "main", "BtnReleaseCharacter")
 
 
 def words(name, words_, at, size=None):

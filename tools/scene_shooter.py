@@ -43,10 +43,11 @@ READOUTS = [
 ]
 # The panel's buttons: name, rect, label, the script it calls and how. Left and right are held
 # (releasing stops the ship); fire repeats while held, one shot per cooldown. They keep clear of
-# the column of the player's own buttons at the right edge.
+# the column of the player's own buttons at the right edge and of the map button at the bottom
+# left, which stays offered while the shooter plays.
 BUTTONS = [
-    ("clubLeft", (60, 590, 150, 100), "Left", SHIP, "tup", dict(handler="goleft", release="goStop")),
-    ("clubRight", (230, 590, 150, 100), "Right", SHIP, "tup", dict(handler="goright", release="goStop")),
+    ("clubLeft", (150, 590, 150, 100), "Left", SHIP, "tup", dict(handler="goleft", release="goStop")),
+    ("clubRight", (320, 590, 150, 100), "Right", SHIP, "tup", dict(handler="goright", release="goStop")),
     ("clubFire", (950, 590, 160, 100), "Fire", SHIP, "tup", dict(handler="shootBullet", repeat=True)),
     ("clubExit", (20, 80, 130, 56), "Exit", "player", "player", dict(handler="ExitUIGame")),
 ]

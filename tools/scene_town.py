@@ -262,11 +262,13 @@ def build(s):
         leaf = s.add(obj(f"{name}Door", comp("Renderer", shape="box", size=size, materials=["door"]),
                          position=[0, 0, 0.8]), door)
         add_sign(s, leaf, sign_words(DOOR_NUMBERS[name]), size)
+    spot_zones = {}
     for name, place, offset in SPOT_ZONES:
         if name in ZONES_CARRIED:
             continue
         x, z = t.spot(place, offset)
-        s.add(obj(name, comp("BoxCollider", size=[2, 2.2, 2], trigger=True), position=[x, 1.1, z]), zones)
+        spot_zones[name] = s.add(obj(name, comp("BoxCollider", size=[2, 2.2, 2], trigger=True), position=[x, 1.1, z]),
+                                 zones)
     pickups, items = [], []
     count = max(least("player", "colTake"), least("player", "objTake"))
     for i, (place, offset, label) in enumerate(rows_for(PICKUPS, count, "scene_town.PICKUPS")):
@@ -352,6 +354,7 @@ def build(s):
     # Where each door, info and check zone stands (x, z), for what is seen from them.
     zone_at = dict(t.doors)
     zone_at.update({name: t.spot(place, offset) for name, place, offset in SPOT_ZONES})
-    return dict(cams=cams, arrivals=arrivals, stands=stand_names, stand_points=stand_points, looks=look_names,
-                emitters=emitters, people=people, facing=facing, pickups=pickups, items=items, start=[home[0], 0, home[1] - 2],
+    return dict(cams=cams, arrivals=arrivals, spot_zones=spot_zones, stands=stand_names, stand_points=stand_points,
+                looks=look_names, emitters=emitters, people=people, facing=facing, pickups=pickups, items=items,
+                start=[home[0], 0, home[1] - 2],
                 spots=t, zone_at=zone_at, machine=t.spot(*MACHINE))

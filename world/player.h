@@ -35,6 +35,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -125,6 +126,9 @@ public:
     void moveDirect(engine::GameObject* point);
     /// Turns the character toward a point's x and z, at its own height.
     void face(engine::GameObject* point);
+    /// Where a tap whose ray is `ray` walks the character when the ray meets, no farther than
+    /// `reach`, what a zone offering its button now holds (zoneThings): that zone's stand target.
+    std::optional<engine::Vec3> tappedZoneStand(const engine::Ray& ray, float reach) const;
 
     engine::RaycastHit hit;   ///< the last tap's ray-cast result (kept when a ray hits nothing)
     std::string hitname;      ///< name of the object the last tap hit; "non" once a walk is ordered

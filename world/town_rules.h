@@ -1,12 +1,16 @@
 // What the zone and door rules know of the town, read back from their own tables: the names of
-// the trigger volumes they act on, the camera each camera zone leaves on, and where each passage
-// lands. The town's scene check compares the scene with these.
+// the trigger volumes they act on, the camera each camera zone leaves on, where each passage
+// lands, and where a tap on what a zone holds walks. The town's scene check compares the scene
+// with these.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "engine/math.h"
+#include "engine/object.h"
 
 namespace game {
 
@@ -49,5 +53,12 @@ struct TappableRow {
     size_t standpoint;
 };
 std::vector<TappableRow> tappables();
+
+/// What a zone holds, which a tap walks the character into the zone for: its door, notice board,
+/// machine, statue or item, each a drawn box under the zone's object.
+std::vector<const engine::GameObject*> zoneThings(const engine::GameObject& zone);
+/// Where a tap on what a zone holds sends the character: the middle of the zone's floor (the walk
+/// ends on the navigation mesh point nearest to it, which the town check finds inside the zone).
+engine::Vec3 zoneStandTarget(const engine::GameObject& zone);
 
 }  // namespace game

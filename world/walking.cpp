@@ -1,5 +1,11 @@
 // Tap-to-walk, the arrival dispatch, the main camera's follow point, footsteps and the
-// restore placement.
+// restore placement; a tap on what a zone holds walks into the zone.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include "engine/components.h"
 #include "engine/input.h"
 #include "shared/wiring.h"
 #include "world/player.h"
@@ -61,6 +67,71 @@ std::vector<TappableRow> tappables() {
     return out;
 }
 
+std::vector<const engine::GameObject*> zoneThings(const engine::GameObject& zone) {
+    std::vector<const engine::GameObject*> out;
+    for (const engine::GameObject* c : zone.children()) {
+        const auto* r = c->get<engine::Renderer>();
+        if (r && r->shape == engine::Shape::Box) out.push_back(c);
+    }
+    return out;
+}
+
+engine::Vec3 zoneStandTarget(const engine::GameObject& zone) {
+    const auto* c = zone.get<engine::Collider>();
+    const engine::Transform& t = zone.transform();
+    if (!c) return t.position();
+    return t.toWorld(c->center()) - t.rotation().rotate({0, c->size().y * 0.5f, 0});
+}
+
+namespace {
+
+/// How far along `ray` it enters the drawn box of `o` (its renderer's size about its position,
+/// turned with it), if it does.
+std::optional<float> entersBox(const engine::Ray& ray, const engine::GameObject& o) {
+    const auto* r = o.get<engine::Renderer>();
+    if (!r || !r->enabled || !o.visible()) return std::nullopt;
+    const engine::Transform& t = o.transform();
+    const engine::Quat back = t.rotation().conjugate();
+    const engine::Vec3 from = back.rotate(ray.origin - t.position()), dir = back.rotate(ray.direction);
+    const engine::Vec3 scale = t.localScale();
+    const engine::Vec3 half{r->size.x * scale.x * 0.5f, r->size.y * scale.y * 0.5f,
+                            r->size.z * scale.z * 0.5f};
+    float near = 0, far = std::numeric_limits<float>::infinity();
+    const float f[3] = {from.x, from.y, from.z}, d[3] = {dir.x, dir.y, dir.z},
+                h[3] = {half.x, half.y, half.z};
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(d[i]) < 1e-9f) {
+            if (std::fabs(f[i]) > h[i]) return std::nullopt;
+            continue;
+        }
+        float a = (-h[i] - f[i]) / d[i], b = (h[i] - f[i]) / d[i];
+        near = std::max(near, std::min(a, b));
+        far = std::min(far, std::max(a, b));
+        if (near > far) return std::nullopt;
+    }
+    return near;
+}
+
+}  // namespace
+
+std::optional<engine::Vec3> player::tappedZoneStand(const engine::Ray& ray, float reach) const {
+    // The thing nearest along the ray wins; one behind a wall the ray hit first is not seen.
+    constexpr float kSlack = 0.05f;  // a thing standing on what the ray hit still counts
+    std::optional<engine::Vec3> stand;
+    float nearest = reach + kSlack;
+    for (const ZoneOffer& z : zonesOffering()) {
+        const engine::GameObject* zone = find(z.zone);
+        if (!zone) continue;
+        for (const engine::GameObject* thing : zoneThings(*zone)) {
+            auto d = entersBox(ray, *thing);
+            if (!d || *d > nearest) continue;
+            nearest = *d;
+            stand = zoneStandTarget(*zone);
+        }
+    }
+    return stand;
+}
+
 void player::moveDirect(engine::GameObject* point) {
     if (!point) return;
     // A direct move, not a walk: the agent is switched off while the character is put down.
@@ -81,12 +152,19 @@ void player::update() {
     if (input().pointerDown()) {
         auto p = input().pointer();
         if (auto ray = screenRay(p.x, p.y)) {
-            if (auto h = raycast(*ray)) {
+            auto h = raycast(*ray);
+            if (h) {
                 hit = *h;
                 hitname = h->object->name();
             }
-            // A ray that hits nothing keeps the last hit record; before any hit there is no point.
-            if (!dontMove && agent && hit.object) agent->setDestination(hit.point);
+            // A tap on a door, a board, a machine or an item walks into the zone that offers its
+            // button, not to the ground behind it. Otherwise a ray that hits nothing keeps the
+            // last hit record; before any hit there is no point.
+            auto stand = tappedZoneStand(*ray, h ? h->distance : std::numeric_limits<float>::infinity());
+            if (!dontMove && agent && stand)
+                agent->setDestination(*stand);
+            else if (!dontMove && agent && hit.object)
+                agent->setDestination(hit.point);
             isPointOrd = false;  // a tap cancels any pending arrival action
         }
     }

@@ -1,3 +1,15 @@
+// The world's drawing (gl_world.h says what a frame draws and in what order): the shapes'
+// meshes, colour in linear light, the graphics side of the glTF files, and the frame's passes.
+//
+// Index of this file:
+//   [SECTION] The shapes' meshes: box, sphere, cylinder, quad
+//   [SECTION] Colour in linear light, and matrix helpers
+//   [SECTION] Vertex buffers on the graphics side
+//   [SECTION] The default sky, and how far shadows reach
+//   [SECTION] Programs, start-up and shutdown
+//   [SECTION] glTF files: read on workers, put on the graphics side once
+//   [SECTION] What a frame draws, in its order
+//   [SECTION] The frame's passes: picture, sky, shadow, world, smoothing
 #include "engine/desktop/gl_world.h"
 
 #define GL_GLEXT_PROTOTYPES 1
@@ -14,6 +26,10 @@
 namespace engine::desktop {
 
 namespace {
+
+//--------------------------------------------------------------------------------------------------
+// [SECTION] The shapes' meshes: box, sphere, cylinder, quad
+//--------------------------------------------------------------------------------------------------
 
 struct Vertex {
     float px, py, pz, nx, ny, nz;
@@ -86,6 +102,10 @@ MeshData quad() {
     return m;
 }
 
+//--------------------------------------------------------------------------------------------------
+// [SECTION] Colour in linear light, and matrix helpers
+//--------------------------------------------------------------------------------------------------
+
 float toLinear(float c) {
     return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
 }
@@ -121,6 +141,10 @@ Mat3 normalOf(const Mat4& m) {
     }
     return n;
 }
+
+//--------------------------------------------------------------------------------------------------
+// [SECTION] Vertex buffers on the graphics side
+//--------------------------------------------------------------------------------------------------
 
 // Vertex attributes: position, normal, texture coordinates, joints, weights (world.vert).
 void bindAttributes(GLsizei stride, size_t normal, long uv, long joints, long weights) {
@@ -164,12 +188,20 @@ void release(GlWorld::GpuPrimitive& b) {
     b = {};
 }
 
+//--------------------------------------------------------------------------------------------------
+// [SECTION] The default sky, and how far shadows reach
+//--------------------------------------------------------------------------------------------------
+
 /// Where no scene names a sun's sky: the zenith and the ground below the horizon (sRGB).
 constexpr Color kZenith{0.27f, 0.47f, 0.80f, 1};
 constexpr Color kGroundHaze{0.45f, 0.47f, 0.44f, 1};
 constexpr float kShadowReach = 60;  ///< world units from the camera that shadows are drawn to
 
 }  // namespace
+
+//--------------------------------------------------------------------------------------------------
+// [SECTION] Programs, start-up and shutdown
+//--------------------------------------------------------------------------------------------------
 
 void GlWorld::Program::locate() {
     auto u = [this](const char* name) { return glGetUniformLocation(id, name); };
@@ -277,6 +309,10 @@ bool GlWorld::init(std::string& error) {
     return true;
 }
 
+//--------------------------------------------------------------------------------------------------
+// [SECTION] glTF files: read on workers, put on the graphics side once
+//--------------------------------------------------------------------------------------------------
+
 void GlWorld::prefetch(const std::vector<std::string>& files) {
     for (const std::string& f : files) {
         if (pending_.count(f)) continue;
@@ -335,6 +371,10 @@ const GlWorld::GpuModel* GlWorld::modelFor(const std::string& file) {
     glBindVertexArray(0);
     return &g;
 }
+
+//--------------------------------------------------------------------------------------------------
+// [SECTION] What a frame draws, in its order
+//--------------------------------------------------------------------------------------------------
 
 void GlWorld::collect(const SceneView& view) {
     items_.clear();
@@ -414,6 +454,10 @@ void GlWorld::collect(const SceneView& view) {
         return ao && a.depth < b.depth;
     });
 }
+
+//--------------------------------------------------------------------------------------------------
+// [SECTION] The frame's passes: picture, sky, shadow, world, smoothing
+//--------------------------------------------------------------------------------------------------
 
 bool GlWorld::ensureTarget(int w, int h) {
     if (fbo_ && fboW_ == w && fboH_ == h) return targetOk_;

@@ -1,10 +1,10 @@
-// Draws the world with OpenGL 3.3 core (its shaders also compile as OpenGL ES 3.0): the sky, then
-// every shape and glTF node in scene order, lit in linear light by the sun (with a shadow map),
-// the sky's and the ground's light and up to four point lights each, hazed with distance toward
-// the horizon and written out sRGB-encoded; into a multisampled picture that is resolved into the
-// window's game area (smoothed edges). glTF files are read on workers from the moment a scene
-// naming them loads; the first frame that needs one waits for it, then puts it on the graphics
-// side once.
+// Draws the world with OpenGL 3.3 core (its shaders also compile as OpenGL ES 3.0): every shape and
+// glTF node, opaque ones nearest first and see-through ones after in scene order, lit in linear
+// light by the sun (with a shadow map), the sky's and the ground's light and up to four point
+// lights each, hazed with distance toward the horizon; then the sky where nothing else is. The
+// picture, written out sRGB-encoded, goes into the window's game area with its edges smoothed in
+// one pass (shaders/smooth.frag). glTF files are read on workers from the moment a scene naming
+// them loads; the first frame that needs one waits for it, then puts it on the graphics side once.
 #pragma once
 
 #include <deque>

@@ -22,6 +22,13 @@ std::optional<PointerEvent> PointerRouter::release(float winX, float winY, const
     return PointerEvent{rx, ry, false};
 }
 
+std::optional<PointerEvent> PointerRouter::move(float winX, float winY, const Letterbox& box) {
+    // Dragged off the game area the pointer stays on the screen's edge, as a release there does.
+    lastX_ = std::clamp(box.toReferenceX(winX), 0.0f, float(kReferenceWidth - 1));
+    lastY_ = std::clamp(box.toReferenceY(winY), 0.0f, float(kReferenceHeight - 1));
+    return PointerEvent{lastX_, lastY_, true, true};
+}
+
 std::optional<PointerEvent> PointerRouter::route(const SDL_Event& e, const Letterbox& box, int windowW,
                                                  int windowH) {
     switch (e.type) {
@@ -33,6 +40,13 @@ std::optional<PointerEvent> PointerRouter::route(const SDL_Event& e, const Lette
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
             if (held_ != Held::Mouse) break;
             return release(float(e.button.x), float(e.button.y), box);
+        case SDL_MOUSEMOTION:
+            // Only a drag: the pointer held down by the mouse, moving.
+            if (e.motion.which == SDL_TOUCH_MOUSEID || held_ != Held::Mouse) break;
+            return move(float(e.motion.x), float(e.motion.y), box);
+        case SDL_FINGERMOTION:
+            if (held_ != Held::Finger || e.tfinger.fingerId != finger_) break;
+            return move(e.tfinger.x * float(windowW), e.tfinger.y * float(windowH), box);
         case SDL_FINGERDOWN: {
             auto p = press(e.tfinger.x * float(windowW), e.tfinger.y * float(windowH), box, Held::Finger);
             if (p) finger_ = e.tfinger.fingerId;

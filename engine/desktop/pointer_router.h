@@ -1,5 +1,5 @@
-// Turns window events into the game's pointer presses. The left mouse button and the first
-// finger on a touch screen are the one primary pointer; a press lands in pixels of the
+// Turns window events into the game's pointer presses, drags and releases. The left mouse button
+// and the first finger on a touch screen are the one primary pointer; a press lands in pixels of the
 // 1280x720 reference screen and goes into the engine's input queue, where the engine's own hit
 // test decides whether a control or the world gets it. Nothing else looks at the pointer.
 #pragma once
@@ -24,10 +24,11 @@ private:
     enum class Held { None, Mouse, Finger };
     std::optional<PointerEvent> press(float winX, float winY, const Letterbox& box, Held by);
     std::optional<PointerEvent> release(float winX, float winY, const Letterbox& box);
+    std::optional<PointerEvent> move(float winX, float winY, const Letterbox& box);
 
     Held held_ = Held::None;
     SDL_FingerID finger_ = 0;
-    float lastX_ = 0, lastY_ = 0;  // reference pixels of the press being held
+    float lastX_ = 0, lastY_ = 0;  // reference pixels where the held pointer last was
 };
 
 }  // namespace engine::desktop

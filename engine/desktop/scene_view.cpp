@@ -344,7 +344,7 @@ SceneView buildView(const Scene& scene, int width, int height) {
             item.w = rect->w;
             item.h = rect->h;
             item.fill = rect->color;
-            item.blocks = rect->blocks;
+            item.blocks = rect->takesTouches();
             item.notice = rect->notice;
             item.image = rect->image;
             item.imageFile = rect->imageFile;

@@ -88,6 +88,7 @@ void Engine::unload() {
     pins_.clear();
     input_.clear();
     held_ = nullptr;
+    sliding_ = nullptr;
     heldKeys_.clear();
 }
 
@@ -151,7 +152,7 @@ Touch Engine::touchAt(float x, float y) const {
         // A button takes the touch whether or not it is bound: what looks pressable is never
         // also a tap on the world behind it.
         if (o.get<Button>() || o.get<Slider>()) return {Touch::Kind::Control, &o};
-        if (r->blocks) return {Touch::Kind::Cover, &o};
+        if (r->takesTouches()) return {Touch::Kind::Cover, &o};
     }
     return {};
 }
@@ -261,6 +262,7 @@ void Engine::destroyPending() {
         physics_->remove(*o);
     }
     if (held_ && isGone.count(held_)) held_ = nullptr;
+    if (sliding_ && isGone.count(sliding_)) sliding_ = nullptr;
     std::erase_if(heldKeys_, [&](const HeldKey& k) { return isGone.count(k.button) > 0; });
     // What stays may point at what goes: wired references and ray-cast results become empty,
     // controls bound to a script that goes are bound to nothing.
@@ -344,13 +346,28 @@ void Engine::handlePointer() {
     // Recorded as this frame takes it: the frame, not the moment the window saw it, is what a
     // replay needs.
     if (recording_) recording_->pointer(clock_.frame, *e);
+    if (e->moved) {
+        // A drag: the slider the press went down on follows the pointer along it while it is
+        // shown, wherever the pointer is now (past its ends it stays at the end). Nothing else
+        // sees a move: taps and buttons act on the press.
+        if (!sliding_ || !sliding_->visible()) return;
+        auto* s = sliding_->get<Slider>();
+        auto* r = sliding_->get<UiRect>();
+        if (s && r) {
+            input_.noteControlTouched();
+            s->moveTo(sliderValueAt(*s, *r, e->x));
+        }
+        return;
+    }
     if (!e->down) {
         if (held_) {
             if (auto* b = held_->get<Button>()) b->release();
             held_ = nullptr;
         }
+        sliding_ = nullptr;
         return;
     }
+    sliding_ = nullptr;
     Touch t = touchAt(e->x, e->y);
     switch (t.kind) {
         case Touch::Kind::World:
@@ -359,6 +376,7 @@ void Engine::handlePointer() {
         // A touch on a control belongs to the control only, never also to the world.
         case Touch::Kind::Control: {
             auto* s = t.object->get<Slider>();
+            if (s) sliding_ = t.object;
             if (operate(*t.object, s ? sliderValueAt(*s, *t.object->get<UiRect>(), e->x) : 0.0f, true)) {
                 held_ = t.object;
                 heldFrom_ = clock_.frame;
@@ -411,9 +429,11 @@ void Engine::runFrame() {
     // 3. input: the keys the game binds to on-screen buttons (each holds its button as a finger
     //    would), then at most one pointer event, both landed by the engine's one hit test
     //    (`Engine::touchAt`, also used by the window's Esc key and the scenario runner): the
-    //    topmost visible control takes it, bound or not, and the world is told a control was
-    //    touched (the player drops a pending arrival); a cover swallows it; otherwise the world
-    //    sees it this frame; last, repeating buttons held since an earlier frame are pressed again;
+    //    topmost visible control or drawn panel there decides: a control takes it, bound or not,
+    //    and the world is told a control was touched (the player drops a pending arrival); a
+    //    panel or a cover swallows it; otherwise the world sees it this frame (a move of the
+    //    pressed pointer only drags the slider its press went down on); last, repeating
+    //    buttons held since an earlier frame are pressed again;
     handleKeys();
     handlePointer();
     repeatHeld();

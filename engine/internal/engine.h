@@ -163,8 +163,9 @@ private:
     std::unique_ptr<Scene> scene_;
     std::optional<int> pendingLoad_;
     std::vector<TriggerEvent> triggerEvents_;
-    GameObject* held_ = nullptr;  // hold button under the pointer
-    int64_t heldFrom_ = 0;        // the frame it was pressed in
+    GameObject* held_ = nullptr;     // hold button under the pointer
+    GameObject* sliding_ = nullptr;  // slider the pointer went down on: it follows a drag
+    int64_t heldFrom_ = 0;           // the frame it was pressed in
     KeyBindings keys_;
     struct HeldKey {
         size_t binding;      // index into keys_

@@ -243,8 +243,9 @@ struct Reader {
         in.frame = frame;
         in.sourceLine = lineNumber;
         if (w[1] == "pointer") {
-            need(w, 5, 5, "FRAME pointer down|up X Y");
-            if (w[2] != "down" && w[2] != "up") throw Bad{"expected down or up, found " + shown(w[2])};
+            need(w, 5, 5, "FRAME pointer down|up|move X Y");
+            if (w[2] != "down" && w[2] != "up" && w[2] != "move")
+                throw Bad{"expected down, up or move, found " + shown(w[2])};
             // One pointer event per frame's input step: after that frame's keys, before what
             // follows the frame.
             if (frame == 0) throw Bad{"a pointer event is taken by a frame, so its frame is 1 or more"};
@@ -253,7 +254,7 @@ struct Reader {
                           " after another input of that frame: a frame takes one pointer event, after its "
                           "keys only"};
             in.kind = RecordedInput::Kind::Pointer;
-            in.pointer = {finite(w[3], "x"), finite(w[4], "y"), w[2] == "down"};
+            in.pointer = {finite(w[3], "x"), finite(w[4], "y"), w[2] != "up", w[2] == "move"};
         } else if (w[1] == "key") {
             if (format < 2) throw Bad{"a key line in a recording of format 1, which records no keys"};
             need(w, 4, 4, "FRAME key down|up NAME");
@@ -338,7 +339,10 @@ std::string writeRecording(const Recording& r) {
         std::string text = std::to_string(in.frame);
         switch (in.kind) {
             case RecordedInput::Kind::Pointer:
-                text += std::string(" pointer ") + (in.pointer.down ? "down " : "up ") +
+                text += std::string(" pointer ") +
+                        (in.pointer.moved  ? "move "
+                         : in.pointer.down ? "down "
+                                           : "up ") +
                         decimal(in.pointer.x) + " " + decimal(in.pointer.y);
                 break;
             case RecordedInput::Kind::Key:

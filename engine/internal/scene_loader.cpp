@@ -21,6 +21,14 @@
 // or objects nested in "children" deeper than kMaxObjectDepth is refused with an error naming
 // the file: the reading would otherwise run out of memory or of stack. Numbers must fit what
 // they are read into.
+//
+// Index of this file:
+//   [SECTION] Limits, and where in the file a value sits
+//   [SECTION] Reading JSON values: numbers, texts, vectors, colours, an object's keys
+//   [SECTION] The loader: parse, materials, templates, objects, wiring the scripts
+//   [SECTION] One reader per engine component type
+//   [SECTION] The component table, and reading one component
+//   [SECTION] Loading a scene, copying a template
 #include "engine/internal/scene_loader.h"
 
 #include <algorithm>
@@ -57,6 +65,10 @@ ObjectTemplate::~ObjectTemplate() = default;
 
 namespace {
 
+//--------------------------------------------------------------------------------------------------
+// [SECTION] Limits, and where in the file a value sits
+//--------------------------------------------------------------------------------------------------
+
 // The town's file is about 230 KB, 10 levels deep, with objects 3 deep: the limits leave it room
 // to grow many times over.
 constexpr std::streamsize kMaxFileBytes = 8 << 20;
@@ -89,6 +101,10 @@ struct Where {
         return w;
     }
 };
+
+//--------------------------------------------------------------------------------------------------
+// [SECTION] Reading JSON values: numbers, texts, vectors, colours, an object's keys
+//--------------------------------------------------------------------------------------------------
 
 const char* typeOf(const json& v) {
     switch (v.type()) {
@@ -186,6 +202,10 @@ private:
     Where where_;
     std::set<std::string> seen_;
 };
+
+//--------------------------------------------------------------------------------------------------
+// [SECTION] The loader: parse, materials, templates, objects, wiring the scripts
+//--------------------------------------------------------------------------------------------------
 
 struct PendingScript {
     Script* script;
@@ -593,9 +613,11 @@ std::string Loader::handler(Script& s, const json& h, const Where& w) {
     return name;
 }
 
-// --------------------------------------------------------------------------------------------
-// One reader per engine component type. Each adds its component to the object and asks for the
-// keys it knows, in the order their faults are reported.
+//--------------------------------------------------------------------------------------------------
+// [SECTION] One reader per engine component type
+//--------------------------------------------------------------------------------------------------
+// Each adds its component to the object and asks for the keys it knows, in the order their
+// faults are reported.
 
 void readCamera(ComponentRead& r) {
     auto& c = r.object.add(std::make_unique<Camera>());
@@ -892,6 +914,10 @@ void readSlider(ComponentRead& r) {
     });
 }
 
+//--------------------------------------------------------------------------------------------------
+// [SECTION] The component table, and reading one component
+//--------------------------------------------------------------------------------------------------
+
 /// The engine's component types by the name a scene file gives them (script classes come from
 /// the field registry instead).
 struct ComponentReader {
@@ -948,6 +974,10 @@ void Loader::readComponent(GameObject& o, const json& spec, size_t index) {
 }
 
 }  // namespace
+
+//--------------------------------------------------------------------------------------------------
+// [SECTION] Loading a scene, copying a template
+//--------------------------------------------------------------------------------------------------
 
 std::unique_ptr<Scene> SceneLoader::load(Engine& engine, const ScriptTypes& types, int index,
                                          const std::string& file) {

@@ -37,6 +37,14 @@
 // One copy at a time. The store holds the data folder's lock (FolderLock) while it is open and
 // confirms it before each save; a copy that cannot take it, or that finds its lock file removed
 // and taken by another copy or replaced, plays on in memory and never touches the file again.
+//
+// Index of this file:
+//   [SECTION] Names, waits and small helpers: errors, paths, setting a file aside
+//   [SECTION] Statements, and what a failure says of the file
+//   [SECTION] The checks of an open, in order
+//   [SECTION] The file's identity, and opening it with every check
+//   [SECTION] The store: reads from the map, writes, waiting saves
+//   [SECTION] Opening the store in a data folder
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <strings.h>
@@ -64,6 +72,10 @@
 namespace engine {
 
 namespace {
+
+//--------------------------------------------------------------------------------------------------
+// [SECTION] Names, waits and small helpers: errors, paths, setting a file aside
+//--------------------------------------------------------------------------------------------------
 
 using Values = std::map<std::string, int, std::less<>>;
 
@@ -182,6 +194,10 @@ void bindKey(sqlite3_stmt* s, std::string_view key) {
     const char* p = key.empty() ? "" : key.data();
     sqlite3_bind_text64(s, 1, p, key.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
+
+//--------------------------------------------------------------------------------------------------
+// [SECTION] Statements, and what a failure says of the file
+//--------------------------------------------------------------------------------------------------
 
 /// The statements the store runs; the keys and values go in as bound parameters.
 struct Statements {
@@ -328,7 +344,9 @@ Failure checkHeader(const std::string& path) {
     return out;
 }
 
-// --- The checks of an open, in order -----------------------------------------------------
+//--------------------------------------------------------------------------------------------------
+// [SECTION] The checks of an open, in order
+//--------------------------------------------------------------------------------------------------
 
 /// The file is there (or is made, owner-only from its first moment) and looks like ours.
 Failure lookAtTheFile(Opening& o) {
@@ -536,6 +554,10 @@ Failure tryOpen(Opening& o) {
     return {};
 }
 
+//--------------------------------------------------------------------------------------------------
+// [SECTION] The file's identity, and opening it with every check
+//--------------------------------------------------------------------------------------------------
+
 /// The file's identity when it was opened, to tell at a save point whether the path still leads
 /// to it.
 struct FileId {
@@ -604,6 +626,10 @@ Opened openFile(Opening& o, const std::string& shown, int waitMs, Log& log) {
                            ", but a new store cannot be started either (" + again.why + ")"};
     return {true, shown + " " + f.why + "; moved it to " + aside + " and started an empty store"};
 }
+
+//--------------------------------------------------------------------------------------------------
+// [SECTION] The store: reads from the map, writes, waiting saves
+//--------------------------------------------------------------------------------------------------
 
 class SqliteStore final : public Store {
 public:
@@ -832,6 +858,10 @@ private:
 };
 
 }  // namespace
+
+//--------------------------------------------------------------------------------------------------
+// [SECTION] Opening the store in a data folder
+//--------------------------------------------------------------------------------------------------
 
 std::unique_ptr<Store> openStore(const std::string& dir, Log& log) {
     std::string err;

@@ -1,3 +1,16 @@
+// The scenario runner's code: a line is split into words, every line of a file is checked for
+// its form before any runs, and then each runs against the engine (scenario.h says what a
+// scenario is and what the runner reports).
+//
+// Index of this file:
+//   [SECTION] Splitting a line into words
+//   [SECTION] Failed lines, limits, values, comparisons, expressions
+//   [SECTION] The form of each command's line
+//   [SECTION] Running the lines: one function per command
+//   [SECTION] Recording, expressions and finding objects
+//   [SECTION] The scenario language: its commands
+//   [SECTION] Reading a file's lines
+//   [SECTION] What the replay and the command line use
 #include "engine/scenario/scenario.h"
 
 #include <chrono>
@@ -14,6 +27,10 @@
 #include "engine/internal/text_file.h"
 
 namespace engine {
+
+//--------------------------------------------------------------------------------------------------
+// [SECTION] Splitting a line into words
+//--------------------------------------------------------------------------------------------------
 
 std::vector<Token> tokenize(const std::string& line) {
     // A raw control byte is named by its code, never echoed: it could move the cursor or clear
@@ -53,6 +70,10 @@ std::vector<Token> tokenize(const std::string& line) {
 }
 
 namespace {
+
+//--------------------------------------------------------------------------------------------------
+// [SECTION] Failed lines, limits, values, comparisons, expressions
+//--------------------------------------------------------------------------------------------------
 
 using Tokens = std::vector<Token>;
 
@@ -213,6 +234,10 @@ Expr parseExpr(const Tokens& t, size_t from, size_t to) {
     return e;
 }
 
+//--------------------------------------------------------------------------------------------------
+// [SECTION] The form of each command's line
+//--------------------------------------------------------------------------------------------------
+
 /// Where "[timeout SECONDS]" at the end of a line begins (the line's size when it has none).
 size_t timeoutAt(const Tokens& t) {
     if (t.size() >= 2 && !t[t.size() - 2].quoted && t[t.size() - 2].text == "timeout") return t.size() - 2;
@@ -278,10 +303,18 @@ void checkTapScreen(const Tokens& t, const Limits&) {
     number(t[2]);
 }
 
+void checkDragScreen(const Tokens& t, const Limits&) {
+    for (size_t i = 1; i <= 4; ++i) number(t[i]);
+}
+
 void checkWalkTo(const Tokens& t, const Limits& limits) {
     timeout(t, limits, 0);
     if (timeoutAt(t) != 2) throw ScenarioSyntaxError("expected walk-to OBJECT [timeout SECONDS]");
 }
+
+//--------------------------------------------------------------------------------------------------
+// [SECTION] Running the lines: one function per command
+//--------------------------------------------------------------------------------------------------
 
 class Runner {
 public:
@@ -436,6 +469,23 @@ public:
 
     void tapScreen(const Tokens& t) { tapAt(float(number(t[1])), float(number(t[2]))); }
 
+    /// A finger down at the first point, moving to the second in even steps, one a frame, and
+    /// lifted there, as the window sends a drag.
+    void dragScreen(const Tokens& t) {
+        constexpr int kSteps = 10;
+        const float x0 = float(number(t[1])), y0 = float(number(t[2]));
+        const float x1 = float(number(t[3])), y1 = float(number(t[4]));
+        engine_.input().push({x0, y0, true});
+        frame();
+        for (int i = 1; i <= kSteps; ++i) {
+            float f = float(i) / kSteps;
+            engine_.input().push({x0 + (x1 - x0) * f, y0 + (y1 - y0) * f, true, true});
+            frame();
+        }
+        engine_.input().push({x1, y1, false});
+        frame();
+    }
+
     /// The order a walk-to line gives, without the frames of the walk: what a replay repeats.
     void orderWalk(const Tokens& t) {
         if (!engine_.navigation().available()) throw LineFailed{"a walk to " + t[1].text, "no navigation"};
@@ -468,6 +518,10 @@ public:
     }
 
 private:
+    //----------------------------------------------------------------------------------------------
+    // [SECTION] Recording, expressions and finding objects
+    //----------------------------------------------------------------------------------------------
+
     std::string found(const Value& v) const { return lookupError_.empty() ? v.show() : lookupError_; }
 
     /// A line that changed the game goes into the recording, if one is made: its first `words`
@@ -546,6 +600,10 @@ private:
     std::string lookupError_;
 };
 
+//--------------------------------------------------------------------------------------------------
+// [SECTION] The scenario language: its commands
+//--------------------------------------------------------------------------------------------------
+
 /// The scenario language: each command with its usage, the number of words that may follow it,
 /// the check of the rest of its form (null: the count is all), how it runs, and what a replay
 /// repeats of it (null: nothing, since it changes nothing but by running frames, which a
@@ -563,7 +621,7 @@ struct Command {
 constexpr size_t kAny = std::numeric_limits<size_t>::max();
 
 constexpr Command kCommands[] = {
-    // press, tap and tap-screen reach the game as a control press or pointer events, which the
+    // press, tap, tap-screen and drag-screen reach the game as a control press or pointer events, which the
     // engine records where it takes them.
     {"wait", "wait SECONDS", 1, 1, checkWait, &Runner::wait, nullptr},
     {"wait-until", "wait-until EXPR [timeout SECONDS]", 0, kAny, checkWaitUntil, &Runner::waitUntil, nullptr},
@@ -575,6 +633,7 @@ constexpr Command kCommands[] = {
     {"place", "place OBJECT", 1, 1, nullptr, &Runner::place, &Runner::place},
     {"tap", "tap OBJECT", 1, 1, nullptr, &Runner::tap, nullptr},
     {"tap-screen", "tap-screen X Y", 2, 2, checkTapScreen, &Runner::tapScreen, nullptr},
+    {"drag-screen", "drag-screen X1 Y1 X2 Y2", 4, 4, checkDragScreen, &Runner::dragScreen, nullptr},
     {"walk-to", "walk-to OBJECT [timeout SECONDS]", 1, 3, checkWalkTo, &Runner::walkTo, &Runner::orderWalk},
 };
 
@@ -600,6 +659,10 @@ const Command& checkRepeatable(const std::string& line, const Limits& limits) {
         throw ScenarioSyntaxError(std::string("a '") + c.name + "' line changes nothing a replay repeats");
     return c;
 }
+
+//--------------------------------------------------------------------------------------------------
+// [SECTION] Reading a file's lines
+//--------------------------------------------------------------------------------------------------
 
 /// A line of the scenario, its form checked.
 struct Line {
@@ -633,6 +696,10 @@ std::vector<Line> readLines(std::istream& in, const Limits& limits) {
 }
 
 }  // namespace
+
+//--------------------------------------------------------------------------------------------------
+// [SECTION] What the replay and the command line use
+//--------------------------------------------------------------------------------------------------
 
 void checkRecordedLine(const std::string& line) {
     // Waits are not repeated, so no clock bounds them here.

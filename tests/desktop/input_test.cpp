@@ -91,6 +91,51 @@ TEST_F(Pointer, OtherButtonsMotionAndMadeUpMouseEventsAreIgnored) {
     EXPECT_FALSE(router.held());
 }
 
+SDL_Event motion(int x, int y, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    e.motion.which = which;
+    return e;
+}
+
+TEST_F(Pointer, APressedPointerThatMovesDragsInReferencePixelsKeptOnTheScreen) {
+    EXPECT_FALSE(send(motion(960, 540))) << "no drag before a press";
+    ASSERT_TRUE(send(mouse(SDL_MOUSEBUTTONDOWN, 960, 540)));
+    struct Row {
+        const char* what;
+        int x, y;
+        float refX, refY;
+    };
+    const Row rows[] = {
+        {"along the screen", 1200, 540, 800, 360},
+        {"off its right edge", 1950, 600, 1279, 400},
+        {"above it", 300, -40, 200, 0},
+    };
+    for (const Row& r : rows) {
+        auto m = send(motion(r.x, r.y));
+        ASSERT_TRUE(m) << r.what;
+        EXPECT_TRUE(m->down && m->moved) << r.what;
+        EXPECT_FLOAT_EQ(m->x, r.refX) << r.what;
+        EXPECT_FLOAT_EQ(m->y, r.refY) << r.what;
+    }
+    EXPECT_FALSE(send(motion(100, 100, SDL_TOUCH_MOUSEID))) << "a made-up mouse move of a finger";
+    auto up = send(mouse(SDL_MOUSEBUTTONUP, 300, 600));
+    ASSERT_TRUE(up);
+    EXPECT_FALSE(up->down || up->moved);
+    EXPECT_FALSE(send(motion(960, 540))) << "no drag after the release";
+    // A finger drags for its own moves only.
+    ASSERT_TRUE(send(finger(SDL_FINGERDOWN, 0.25f, 0.5f, 7)));
+    EXPECT_FALSE(send(finger(SDL_FINGERMOTION, 0.75f, 0.5f, 8)));
+    EXPECT_FALSE(send(motion(100, 100))) << "the mouse during a touch";
+    auto f = send(finger(SDL_FINGERMOTION, 0.5f, 0.25f, 7));
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->moved);
+    EXPECT_FLOAT_EQ(f->x, 640);
+    EXPECT_FLOAT_EQ(f->y, 180);
+}
+
 TEST_F(Pointer, TouchIsThePrimaryPointerForItsFirstFinger) {
     auto down = send(finger(SDL_FINGERDOWN, 0.25f, 0.5f, 7));
     ASSERT_TRUE(down);

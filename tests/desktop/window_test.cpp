@@ -59,7 +59,7 @@ const char* kScene = R"({"objects": [
   {"name": "label", "components": [{"type": "UiRect", "rect": [700, 560, 500, 120], "color": [0.2, 0.4, 0.6, 1]},
                                    {"type": "Text", "text": "Hamlet", "size": 60}]},
   {"name": "picture", "components": [{"type": "UiRect", "rect": [400, 300, 100, 100], "image": "red.png"}]},
-  {"name": "broken", "components": [{"type": "UiRect", "rect": [600, 300, 100, 100], "color": [0.5, 0.5, 0.5, 1],
+  {"name": "broken", "components": [{"type": "UiRect", "rect": [800, 300, 100, 100], "color": [0.5, 0.5, 0.5, 1],
                                     "image": "broken.png"}]},
   {"name": "cover", "active": false,
    "components": [{"type": "UiRect", "rect": [0, 0, 1280, 720], "color": [0, 0, 0, 0.5], "blocks": true}]}
@@ -346,7 +346,7 @@ TEST_F(Window, APictureFillsItsControlAndOneThatCannotBeDecodedLeavesItsBackgrou
     EXPECT_GT(red[0], 240);
     EXPECT_LT(red[1], 15);
     EXPECT_LT(red[2], 15);
-    const unsigned char* grey = s.at(650, 350);
+    const unsigned char* grey = s.at(850, 350);
     EXPECT_NEAR(grey[0], 128, 3);
     EXPECT_NEAR(grey[1], 128, 3);
     EXPECT_NEAR(grey[2], 128, 3);

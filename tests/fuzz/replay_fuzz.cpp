@@ -45,7 +45,7 @@ bool same(const engine::Recording& a, const engine::Recording& b) {
         switch (x.kind) {
             case engine::RecordedInput::Kind::Pointer:
                 if (!sameFloat(x.pointer.x, y.pointer.x) || !sameFloat(x.pointer.y, y.pointer.y) ||
-                    x.pointer.down != y.pointer.down)
+                    x.pointer.down != y.pointer.down || x.pointer.moved != y.pointer.moved)
                     return false;
                 break;
             case engine::RecordedInput::Kind::Key:

@@ -6,6 +6,13 @@
 //
 // The tables below are the timelines as the story is written, one row per step with the wait
 // that follows it; the routines in characters/ and activities/ must play them exactly.
+//
+// Index of this file:
+//   [SECTION] Who takes part
+//   [SECTION] What a step does
+//   [SECTION] Blocks that begin with a press, and the state they find
+//   [SECTION] The timelines
+//   [SECTION] Playing a table against the game
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,7 +40,9 @@ using story::GameScene;
 using story::Routine;
 using story::Story;
 
-// --- Who takes part ---------------------------------------------------------------------------
+//--------------------------------------------------------------------------------------------------
+// [SECTION] Who takes part
+//--------------------------------------------------------------------------------------------------
 
 /// Someone in a conversation: the face the log follows, the animator its triggers go to, the
 /// stage it holds. Missing parts are null.
@@ -62,7 +71,9 @@ const Figure kNaser{nullptr, nullptr, [](player& p) { return &p.naserTalk; }};
 /// The temperature room's door: only its animator.
 const Figure kTempRoomDoor{nullptr, [](player& p) { return p.AnimTempDor; }, nullptr};
 
-// --- What a step does -------------------------------------------------------------------------
+//--------------------------------------------------------------------------------------------------
+// [SECTION] What a step does
+//--------------------------------------------------------------------------------------------------
 
 enum class Do {
     Play,   ///< play lines[index]
@@ -266,7 +277,9 @@ void PrintTo(const Block& b, std::ostream* os) {
 constexpr const char* kStoryKeys[] = {"dv_lbig", "dv_dudi", "dv_vadi", "dv_pman",
                                       "dv_lham", "dv_nazm", "dv_sim",  "dv_doc"};
 
-// --- Blocks that begin with a press, and the state they find ------------------------------------
+//--------------------------------------------------------------------------------------------------
+// [SECTION] Blocks that begin with a press, and the state they find
+//--------------------------------------------------------------------------------------------------
 
 /// The kiosk with three short pieces of its own (3, 5 and 4 s), so that a whole auto play runs
 /// in a few seconds: the player's first voice line sources carry the clips (the kiosk takes a
@@ -359,7 +372,9 @@ bool massageSceneBegun(player& p) {
     return p.massajDemo == 1;
 }
 
-// --- The timelines ----------------------------------------------------------------------------
+//--------------------------------------------------------------------------------------------------
+// [SECTION] The timelines
+//--------------------------------------------------------------------------------------------------
 // "start logshowDelayToOff" has nothing to log at its step (it hides the notice 2 s later, after
 // the block), so the piece notice's step reads: icoLog[1] on, ef[38], nowTalking false.
 
@@ -621,7 +636,9 @@ const std::vector<Block> kBlocks = {
 };
 // clang-format on
 
-// --- Playing a table against the game ---------------------------------------------------------
+//--------------------------------------------------------------------------------------------------
+// [SECTION] Playing a table against the game
+//--------------------------------------------------------------------------------------------------
 
 /// Game time of the first frame at or after `t`: where a wait that falls due at `t` resumes.
 Ticks frameAtOrAfter(Ticks t, int stepsPerSecond) {

@@ -65,9 +65,11 @@ public:
             if (auto* p = dynamic_cast<game::player*>(s)) pl_ = p;
         arrays();
         controls();
+        overlappingControls();
         if (!pl_) return fail("player: the scene has no player script"), faults_;
         if (!nav_.available()) return fail("the scene has no navigation mesh"), faults_;
         zones();
+        zoneStands();
         walk();
         arrivals();
         cameraZones();
@@ -118,6 +120,60 @@ private:
                 fail(o->name() + ": a control bound to no handler of its script");
     }
 
+    /// No two controls a finger can reach overlap, whatever the game shows at once: every pair of
+    /// controls whose rects meet is taken as shown together (any panel, button or screen of the
+    /// game may be on with any other), unless a panel holding the later one, drawn after the
+    /// earlier one and taking touches, covers all of the earlier one's part under it (there the
+    /// earlier one cannot be touched while the later one shows).
+    void overlappingControls() {
+        struct Rect {
+            float x, y, w, h;
+        };
+        auto rectOf = [](const engine::GameObject& o) {
+            const auto* r = o.get<engine::UiRect>();
+            return Rect{r->x, r->y, r->w, r->h};
+        };
+        auto meet = [](Rect a, Rect b) -> std::optional<Rect> {
+            float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+            float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+            if (x1 <= x0 || y1 <= y0) return std::nullopt;
+            return Rect{x0, y0, x1 - x0, y1 - y0};
+        };
+        auto holds = [](Rect outer, Rect inner) {
+            return outer.x <= inner.x && outer.y <= inner.y && outer.x + outer.w >= inner.x + inner.w &&
+                   outer.y + outer.h >= inner.y + inner.h;
+        };
+        const auto& objs = scene_.objects();
+        std::vector<size_t> controls;
+        for (size_t i = 0; i < objs.size(); ++i)
+            if (objs[i]->get<engine::UiRect>() &&
+                (objs[i]->get<engine::Button>() || objs[i]->get<engine::Slider>()))
+                controls.push_back(i);
+        auto order = [&](const engine::GameObject* o) {
+            for (size_t i = 0; i < objs.size(); ++i)
+                if (objs[i].get() == o) return i;
+            return objs.size();
+        };
+        for (size_t a = 0; a < controls.size(); ++a) {
+            for (size_t b = a + 1; b < controls.size(); ++b) {
+                const engine::GameObject& under = *objs[controls[a]];
+                const engine::GameObject& over = *objs[controls[b]];
+                auto both = meet(rectOf(under), rectOf(over));
+                if (!both) continue;
+                // A panel that shows whenever the later control does, drawn after the earlier one.
+                bool covered = false;
+                for (const engine::GameObject* p = over.parent(); p && !covered; p = p->parent()) {
+                    const auto* r = p->get<engine::UiRect>();
+                    covered = r && r->takesTouches() && order(p) > controls[a] && holds(rectOf(*p), *both);
+                }
+                if (covered) continue;
+                fail(under.name() + " and " + over.name() + ": two controls a finger can reach overlap (at " +
+                     std::to_string(int(both->x)) + ", " + std::to_string(int(both->y)) + ", " +
+                     std::to_string(int(both->w)) + " x " + std::to_string(int(both->h)) + ")");
+            }
+        }
+    }
+
     /// Every named zone exists once, as an enabled trigger box, with walkable ground inside.
     void zones() {
         for (const game::NamedZone& rule : game::namedZones()) {
@@ -145,6 +201,30 @@ private:
             else
                 fail(rule.name + ": no walkable point inside its volume at " + at(v.centre));
             zones_.push_back(z);
+        }
+    }
+
+    /// What a door, info or pickup zone holds (its door, board or item) is there for a tap to
+    /// find, and the stand point such a tap walks to (the mesh point nearest the game's stand
+    /// target) lies inside the zone; the walk shows that it is reached.
+    void zoneStands() {
+        for (const Zone& z : zones_) {
+            if (!z.volume) continue;
+            const engine::GameObject& o = z.volume->object();
+            auto things = game::zoneThings(o);
+            if (things.empty()) {
+                if (z.rule.door >= 0 || z.rule.info >= 0 || z.rule.item >= 0)
+                    fail(z.rule.name + ": holds no door, board or item for a tap to walk into it by");
+                continue;
+            }
+            Volume v(*z.volume);
+            Vec3 target = game::zoneStandTarget(o);
+            auto m = nav_.nearestPoint(target);
+            if (!m)
+                fail(z.rule.name + ": no point of the mesh near its stand target " + at(target));
+            else if (!v.over(*m) || std::fabs(m->y - v.floor().y) > v.half.y)
+                fail(z.rule.name + ": a tap on " + things[0]->name() + " walks to " + at(*m) +
+                     ", outside the zone");
         }
     }
 
@@ -514,21 +594,104 @@ private:
 
 }  // namespace
 
-std::vector<std::string> zoneEntryFaults(engine::Engine& eng) {
-    std::vector<std::string> faults;
-    game::player* pl = nullptr;
+namespace {
+
+game::player* playerOf(engine::Engine& eng) {
     for (engine::Script* s : eng.scene()->scripts())
-        if (auto* p = dynamic_cast<game::player*>(s)) pl = p;
-    if (!pl || !pl->agent) return {"player: the scene has no player script with a navigation agent"};
-    // The stages at which the check and pickup zones offer their buttons, all at once (each
-    // townsperson's condition names one stage only).
+        if (auto* p = dynamic_cast<game::player*>(s)) return p;
+    return nullptr;
+}
+
+/// The stages at which the check and pickup zones offer their buttons, all at once (each
+/// townsperson's condition names one stage only).
+void offerEverything(game::player& pl) {
     const std::pair<game::Townsperson*, int32_t> stages[] = {
-        {pl->_vadi, 1}, {pl->_dudi, 2}, {pl->_ham, 1}, {pl->_pman, 1}, {pl->_nazm, 1}, {pl->_sim, 1},
+        {pl._vadi, 1}, {pl._dudi, 2}, {pl._ham, 1}, {pl._pman, 1}, {pl._nazm, 1}, {pl._sim, 1},
     };
     for (auto [who, stage] : stages)
         if (who) who->talk = stage;
-    pl->onceCellDemo = false;
-    pl->naserTalk = 1;
+    pl.onceCellDemo = false;
+    pl.naserTalk = 1;
+}
+
+void putDown(game::player& pl, Vec3 at) {
+    pl.agent->setEnabled(false);
+    pl.object().transform().setPosition(at);
+    pl.agent->setEnabled(true);
+}
+
+}  // namespace
+
+std::vector<std::string> thingTapFaults(engine::Engine& eng, int screenWidth, int screenHeight) {
+    game::player* pl = playerOf(eng);
+    if (!pl || !pl->agent) return {"player: the scene has no player script with a navigation agent"};
+    offerEverything(*pl);
+    // Play as if the menu had been left: its panels would take every touch.
+    for (const char* menu : {"mainMenu", "menuElement"})
+        if (engine::GameObject* o = eng.scene()->findAny(menu)) o->setActive(false);
+    pl->dontMove = false;
+    constexpr float kInFront = 3.0f;  // where the character stands to tap: this far toward the cameras
+    std::vector<std::string> faults;
+    for (const game::NamedZone& rule : game::namedZones()) {
+        engine::GameObject* zone = eng.scene()->findAny(rule.name);
+        const engine::Collider* c = zone ? zone->get<engine::Collider>() : nullptr;
+        if (!c || !zone->visible()) continue;  // the scene check names it
+        Volume v(*c);
+        for (const engine::GameObject* thing : game::zoneThings(*zone)) {
+            if (!thing->visible()) continue;  // the machine's running twin, say
+            auto from = eng.navigation().nearestPoint(v.floor() - Vec3{0, 0, kInFront});
+            if (!from) continue;
+            const std::string who = rule.name + ", " + thing->name() + ": ";
+            putDown(*pl, *from);
+            eng.runFrame();
+            eng.runFrame();
+            // A room without a camera zone is seen through the camera its passage switches on.
+            bool inCameraZone = false;
+            for (const game::NamedZone& r : game::namedZones()) {
+                engine::GameObject* o = r.camera >= 0 ? eng.scene()->findAny(r.name) : nullptr;
+                if (auto* cz = o ? o->get<engine::Collider>() : nullptr)
+                    inCameraZone = inCameraZone || Volume(*cz).contains(*from + Vec3{0, 0.1f, 0});
+            }
+            for (const game::PassageRow& row : game::passageRows()) {
+                engine::GameObject* to = row.point < pl->points.size() ? pl->points[row.point] : nullptr;
+                if (inCameraZone || !to || !eng.navigation().reachable(to->transform().position(), *from))
+                    continue;
+                for (engine::Camera* cc : pl->cameras)
+                    if (cc) cc->object().setActive(false);
+                if (row.camera < pl->cameras.size() && pl->cameras[row.camera])
+                    pl->cameras[row.camera]->object().setActive(true);
+                eng.runFrame();
+                break;
+            }
+            engine::Camera* cam = eng.scene()->mainCamera();
+            auto sp =
+                cam ? engine::worldToScreen(*cam, thing->transform().position(), screenWidth, screenHeight)
+                    : std::nullopt;
+            if (!sp || !sp->onScreen) {
+                faults.push_back(who + "not on the screen from " + at(*from));
+                continue;
+            }
+            eng.input().push({sp->x, sp->y, true});
+            eng.input().push({sp->x, sp->y, false});
+            for (int frame = 0; frame < 60 * 20; ++frame) {
+                eng.runFrame();
+                if (frame > 2 && !pl->agent->pathPending() && pl->agent->remainingDistance() == 0) break;
+            }
+            Vec3 stood = pl->object().transform().position();
+            if (!v.over(stood))
+                faults.push_back(who + "a tap on it at (" + std::to_string(int(sp->x)) + ", " +
+                                 std::to_string(int(sp->y)) + ") from " + at(*from) + " ends the walk at " +
+                                 at(stood) + ", outside the zone");
+        }
+    }
+    return faults;
+}
+
+std::vector<std::string> zoneEntryFaults(engine::Engine& eng) {
+    std::vector<std::string> faults;
+    game::player* pl = playerOf(eng);
+    if (!pl || !pl->agent) return {"player: the scene has no player script with a navigation agent"};
+    offerEverything(*pl);
     for (const game::NamedZone& rule : game::namedZones()) {
         engine::GameObject* o = eng.scene()->findAny(rule.name);
         const engine::Collider* c = o ? o->get<engine::Collider>() : nullptr;
@@ -539,9 +702,7 @@ std::vector<std::string> zoneEntryFaults(engine::Engine& eng) {
         // Every world camera off first: the zone itself must turn its own on.
         for (engine::Camera* cam : pl->cameras)
             if (cam) cam->object().setActive(false);
-        pl->agent->setEnabled(false);
-        pl->object().transform().setPosition(*spot);
-        pl->agent->setEnabled(true);
+        putDown(*pl, *spot);
         eng.runFrame();
         eng.runFrame();
         const std::string who = rule.name + " at " + at(*spot) + ": ";

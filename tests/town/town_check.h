@@ -36,4 +36,11 @@ std::vector<std::string> townFaults(engine::Engine& eng, int screenWidth, int sc
 /// scene and changes the story stages.
 std::vector<std::string> zoneEntryFaults(engine::Engine& eng);
 
+/// Stands the character a few steps in front of every zone that holds a thing (a door, a notice
+/// board, the machine, the statue, an item), at a moment of the story when every zone offers its
+/// button, taps the middle of each thing as the camera on there shows it, and lists every tap
+/// that leaves the character outside that zone once the walk has ended. Runs frames of the scene
+/// and changes the story stages.
+std::vector<std::string> thingTapFaults(engine::Engine& eng, int screenWidth, int screenHeight);
+
 }  // namespace test

@@ -182,6 +182,45 @@ TEST(TownCheck, FindsTheFaultOfEachBrokenCopy) {
              (*cam)["rotation"] = {0, 180, 0};
          },
          {"infCams[14]", "look view of door 5", "does not show colD6"}},
+        {"a door zone's door taken away",
+         [](json& t) {
+             json* zone = find(t["objects"], "colD12");
+             ASSERT_NE(zone, nullptr);
+             zone->erase("children");
+         },
+         {"colD12", "holds no door, board or item"}},
+        {"a board's zone lifted off the ground: its stand point lies under it",
+         [](json& t) {
+             json* zone = find(t["objects"], "colinfo4");
+             ASSERT_NE(zone, nullptr);
+             (*zone)["position"][1] = 6.0;
+         },
+         {"colinfo4", "a tap on board4 walks to", "outside the zone"}},
+        {"a button of the town moved onto the shooter's fire button",
+         [](json& t) {
+             json* b = find(t["objects"], "btnReveal");
+             ASSERT_NE(b, nullptr);
+             b->at("components").at(0)["rect"] = {1000, 600, 130, 56};
+         },
+         {"clubFire and btnReveal", "overlap"}},
+        {"a panel's button moved onto a town button its panel leaves uncovered",
+         [](json& t) {
+             json* b = find(t["objects"], "btnCloseWalkthrough");
+             ASSERT_NE(b, nullptr);
+             b->at("components").at(0)["rect"] = {1100, 600, 200, 56};
+         },
+         {"btnPause and btnCloseWalkthrough", "overlap"}},
+        {"a panel made clear, so that the town buttons under it can be touched through it",
+         [](json& t) {
+             json* p = find(t["objects"], "quenlartCons");
+             ASSERT_NE(p, nullptr);
+             json& r = p->at("components").at(0);
+             r.erase("blocks");
+             r["color"] = {0, 0, 0, 0};
+             json* b = find(t["objects"], "btnLook");
+             b->at("components").at(0)["rect"] = {900, 60, 110, 56};
+         },
+         {"btnLook and consoleClose", "overlap"}},
         {"a townsperson turned away from where one talks to her",
          [](json& t) {
              json* fre = find(t["objects"], "fre");
@@ -229,6 +268,13 @@ TEST(TownCheck, EveryZoneOffersWhatItsRuleSaysToTheCharacterStandingInIt) {
     Town town;
     town.eng->scene()->findAny("mainMenu")->setActive(false);  // play as if the menu had been left
     auto faults = test::zoneEntryFaults(*town.eng);
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << joined(faults);
+}
+
+TEST(TownCheck, ATapOnWhatAZoneHoldsWalksIntoTheZone) {
+    Town town;
+    ASSERT_TRUE(town.eng->navigation().available());
+    auto faults = test::thingTapFaults(*town.eng, town.backend.screenWidth(), town.backend.screenHeight());
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << joined(faults);
 }
 

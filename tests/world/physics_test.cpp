@@ -1,4 +1,9 @@
 // The Bullet physics of a scene: tap rays, trigger volumes and kinematic bodies.
+//
+// Index of this file:
+//   [SECTION] Tap rays
+//   [SECTION] Trigger volumes
+//   [SECTION] Bad colliders
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -57,7 +62,9 @@ struct Physics : ::testing::Test {
     test::WorldScene w;
 };
 
-// --- Tap rays ------------------------------------------------------------------------------
+//--------------------------------------------------------------------------------------------------
+// [SECTION] Tap rays
+//--------------------------------------------------------------------------------------------------
 
 TEST(PhysicsRays, StopAtTheNearestSolidColliderOnly) {
     // A wall at z = 10 behind one thing at z = 4; the ray starts at z = 0 looking along +z.
@@ -262,7 +269,9 @@ TEST_F(Physics, AZoneMovedBeforeAnotherObjectIsRemovedIsStillReadAtTheStep) {
     EXPECT_EQ(step(w), "+last:ball");
 }
 
-// --- Trigger volumes -------------------------------------------------------------------------
+//--------------------------------------------------------------------------------------------------
+// [SECTION] Trigger volumes
+//--------------------------------------------------------------------------------------------------
 
 TEST(PhysicsChanges, EveryWayOfMovingOrReshapingAColliderIsSeenByTheNextQuery) {
     // Only what the scene noted as moved is read again: each setter, a parent's, a new parent
@@ -679,7 +688,9 @@ TEST(PhysicsTriggers, AZoneHearsWhatStandsInItHoweverItLies) {
     }
 }
 
-// --- Bad colliders ---------------------------------------------------------------------------
+//--------------------------------------------------------------------------------------------------
+// [SECTION] Bad colliders
+//--------------------------------------------------------------------------------------------------
 
 TEST(PhysicsSceneFile, NegativeSizesNameTheFileObjectAndField) {
     struct Case {

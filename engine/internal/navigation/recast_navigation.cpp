@@ -4,6 +4,17 @@
 // Agents are steered here rather than by a Detour crowd: a walk order gets its whole path at
 // once, the walk ends exactly on the destination, and every step is a plain function of the
 // agents' state in scene order, so runs repeat exactly.
+//
+// Index of this file:
+//   [SECTION] The walker, the grid and the limits of one mesh
+//   [SECTION] Recast's and Detour's handles
+//   [SECTION] Walkable surfaces and obstacles as geometry
+//   [SECTION] The service: build, agents, nearest points, reachable
+//   [SECTION] Making the mesh tile and opening it
+//   [SECTION] Agents and their state
+//   [SECTION] The nearest point of the mesh
+//   [SECTION] Paths and walking
+//   [SECTION] Making the service
 #include "engine/internal/navigation/recast_navigation.h"
 
 #include <recastnavigation/DetourAlloc.h>
@@ -32,6 +43,10 @@ namespace engine {
 
 namespace {
 
+//--------------------------------------------------------------------------------------------------
+// [SECTION] The walker, the grid and the limits of one mesh
+//--------------------------------------------------------------------------------------------------
+
 // The walker the mesh is made for, and the grid it is made on.
 constexpr float kCellSize = 0.2f;         // the radius, 0.4, is exactly two cells
 constexpr float kCellHeight = 1.0f / 16;  // exact for ground at multiples of 1/16
@@ -53,6 +68,10 @@ constexpr float kMaxSpan = 2048 * kCellSize;
 constexpr float kMaxRise = RC_SPAN_MAX_HEIGHT * kCellHeight - 8 * kCellHeight;
 constexpr int kMaxCorners = 2 * kMaxPathPolys + 2;  // corners plus every edge crossing
 
+//--------------------------------------------------------------------------------------------------
+// [SECTION] Recast's and Detour's handles
+//--------------------------------------------------------------------------------------------------
+
 struct HeightfieldDeleter {
     void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
 };
@@ -71,6 +90,10 @@ struct NavMeshDeleter {
 struct QueryDeleter {
     void operator()(dtNavMeshQuery* p) const { dtFreeNavMeshQuery(p); }
 };
+
+//--------------------------------------------------------------------------------------------------
+// [SECTION] Walkable surfaces and obstacles as geometry
+//--------------------------------------------------------------------------------------------------
 
 Vec3 worldScale(const GameObject& o) {
     Vec3 s{1, 1, 1};
@@ -193,6 +216,10 @@ float pathLength(Vec3 from, const std::vector<Vec3>& corners) {
     }
     return d;
 }
+
+//--------------------------------------------------------------------------------------------------
+// [SECTION] The service: build, agents, nearest points, reachable
+//--------------------------------------------------------------------------------------------------
 
 class RecastNavigation final : public Navigation {
 public:
@@ -330,6 +357,10 @@ private:
         Vec3 lastPos;   ///< where this service last left the object
         float gap = 0;  ///< from the end of the path to the destination (unreachable part)
     };
+
+    //----------------------------------------------------------------------------------------------
+    // [SECTION] Making the mesh tile and opening it
+    //----------------------------------------------------------------------------------------------
 
     /// Builds the mesh data (one Detour tile) of walkable triangles and obstacles.
     static std::vector<unsigned char> makeTile(const std::vector<float>& ground,
@@ -485,6 +516,10 @@ private:
         query_ = std::move(query);
     }
 
+    //----------------------------------------------------------------------------------------------
+    // [SECTION] Agents and their state
+    //----------------------------------------------------------------------------------------------
+
     void enroll(NavAgent& a) {
         a.serviceId_ = int(agents_.size());
         agents_.push_back({&a, a.object().transform().position(), 0});
@@ -499,6 +534,10 @@ private:
         enroll(a);
         return &agents_.back();
     }
+
+    //----------------------------------------------------------------------------------------------
+    // [SECTION] The nearest point of the mesh
+    //----------------------------------------------------------------------------------------------
 
     /// The last nearest-point search: the point asked about and what the mesh gave for it.
     struct Nearest {
@@ -579,6 +618,10 @@ private:
         n.ref = ref;
         return true;
     }
+
+    //----------------------------------------------------------------------------------------------
+    // [SECTION] Paths and walking
+    //----------------------------------------------------------------------------------------------
 
     /// Plans the walk of `s` from `from` to the mesh point nearest to `target`.
     bool plan(State& s, Vec3 from, Vec3 target) {
@@ -722,6 +765,10 @@ private:
 };
 
 }  // namespace
+
+//--------------------------------------------------------------------------------------------------
+// [SECTION] Making the service
+//--------------------------------------------------------------------------------------------------
 
 std::unique_ptr<Navigation> makeRecastNavigation() {
     return std::make_unique<RecastNavigation>();

@@ -8,6 +8,17 @@
 // after it loaded (copies of templates) are picked up at the next query; a destroyed object is removed before
 // it is deleted. Disabled colliders and colliders of objects inactive in the scene stay in the Bullet world
 // but are skipped by every query.
+//
+// Index of this file:
+//   [SECTION] Collision groups: who pairs with whom
+//   [SECTION] Conversions, world scale and collider shapes
+//   [SECTION] A collider's entry, contacts, and a collider's faults
+//   [SECTION] Where a ray first meets a shape
+//   [SECTION] The service: build, remove, ray casts, the step
+//   [SECTION] Taking in colliders and finding their pairs
+//   [SECTION] Following what moved
+//   [SECTION] Trigger contacts
+//   [SECTION] Making the service
 #include <btBulletCollisionCommon.h>
 
 #include <algorithm>
@@ -28,6 +39,10 @@
 namespace engine {
 
 namespace {
+
+//--------------------------------------------------------------------------------------------------
+// [SECTION] Collision groups: who pairs with whom
+//--------------------------------------------------------------------------------------------------
 
 // Collision filter groups. A contact is reported when one side is a trigger volume and at least
 // one side moves itself: its object carries (or sits under an object that carries) a NavAgent
@@ -55,6 +70,10 @@ int maskOf(int group) {
             return kStatic | kMoving | kTrigger | kMovingTrigger;
     }
 }
+
+//--------------------------------------------------------------------------------------------------
+// [SECTION] Conversions, world scale and collider shapes
+//--------------------------------------------------------------------------------------------------
 
 /// Rays are long segments; nothing in a scene is farther away than this.
 constexpr float kRayLength = 10000.0f;
@@ -121,6 +140,10 @@ std::unique_ptr<btCollisionShape> makeShape(const ShapeKey& k) {
     return box;
 }
 
+//--------------------------------------------------------------------------------------------------
+// [SECTION] A collider's entry, contacts, and a collider's faults
+//--------------------------------------------------------------------------------------------------
+
 /// One collider of the scene and its Bullet counterpart.
 struct Entry {
     Collider* collider = nullptr;
@@ -171,6 +194,10 @@ void checkCollider(const Scene& scene, const Collider& c) {
     for (float v : {c.center().x, c.center().y, c.center().z})
         if (!std::isfinite(v)) fail("center", "the center must be a finite point");
 }
+
+//--------------------------------------------------------------------------------------------------
+// [SECTION] Where a ray first meets a shape
+//--------------------------------------------------------------------------------------------------
 
 /// Where the segment from `from` to `to` first meets a box, sphere or capsule collision object
 /// from outside, as a share `f` of the segment. A segment that starts inside meets nothing.
@@ -245,6 +272,10 @@ bool rayMeets(const btCollisionObject& co, const btVector3& from, const btVector
     if (any) f = best;
     return any;
 }
+
+//--------------------------------------------------------------------------------------------------
+// [SECTION] The service: build, remove, ray casts, the step
+//--------------------------------------------------------------------------------------------------
 
 class BulletPhysics final : public Physics {
 public:
@@ -382,6 +413,10 @@ public:
     }
 
 private:
+    //----------------------------------------------------------------------------------------------
+    // [SECTION] Taking in colliders and finding their pairs
+    //----------------------------------------------------------------------------------------------
+
     /// Adds the colliders and bodies of objects not seen yet (all of them at load). Objects are
     /// numbered in the order they were made, so the new ones are those numbered from the first
     /// number not seen yet, at the end of the list.
@@ -501,6 +536,10 @@ private:
         }
     }
 
+    //----------------------------------------------------------------------------------------------
+    // [SECTION] Following what moved
+    //----------------------------------------------------------------------------------------------
+
     /// Brings the Bullet objects of moved colliders to their current poses and sizes (trigger
     /// volumes too, or only the solid colliders that rays can hit; moved triggers then wait for
     /// the next call that wants them). Only the objects that changed get their bounding boxes
@@ -590,6 +629,10 @@ private:
         position = pose.position + pose.rotation.rotate(scaled);
         rotation = pose.rotation * t.localRotation();
     }
+
+    //----------------------------------------------------------------------------------------------
+    // [SECTION] Trigger contacts
+    //----------------------------------------------------------------------------------------------
 
     /// Whether `inner` surely overlaps the box `outer`: its centre, which is a point of it (every
     /// shape here, box, sphere or capsule, is centred on its pose), lies inside the box with room
@@ -700,6 +743,10 @@ private:
 };
 
 }  // namespace
+
+//--------------------------------------------------------------------------------------------------
+// [SECTION] Making the service
+//--------------------------------------------------------------------------------------------------
 
 std::unique_ptr<Physics> makeBulletPhysics() {
     return std::make_unique<BulletPhysics>();
