@@ -16,6 +16,12 @@ game=${1:-build/release/app/seven-pieces}
 py=/usr/bin/python3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The window's runs share one screen in memory (tests/desktop/screen.sh) unless DISPLAY names one.
+if [ -z "${DISPLAY:-}" ]; then
+  SCREEN_ALSO='rm -rf "$work"'
+  . tests/desktop/screen.sh
+  open_screen || { echo "$0: no DISPLAY, and no screen in memory (Xvfb) could be opened" >&2; exit 2; }
+fi
 start=$(date +%s)
 
 $py tools/make_map.py scenes/scene1.json pictures
@@ -44,7 +50,7 @@ ln -s "$PWD/videos" "$work/game/videos"
 
 run() {
   export SDL_AUDIODRIVER=dummy
-  if [ -n "${DISPLAY:-}" ]; then "$game" "$@"; else xvfb-run -a -s "-screen 0 1280x720x24" "$game" "$@"; fi
+  "$game" "$@"
 }
 $py - <<'PY' > "$work/rows"
 import sys

@@ -15,9 +15,15 @@ start=$(date +%s)
 tools/make_pictures.sh "$game"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The window's runs share one screen in memory (tests/desktop/screen.sh) unless DISPLAY names one.
+if [ -z "${DISPLAY:-}" ]; then
+  SCREEN_ALSO='rm -rf "$work"'
+  . tests/desktop/screen.sh
+  open_screen || { echo "$0: no DISPLAY, and no screen in memory (Xvfb) could be opened" >&2; exit 2; }
+fi
 run() {
   export SDL_AUDIODRIVER=dummy  # no sound is recorded
-  if [ -n "${DISPLAY:-}" ]; then "$game" "$@"; else xvfb-run -a -s "-screen 0 1280x720x24" "$game" "$@"; fi
+  "$game" "$@"
 }
 
 # name, size, seconds of the run left out at its start (the logo scene)

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Writes the pictures of docs/screenshots from the game in a window (under Xvfb when there is no
+# Writes the pictures of docs/screenshots from the game in a window (on a screen in memory when there is no
 # display): tools/screenshots.sh [GAME]   (default build/release/app/seven-pieces)
 # Each picture is a scenario played to its end in the window, so the same game gives the same
 # pictures; make the pictures and clips first (tools/make_videos.sh), since the logo, the map and
@@ -10,8 +10,14 @@ game=${1:-build/release/app/seven-pieces}
 out=docs/screenshots
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The window's runs share one screen in memory (tests/desktop/screen.sh) unless DISPLAY names one.
+if [ -z "${DISPLAY:-}" ]; then
+  SCREEN_ALSO='rm -rf "$work"'
+  . tests/desktop/screen.sh
+  open_screen || { echo "$0: no DISPLAY, and no screen in memory (Xvfb) could be opened" >&2; exit 2; }
+fi
 run() {
-  if [ -n "${DISPLAY:-}" ]; then "$game" "$@"; else xvfb-run -a -s "-screen 0 1280x720x24" "$game" "$@"; fi
+  "$game" "$@"
 }
 cat > "$work/menu.scn" <<'SCN'
 wait-until scene == 1 timeout 10
