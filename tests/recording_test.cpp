@@ -256,7 +256,9 @@ TEST(Recording, OneOfAnotherBuildReadsAndSaysWhichBuildsDiffer) {
         auto read = readRecording(writeRecording(sample()), c.version, c.commit);
         ASSERT_TRUE(std::holds_alternative<Recording>(read)) << std::get<RecordingError>(read).message;
         const Recording& r = std::get<Recording>(read);
-        if (c.said.empty()) EXPECT_EQ(r.otherBuild, "");
+        if (c.said.empty()) {
+            EXPECT_EQ(r.otherBuild, "");
+        }
         for (const std::string& words : c.said)
             EXPECT_NE(r.otherBuild.find(words), std::string::npos) << r.otherBuild;
         EXPECT_EQ(r.inputs.size(), sample().inputs.size());

@@ -241,7 +241,9 @@ TEST_F(Reveal, TheWalkthroughNamesEachDoorAsItsSignDoes) {
             ++named;
             auto it = signs.find((*m)[1]);
             ASSERT_NE(it, signs.end()) << words << ": no door's sign says " << (*m)[1];
-            if ((*m)[3].matched) EXPECT_EQ(it->second, (*m)[3].str()) << words;
+            if ((*m)[3].matched) {
+                EXPECT_EQ(it->second, (*m)[3].str()) << words;
+            }
         }
     }
     EXPECT_GT(named, 0) << "the walkthrough names no door";
