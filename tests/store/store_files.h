@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/store.h"
+
 namespace store_files {
 
 namespace fs = std::filesystem;
@@ -175,5 +177,22 @@ private:
     pid_t pid_ = -1;
     bool ok_ = false;
 };
+
+/// The eight story keys a save point writes.
+inline const char* const kStoryKeys[] = {"dv_lbig", "dv_dudi", "dv_vadi", "dv_pman",
+                                         "dv_lham", "dv_nazm", "dv_sim",  "dv_doc"};
+
+/// A save point: the eight story keys in one group, each to `value`.
+inline void saveStory(engine::Store& s, int value) {
+    engine::StoreGroup g(s);
+    for (const char* k : kStoryKeys) s.set(k, value);
+}
+
+/// The eight story keys, each at `value`, as a store's rows read back.
+inline std::map<std::string, long long> story(int value) {
+    std::map<std::string, long long> v;
+    for (const char* k : kStoryKeys) v[k] = value;
+    return v;
+}
 
 }  // namespace store_files

@@ -28,27 +28,16 @@ namespace {
 namespace fs = std::filesystem;
 using engine::Log;
 using store_files::asideFiles;
+using store_files::kStoryKeys;
 using store_files::LockHolder;
 using store_files::onDisk;
 using store_files::readBytes;
 using store_files::runSql;
 using store_files::SavedEnv;
+using store_files::saveStory;
+using store_files::story;
 using store_files::TempDir;
 using Values = std::map<std::string, long long>;
-
-const char* const kStoryKeys[] = {"dv_lbig", "dv_dudi", "dv_vadi", "dv_pman",
-                                  "dv_lham", "dv_nazm", "dv_sim",  "dv_doc"};
-
-void saveStory(engine::Store& s, int value) {
-    engine::StoreGroup g(s);
-    for (const char* k : kStoryKeys) s.set(k, value);
-}
-
-Values story(int value) {
-    Values v;
-    for (const char* k : kStoryKeys) v[k] = value;
-    return v;
-}
 
 /// Every file set aside as damaged anywhere under `dir`.
 std::vector<std::string> asideAnywhere(const std::string& dir) {

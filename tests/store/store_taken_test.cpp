@@ -21,28 +21,16 @@ namespace {
 namespace fs = std::filesystem;
 using engine::Log;
 using store_files::asideFiles;
+using store_files::kStoryKeys;
 using store_files::LockHolder;
 using store_files::NoRoomOnDisk;
 using store_files::onDisk;
 using store_files::readBytes;
 using store_files::runSql;
+using store_files::saveStory;
+using store_files::story;
 using store_files::TempDir;
 using Values = std::map<std::string, long long>;
-
-const char* const kStoryKeys[] = {"dv_lbig", "dv_dudi", "dv_vadi", "dv_pman",
-                                  "dv_lham", "dv_nazm", "dv_sim",  "dv_doc"};
-
-/// A save point: the eight story keys in one group, each to `value`.
-void saveStory(engine::Store& s, int value) {
-    engine::StoreGroup g(s);
-    for (const char* k : kStoryKeys) s.set(k, value);
-}
-
-Values story(int value) {
-    Values v;
-    for (const char* k : kStoryKeys) v[k] = value;
-    return v;
-}
 
 bool says(const std::string& line, const char* words) {
     return line.find(words) != std::string::npos;
