@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace engine::desktop {
 
@@ -11,6 +12,13 @@ namespace engine::desktop {
 /// OpenGL 3.3 and OpenGL ES 3.0 (WebGL 2), and only this first line differs between the two.
 inline std::string glslSource(const char* body) {
     return std::string("#version 330 core\n") + body;
+}
+/// The same with switches defined after the version line (a shader's "variants:" line names
+/// the ones it has), as the browser's build defines them after its own.
+inline std::string glslSource(const char* body, const std::vector<const char*>& defines) {
+    std::string s = "#version 330 core\n";
+    for (const char* d : defines) s += std::string("#define ") + d + " 1\n";
+    return s + body;
 }
 
 /// The vertex array of pictures drawn on faces in the world (shaders/screen.vert): three floats of
