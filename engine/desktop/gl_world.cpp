@@ -255,24 +255,35 @@ GlWorld::~GlWorld() {
     if (depthRb_) glDeleteRenderbuffers(1, &depthRb_);
 }
 
+bool GlWorld::makeProgram(unsigned variant, bool depth, std::string& error) {
+    std::vector<const char*> vertex, fragment;
+    if (variant & kSkinned) vertex.push_back("SKINNED");
+    if (variant & kTextured) fragment.push_back("TEXTURED");
+    if (variant & kShadowed) fragment.push_back("SHADOWED");
+    if (variant & kLamps) fragment.push_back("LAMPS");
+    Program& p = depth ? depth_[variant & kSkinned] : lit_[variant];
+    p.id = buildProgram(
+        glslSource(shaders::world_vert, vertex).c_str(),
+        depth ? glslSource(shaders::depth_frag).c_str() : glslSource(shaders::world_frag, fragment).c_str(),
+        depth ? "shadow shader" : "world shader", error);
+    if (p.id) p.locate();
+    return p.id != 0;
+}
+
+GlWorld::Program& GlWorld::program(unsigned variant, bool depth) {
+    Program& p = depth ? depth_[variant & kSkinned] : lit_[variant];
+    if (p.id || p.failed) return p.id ? p : depth ? depth_[0] : lit_[kShadowed];
+    std::string error;
+    if (makeProgram(variant, depth, error)) return p;
+    p.failed = true;  // said once; drawn with the program made at start instead
+    problems_.push_back(error);
+    return depth ? depth_[0] : lit_[kShadowed];
+}
+
 bool GlWorld::init(std::string& error) {
-    // Every variant of the world's programs, made now so that a fault in any shows at once.
-    for (unsigned v = 0; v < kVariants; ++v) {
-        std::vector<const char*> vertex, fragment;
-        if (v & kSkinned) vertex.push_back("SKINNED");
-        if (v & kTextured) fragment.push_back("TEXTURED");
-        if (v & kShadowed) fragment.push_back("SHADOWED");
-        if (v & kLamps) fragment.push_back("LAMPS");
-        lit_[v].id = buildProgram(glslSource(shaders::world_vert, vertex).c_str(),
-                                  glslSource(shaders::world_frag, fragment).c_str(), "world shader", error);
-        if (!lit_[v].id) return false;
-        lit_[v].locate();
-        if (v >= 2) continue;
-        depth_[v].id = buildProgram(glslSource(shaders::world_vert, vertex).c_str(),
-                                    glslSource(shaders::depth_frag).c_str(), "shadow shader", error);
-        if (!depth_[v].id) return false;
-        depth_[v].locate();
-    }
+    // The programs of shapes in the sun, and of their shadows, now; the other variants as the
+    // warm-up or a frame first needs them (compiling them all here would hold up the first frame).
+    if (!makeProgram(kShadowed, false, error) || !makeProgram(0, true, error)) return false;
     skyProgram_ = buildProgram(glslSource(shaders::sky_vert).c_str(), glslSource(shaders::sky_frag).c_str(),
                                "sky shader", error);
     if (!skyProgram_) return false;
@@ -641,7 +652,7 @@ void GlWorld::shadowPass(const Mat4& sunViewProjection) {
     const Program* current = nullptr;
     for (const Item& it : items_) {
         if (!it.castsShadow) continue;
-        const Program& p = depth_[it.variant & kSkinned];
+        const Program& p = program(it.variant, true);
         if (&p != current) {
             current = &p;
             glUseProgram(p.id);
@@ -707,7 +718,7 @@ void GlWorld::render(const SceneView& view, const Mat4& sunViewProjection) {
     Program* current = nullptr;
     for (const Item& it : items_) {
         if (!it.seen) continue;
-        Program& p = lit_[it.variant];
+        Program& p = program(it.variant, false);
         if (&p != current) useLit(p, view, shadowMatrix, shadows), current = &p;
         glUniformMatrix4fv(p.model, 1, GL_FALSE, it.model.m);
         glUniformMatrix3fv(p.normal, 1, GL_FALSE, it.normal.m);

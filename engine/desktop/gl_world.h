@@ -79,7 +79,8 @@ private:
         int color = -1, texture = -1, camera = -1, sunDirection = -1, sunColor = -1, skyLight = -1,
             groundLight = -1, shadowMap = -1, shadowTexel = -1, pointCount = -1, pointPosition = -1,
             pointColor = -1, haze = -1, hazeEnd = -1;
-        long frame = -1;  ///< the frame whose view its uniforms hold
+        long frame = -1;      ///< the frame whose view its uniforms hold
+        bool failed = false;  ///< could not be made (said in takeProblems)
         void locate();
     };
     /// One thing to draw: a unit mesh or a glTF primitive, placed and posed.
@@ -103,6 +104,9 @@ private:
     const GpuModel* modelFor(const std::string& file);
     /// This frame's things, each with its program; without a sun's view nothing is shadowed.
     void collect(const SceneView& view, const Mat4* sunViewProjection);
+    bool makeProgram(unsigned variant, bool depth, std::string& error);
+    /// The lit (or shadow map's) program of a variant, made at its first use.
+    Program& program(unsigned variant, bool depth);
     void render(const SceneView& view, const Mat4& sunViewProjection);
     void drawSky(const SceneView& view);
     Mat4 sunViewProjection(const SceneView& view) const;
