@@ -330,9 +330,16 @@ bool GlWorld::init(std::string& error) {
     bindGltfAttributes();
     warmTriangle_.radius = 1;
     glBindVertexArray(0);
-    const unsigned char white[16] = {255, 255, 255, 255, 255, 255, 255, 255,
-                                     255, 255, 255, 255, 255, 255, 255, 255};
-    warmTexture_ = gltfTexture(2, 2, white);
+    // Its two levels given, not generated: generating them would make the software renderer
+    // compile a program of its own here, holding up the first frame.
+    const std::vector<unsigned char> white(16, 255);
+    glGenTextures(1, &warmTexture_);
+    glBindTexture(GL_TEXTURE_2D, warmTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
+    glTexImage2D(GL_TEXTURE_2D, 1, GL_SRGB8_ALPHA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glBindTexture(GL_TEXTURE_2D, 0);
 
     // The sun's shadow map: depth only, compared as it is sampled.
     glGenTextures(1, &shadowMap_);
