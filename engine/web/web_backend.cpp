@@ -209,7 +209,7 @@ void WebBackend::pumpEvents() {
             SDL_GetWindowSize(window_, &ww, &wh);
             box = Letterbox::fit(float(ww), float(wh));
         }
-        if (step_) continue;  // a replay's inputs are the recording's only
+        if (step_ || driven_) continue;  // a replay's inputs are the recording's only
         if (auto p = router_.route(e, box, ww, wh)) engine_->input().push(*p);
     }
 }
@@ -229,11 +229,12 @@ void WebBackend::frame() {
         do {
             if (!step_()) {
                 step_ = nullptr;
+                driven_ = true;
                 if (auto done = std::exchange(done_, nullptr)) done();
                 break;
             }
         } while (std::chrono::steady_clock::now() < until);
-    } else {
+    } else if (!driven_) {
         int speed = fastForwardHeld_ ? desktop::kFastForward : 1;
         int due = pacer_.advance(std::chrono::duration<double>(now - last_).count(), speed);
         for (int i = 0; i < due && !engine_->platform().quitRequested(); ++i) engine_->runFrame();

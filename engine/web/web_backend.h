@@ -84,7 +84,8 @@ public:
     /// One animation frame: the page's events, the steps due, the picture.
     void frame();
     /// Instead of real time, `step` runs the steps: as many as fit in a frame's time (at least
-    /// one), each one fixed step, until it says false; then `done` is called once. A replay's way.
+    /// one), each one fixed step, until it says false; then `done` is called once and the page
+    /// shows where it ended, running no more steps. A replay's way.
     void driveSteps(std::function<bool()> step, std::function<void()> done);
 
     /// The page was hidden (true) or shown again (false).
@@ -122,6 +123,7 @@ private:
     bool hidden_ = false, soundStarted_ = false, fastForwardHeld_ = false;
     std::function<bool()> step_;
     std::function<void()> done_;
+    bool driven_ = false;  ///< the steps were driven and have ended: nothing runs any more
     WebStats stats_;
     float cssW_ = 0, cssH_ = 0;  ///< the canvas's size on the page
     std::vector<std::string> shownCaptions_;

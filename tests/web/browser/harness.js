@@ -130,14 +130,16 @@ async function open(site, query = "") {
 }
 
 /// Runs `body(game)` on a page; prints "PASS name" or the failure with the page's messages.
-async function run(name, body, query) {
-  const site = process.argv[2];
+/// `prepare(site)`, when given, runs first and returns the folder to serve instead of the site.
+async function run(name, body, query, prepare) {
+  let site = process.argv[2];
   if (!site) {
     console.error(`usage: node ${path.basename(process.argv[1])} SITE_DIR`);
     process.exit(2);
   }
   let game;
   try {
+    if (prepare) site = await prepare(site);
     game = await open(site, query);
     await body(game);
     console.log(`PASS ${name}`);

@@ -1,0 +1,73 @@
+// Real touches on a phone, as a player plays: one tap is one press (a button that steps a setting
+// steps it once), a second finger does nothing, then New game, skip, out of the house through its
+// door, a tap on lbig, and the first conversation's first caption on the screen.
+"use strict";
+const fs = require("fs");
+const path = require("path");
+const { run } = require("./harness");
+
+const lines = JSON.parse(fs.readFileSync(path.join(__dirname, "../../../tools/lines.json"), "utf8"));
+// The first meeting opens with the player's own line (auT 2), then lbig's (auLb 1).
+const firstCaption = `You: ${lines.voice.auT.lines["2"]}`;
+const secondCaption = `Lbig: ${lines.voice.auLb.lines["1"]}`;
+
+const pause = (ms) => new Promise((r) => setTimeout(r, ms));
+
+run("touch taps from the menu to the first conversation", async (g) => {
+  const { page } = g;
+  await g.untilValue("scene", 1);
+
+  // One tap steps the caption size once: medium (the default) to large. A tap taken twice (the
+  // finger and a mouse copy of it) would step on to small.
+  await g.tap("main.BTNcaptionSize");
+  await g.untilValue("store.setting_caption_size", 2, 10);
+  await pause(1500);
+  const size = await g.value("store.setting_caption_size");
+  if (size !== "2") throw new Error(`one tap stepped the caption size to ${size}, not 2 (large)`);
+
+  // A second finger while one is down does nothing: the first rests on an empty spot of the
+  // menu, the second lands on the same button, and the setting stays.
+  const button = await g.where("main.BTNcaptionSize");
+  const cdp = await page.createCDPSession();
+  const empty = { x: 60, y: 60, id: 1 };
+  const second = { x: button.x, y: button.y, id: 2 };
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [empty] });
+  await pause(200);
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [empty, second] });
+  await pause(200);
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [empty] });
+  await pause(200);
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  await pause(1500);
+  const after = await g.value("store.setting_caption_size");
+  if (after !== "2") throw new Error(`a second finger pressed the caption size button: it reads ${after}`);
+  // Back to medium and small again: each tap one step (large -> small -> medium).
+  await g.tap("main.BTNcaptionSize");
+  await g.untilValue("store.setting_caption_size", 0, 10);
+  await g.tap("main.BTNcaptionSize");
+  await g.untilValue("store.setting_caption_size", 1, 10);
+
+  // New game, and the opening story skipped: the character is free to walk.
+  await g.tap("main.BTNallarmNewGame");
+  await g.tap("main.BtnSkipstv");
+  await g.untilValue("player.dontMove", "false", 60);
+
+  // A tap on the house's door walks the character to it; its button then takes it outside.
+  await g.tap("colD2Door");
+  await g.tap("player.BTN_Dor", 90);
+  // In the street, once the door has let the character go, lbig is in view: a tap on lbig walks
+  // there and opens the first meeting.
+  await g.until("the street", async () => (await g.value("player.dontMove")) === "false" && (await g.where("Lbig")), 60);
+  await pause(1000);
+  await g.tap("Lbig", 60);
+  await g.untilValue("lbig.talk", 1, 90);
+  const seen = await g.until("the first meeting's first caption", async () => {
+    const c = await g.captions();
+    return c.length ? c : null;
+  }, 60, 50);
+  if (seen[0] !== firstCaption) throw new Error(`the first caption is ${JSON.stringify(seen[0])}, not ${JSON.stringify(firstCaption)}`);
+  await g.until("lbig's first line", async () => (await g.captions())[0] === secondCaption, 60, 100);
+
+  const errors = g.errors();
+  if (errors.length) throw new Error("the console had errors:\n" + errors.map((m) => `  ${m.text}`).join("\n"));
+});
