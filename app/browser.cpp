@@ -77,16 +77,18 @@ EMSCRIPTEN_KEEPALIVE const char* sp_value(const char* path) {
     return page->answer.c_str();
 }
 
-/// Where a finger taps `what` (an object's name or "SCRIPT.HANDLER"), as "X Y" in CSS pixels of
-/// the canvas; empty when it is not shown.
+/// Where a finger taps `what` (an object's name or path, or "SCRIPT.HANDLER"), as "X Y" in CSS
+/// pixels of the canvas ("X Y off" for a thing of the world out of the picture); empty when it is
+/// not shown.
 EMSCRIPTEN_KEEPALIVE const char* sp_where(const char* what) {
     if (!page || !page->engine) return "";
     page->answer.clear();
-    if (auto p = engine::web::probeWhere(*page->engine, what)) {
+    if (auto p = engine::web::probeWhere(*page->engine, page->hooks, what)) {
         float x = 0, y = 0, scale = 1;
         page->backend->gameArea(x, y, scale);
         char buf[64];
-        std::snprintf(buf, sizeof buf, "%.1f %.1f", x + p->x * scale, y + p->y * scale);
+        std::snprintf(buf, sizeof buf, "%.1f %.1f%s", x + p->x * scale, y + p->y * scale,
+                      p->onScreen ? "" : " off");
         page->answer = buf;
     }
     return page->answer.c_str();
@@ -150,6 +152,7 @@ int main(int argc, char** argv) {
     options.game = game::windowHooks();
     engine::EngineConfig config = app::engineConfig(run);
     options.soundDir = "/game/sounds";
+    options.replaying = run.replayed.has_value();
     page->backend = std::make_unique<engine::web::WebBackend>(options);
     std::string error;
     if (!page->backend->open(error)) {

@@ -147,6 +147,13 @@ void WebBackend::sceneUnloading(Scene&) {
 }
 
 void WebBackend::sceneLoaded(Scene& scene) {
+    // The page draws no clip's pictures yet: what only shows a clip is not offered. (A replay
+    // keeps the scene as the recorded run had it.)
+    if (!options_.replaying)
+        for (const auto& o : scene.objects())
+            if (auto* b = o->get<Button>())
+                for (const std::string& h : options_.game.clipOnlyHandlers)
+                    if (b->handler == h) o->setActive(false);
     // The glTF files the scene names are read when a frame first draws them (no workers here).
     if (!world_) return;
     std::vector<std::string> files;

@@ -47,6 +47,8 @@ struct WebOptions {
     int stepsPerSecond = 60;
     std::string soundDir;  ///< folder of the clips' sound files
     WindowHooks game;      ///< what Escape taps, what pauses, where play begins, the keys, ...
+    /// A recording drives the page (driveSteps): every scene stays as the recorded run had it.
+    bool replaying = false;
     /// When the page started the program, for the start-up figures.
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 };

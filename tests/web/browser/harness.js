@@ -77,11 +77,12 @@ async function open(site, query = "") {
     /// A scenario path's value as the game shows it ("scene", "frame", "store.KEY", ...).
     value: (p) => page.evaluate((p) => (window.Module && Module.calledRun ? Module.ccall("sp_value", "string", ["string"], [p]) : ""), p),
     /// Where a finger taps an object or a "SCRIPT.HANDLER" control, in CSS pixels; null: not shown.
-    async where(what) {
+    async where(what, evenOff = false) {
       const at = await page.evaluate((w) => (Module.calledRun ? Module.ccall("sp_where", "string", ["string"], [w]) : ""), what);
       if (!at) return null;
-      const [x, y] = at.split(" ").map(Number);
-      return { x, y };
+      const [x, y, off] = at.split(" ");
+      if (off && !evenOff) return null;
+      return { x: Number(x), y: Number(y), off: !!off };
     },
     stats: () => page.evaluate(() => (Module.calledRun ? JSON.parse(Module.ccall("sp_stats", "string", [], [])) : null)),
     /// Waits until `test` (an async function) gives a truthy value; fails naming `what`.

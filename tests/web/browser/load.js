@@ -1,5 +1,6 @@
 // The page loads on a phone without a console error: its loading screen at once, then the logo
-// scene (its title and one of its pictures drawn), then the main menu with its buttons drawn.
+// scene (its title and one of its pictures drawn), then the main menu with its buttons drawn
+// (without How to play: the page cannot show its clip yet).
 // Prints how long the first frame and the menu took from the page's start.
 "use strict";
 const { run } = require("./harness");
@@ -25,17 +26,23 @@ run("page loads and shows the logo, then the menu", async (g) => {
   }, 60, 10);
   const seen = await g.colourAt(pic.at.x, pic.at.y);
   if (near(seen, [19, 19, 29], 12)) throw new Error(`the logo's ${pic.n} is not drawn: ${seen} at its middle`);
-  const firstFrame = (await g.stats()).firstFrameMs;
+  const firstFrame = await page.evaluate(() => Module.firstFrameAt);
 
   await g.untilValue("scene", 1);
-  const newGame = await g.until("the menu's New game button", () => g.where("main.BTNallarmNewGame"));
-  const menuMs = Date.now() - g.started;
+  const newGame = await g.until("the menu's New game button", () => g.where("main.BTNallarmNewGame"), 60, 20);
+  const menuMs = await page.evaluate(() => performance.now());
   // Beside its word the button is the game's slate: the menu is drawn, not only there.
   const edge = await g.colourAt(newGame.x - 40, newGame.y);
   if (!near(edge, BUTTON, 24)) throw new Error(`New game is not drawn: ${edge} beside its word`);
   if (title.y >= newGame.y) throw new Error("the logo's title is not above the menu's place");
+  // The page shows no clip's pictures yet: How to play, which only opens one, is not offered.
+  if (await g.where("btnOpenTutorial")) throw new Error("the menu offers How to play, whose clip the page cannot show");
 
   const errors = g.errors();
   if (errors.length) throw new Error("the console had errors:\n" + errors.map((m) => `  ${m.text}`).join("\n"));
-  console.log(`first frame ${firstFrame.toFixed(0)} ms after the game started; menu ${menuMs} ms after the page was asked for`);
+  // After the page's start (its navigation), as the page's own clock counts.
+  const bytes = await page.evaluate(() =>
+    performance.getEntriesByType("resource").concat(performance.getEntriesByType("navigation"))
+      .reduce((n, e) => n + (e.transferSize || 0), 0));
+  console.log(`start-up: first frame ${firstFrame.toFixed(0)} ms, menu ${menuMs.toFixed(0)} ms after the page's start; ${(bytes / 1e6).toFixed(2)} MB loaded`);
 });
