@@ -19,6 +19,7 @@
 #include "engine/internal/error.h"
 #include "engine/internal/stores.h"
 #include "engine/replay/replay.h"
+#include "engine/scenario/scenario.h"
 #include "engine/web/probe.h"
 #include "engine/web/web_backend.h"
 #include "flow/game.h"
@@ -113,6 +114,20 @@ EMSCRIPTEN_KEEPALIVE const char* sp_stats() {
                   "{\"framesDrawn\":%ld,\"firstFrameMs\":%.1f,\"firstPlaySceneMs\":%.1f,\"renderer\":",
                   s.framesDrawn, s.firstFrameMs, s.firstPlaySceneMs);
     page->answer = std::string(buf) + json(s.renderer) + "}";
+    return page->answer.c_str();
+}
+
+/// A walk order as the scenario line `walk-to OBJECT` gives it (without waiting for the walk), for
+/// a developer's look at the game where a finger's way there is not worth finding; "" when taken,
+/// else why not.
+EMSCRIPTEN_KEEPALIVE const char* sp_order_walk(const char* object) {
+    if (!page || !page->engine) return "(no game)";
+    page->answer.clear();
+    try {
+        engine::repeatLine(*page->engine, page->hooks, std::string("walk-to ") + object);
+    } catch (const std::exception& e) {
+        page->answer = e.what();
+    }
     return page->answer.c_str();
 }
 

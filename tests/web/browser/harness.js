@@ -46,8 +46,9 @@ async function serve(dir) {
   throw new Error("the static server did not answer at " + url);
 }
 
-/// The browser, one phone page on `query` of the site, and what the page said.
-async function open(site, query = "") {
+/// The browser, one phone page on `query` of the site, and what the page said. `init`, when
+/// given, runs in the page before any of its own scripts.
+async function open(site, query = "", init) {
   const server = await serve(site);
   const browser = await puppeteer.launch({
     executablePath: CHROMIUM,
@@ -61,6 +62,7 @@ async function open(site, query = "") {
   page.on("console", (m) => messages.push({ type: m.type(), text: m.text() }));
   page.on("pageerror", (e) => messages.push({ type: "pageerror", text: String(e) }));
   page.on("requestfailed", (r) => messages.push({ type: "requestfailed", text: r.url() }));
+  if (init) await page.evaluateOnNewDocument(init);
   const started = Date.now();
   // One canvas pixel to a CSS pixel: the software renderer draws a ninth of a phone's pixels.
   await page.goto(server.url + "index.html" + (query ? "?" + query : "?scale=1").replace("??", "?"));
@@ -131,8 +133,9 @@ async function open(site, query = "") {
 }
 
 /// Runs `body(game)` on a page; prints "PASS name" or the failure with the page's messages.
-/// `prepare(site)`, when given, runs first and returns the folder to serve instead of the site.
-async function run(name, body, query, prepare) {
+/// Options: `query` of the page's address; `prepare(site)`, run first, returns the folder to serve
+/// instead of the site; `init`, run in the page before its own scripts.
+async function run(name, body, { query, prepare, init } = {}) {
   let site = process.argv[2];
   if (!site) {
     console.error(`usage: node ${path.basename(process.argv[1])} SITE_DIR`);
@@ -141,7 +144,7 @@ async function run(name, body, query, prepare) {
   let game;
   try {
     if (prepare) site = await prepare(site);
-    game = await open(site, query);
+    game = await open(site, query, init);
     await body(game);
     console.log(`PASS ${name}`);
     await game.close();

@@ -1,7 +1,8 @@
 // Plays a scenario's lines in the page as a phone player would, with real touches: `press` and
 // `tap` are taps where the game shows the control or the thing, `walk-to` taps the floor where the
 // goal is seen (toward it, at the picture's edge, while it is out of view) until the walk ends
-// there; waits and expectations are read from the game. A picture of the page after every touch
+// there (where eight taps do not get round the buildings, the rest of the walk is ordered, and the
+// log says so); waits and expectations are read from the game. A picture of the page after every touch
 // goes into SHOT_DIR. For looking at the game on a phone, not a test: it says what it did.
 // Usage: node play_by_touch.js SITE_DIR SCENARIO LAST_LINE SHOT_DIR [--fast]
 "use strict";
@@ -31,6 +32,7 @@ function holds(seen, op, want) {
   const g = await open(site);
   const fast = fastArg === "--fast";
   const setFast = (on) => g.page.evaluate((on) => Module.ccall("sp_fast_forward", null, ["number"], [on ? 1 : 0]), on);
+  await g.until("the game running", () => g.stats(), 120);
   const lines = fs.readFileSync(scenario, "utf8").split("\n");
   let shot = 0;
   const picture = async (what) => {
@@ -82,22 +84,30 @@ function holds(seen, op, want) {
         said = `tapped at ${at.x.toFixed(0)},${at.y.toFixed(0)}`;
       }
     } else if (t[0] === "walk-to") {
-      let taps = 0, arrived = false;
-      for (; taps < 10 && !arrived; taps++) {
+      // Arrived: the walk has ended within a step of the goal (a zone's middle, a stand point).
+      const there = async () => (await g.value("walking")) === "false" && Number(await g.value(`distance character ${t[1]}`)) < 1.6;
+      let taps = 0;
+      for (; taps < 8 && !(await there()); taps++) {
         let at = await g.where(t[1], true);
         const area = await gameArea();
-        // Behind the camera: toward the camera, at the bottom of the picture, until it turns.
-        if (!at) at = { x: area.x + area.w / 2, y: area.y + area.h, off: true };
-        // Out of the picture: toward it, a finger's width inside the edge.
-        const x = Math.min(Math.max(at.x, area.x + 30), area.x + area.w - 30);
-        const y = Math.min(Math.max(at.y, area.y + 60), area.y + area.h - 30);
+        // Behind the camera: toward the camera, low in the picture, until the view turns.
+        if (!at) at = { x: area.x + area.w / 2, y: area.y + area.h * 0.85, off: true };
+        // Out of the picture: toward it, inside the edge and clear of the controls along it.
+        const x = Math.min(Math.max(at.x, area.x + area.w * 0.15), area.x + area.w * 0.78);
+        const y = Math.min(Math.max(at.y, area.y + area.h * 0.2), area.y + area.h * 0.85);
         await g.page.touchscreen.tap(x, y);
         await pause(300);
         await waitGame(timeout, async () => (await g.value("walking")) === "false");
-        arrived = !at.off;
+      }
+      if (await there()) said = `walked in ${taps} taps`;
+      else {
+        // Round buildings a finger needs a map: the rest of the way is ordered, and said so.
+        const left = await g.value(`distance character ${t[1]}`);
+        const why = await g.page.evaluate((o) => Module.ccall("sp_order_walk", "string", ["string"], [o]), t[1]);
+        await waitGame(timeout, async () => (await g.value("walking")) === "false");
+        said = `NOT BY TOUCH: ${left} away after ${taps} taps; the rest ordered${why ? " (" + why + ")" : ""}`;
       }
       await picture(`${n}-walk-${t[1]}`);
-      said = arrived ? `walked in ${taps} taps` : said === "ok" ? `not there after ${taps} taps` : said;
     } else {
       said = "skipped (not a touch)";
     }

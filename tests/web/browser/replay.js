@@ -46,4 +46,4 @@ run("a native recording replays in the page", async (g) => {
   const errors = g.errors();
   if (errors.length) throw new Error("the console had errors:\n" + errors.map((m) => `  ${m.text}`).join("\n"));
   console.log(`replayed ${recorded.frame} frames to hash ${recorded.hash} in ${wall.toFixed(1)} s of wall time`);
-}, "replay=run.rec&scale=1", prepare);
+}, { query: "replay=run.rec&scale=1", prepare });

@@ -1,5 +1,6 @@
-// Real touches on a phone, as a player plays: one tap is one press (a button that steps a setting
-// steps it once), a second finger does nothing, then New game, skip, out of the house through its
+// Real touches on a phone, as a player plays: nothing sounds before the first touch, which asks
+// for the full screen once and starts the sound; one tap is one press (a button that steps a
+// setting steps it once), a second finger does nothing, then New game, skip, out of the house through its
 // door, a tap on lbig, and the first conversation's first caption on the screen.
 "use strict";
 const fs = require("fs");
@@ -13,14 +14,29 @@ const secondCaption = `Lbig: ${lines.voice.auLb.lines["1"]}`;
 
 const pause = (ms) => new Promise((r) => setTimeout(r, ms));
 
+// Before the page's own scripts: every request for the full screen is counted (a headless
+// browser may refuse it; asking is what the page can do).
+function countFullScreen() {
+  window.fullScreenAsked = 0;
+  Element.prototype.requestFullscreen = function () {
+    window.fullScreenAsked++;
+    return Promise.reject(new Error("not in a test"));
+  };
+}
+
 run("touch taps from the menu to the first conversation", async (g) => {
   const { page } = g;
   await g.untilValue("scene", 1);
+  // Nothing sounds before the player has touched the page (a browser would refuse it).
+  const before = await page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : "none"));
+  if (before !== "none") throw new Error(`the page opened its sound before any touch: ${before}`);
 
   // One tap steps the caption size once: medium (the default) to large. A tap taken twice (the
   // finger and a mouse copy of it) would step on to small.
   await g.tap("main.BTNcaptionSize");
   await g.untilValue("store.setting_caption_size", 2, 10);
+  // The first touch asked for the full screen, once, and started the sound.
+  await g.until("the sound running", () => page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state === "running"), 10);
   await pause(1500);
   const size = await g.value("store.setting_caption_size");
   if (size !== "2") throw new Error(`one tap stepped the caption size to ${size}, not 2 (large)`);
@@ -68,6 +84,8 @@ run("touch taps from the menu to the first conversation", async (g) => {
   if (seen[0] !== firstCaption) throw new Error(`the first caption is ${JSON.stringify(seen[0])}, not ${JSON.stringify(firstCaption)}`);
   await g.until("lbig's first line", async () => (await g.captions())[0] === secondCaption, 60, 100);
 
+  const asked = await page.evaluate(() => window.fullScreenAsked);
+  if (asked !== 1) throw new Error(`the page asked for the full screen ${asked} times; once, at the first touch, expected`);
   const errors = g.errors();
   if (errors.length) throw new Error("the console had errors:\n" + errors.map((m) => `  ${m.text}`).join("\n"));
-});
+}, { init: countFullScreen });
