@@ -15,6 +15,7 @@
 #include "engine/desktop/gl_signs.h"
 #include "engine/desktop/gl_world.h"
 #include "engine/desktop/letterbox.h"
+#include "engine/desktop/picture_pass.h"
 #include "engine/desktop/picture_textures.h"
 #include "engine/desktop/scene_view.h"
 #include "engine/desktop/ui_painter.h"
@@ -110,24 +111,7 @@ bool WebBackend::open(std::string& error) {
     SDL_GL_MakeCurrent(window_, gl_);
     if (auto* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) stats_.renderer = r;
 
-    IMGUI_CHECKVERSION();
-    ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    // Drawing only: ImGui neither takes the pointer nor changes the cursor, and writes no files.
-    io.ConfigFlags |= ImGuiConfigFlags_NoMouse | ImGuiConfigFlags_NoMouseCursorChange;
-    io.IniFilename = nullptr;
-    io.LogFilename = nullptr;
-    font_ = desktop::loadControlsFont();
-    if (!ImGui_ImplSDL2_InitForOpenGL(window_, gl_) || !ImGui_ImplOpenGL3_Init("#version 300 es")) {
-        error = "the on-screen controls could not be set up";
-        return false;
-    }
-    imguiUp_ = true;
-    fontTexture_ = desktop::makeFontTexture();
-    if (!fontTexture_) {
-        error = "the on-screen controls' font could not be set up";
-        return false;
-    }
+    if (!desktop::setUpControls(window_, gl_, font_, fontTexture_, imguiUp_, error)) return false;
     world_ = std::make_unique<desktop::GlWorld>();
     if (!world_->init(error)) return false;
     signs_ = std::make_unique<desktop::GlSigns>();
@@ -271,40 +255,10 @@ void WebBackend::present() {
         emscripten_set_canvas_element_size(kCanvas, dw, dh);
     }
 
-    Scene* scene = engine_ ? engine_->scene() : nullptr;
-    glViewport(0, 0, dw, dh);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    desktop::Painters painters{*world_, nullptr, *signs_, *pictures_, *font_};
     desktop::SceneView view =
-        scene ? desktop::buildView(*scene, kReferenceWidth, kReferenceHeight) : desktop::SceneView{};
-    if (scene && options_.game.tappables)
-        desktop::addReveals(view, *engine_, options_.game.tappables(*engine_));
-    if (engine_ && options_.game.captionSize)
-        view.captionTextSize = desktop::captionTextSize(options_.game.captionSize(*engine_));
-    Letterbox pix = Letterbox::fit(float(dw), float(dh));
-    int vx = int(std::lround(pix.x)), vw = int(std::lround(pix.width()));
-    int vh = int(std::lround(pix.height()));
-    int vy = dh - int(std::lround(pix.y)) - vh;  // OpenGL counts rows from the bottom
-    if (engine_) pictures_->prepare(view, engine_->log());
-    world_->draw(view, vx, vy, vw, vh);
-    desktop::GlWorld::Rect into = world_->target();
-    signs_->draw(view, into.x, into.y, into.w, into.h);
-    world_->resolve();
-    if (engine_)
-        for (const std::string& problem : world_->takeProblems())
-            engine_->log().error("seven-pieces: " + problem);
-    glViewport(0, 0, dw, dh);
-
-    ImGui_ImplOpenGL3_NewFrame();
-    ImGui_ImplSDL2_NewFrame();
-    ImGuiIO& io = ImGui::GetIO();
-    // ImGui paints in CSS pixels, scaled to the canvas's own.
-    io.DisplaySize = ImVec2(float(cw), float(ch));
-    io.DisplayFramebufferScale = ImVec2(float(ratio), float(ratio));
-    ImGui::NewFrame();
-    desktop::paintView(*ImGui::GetBackgroundDrawList(), *font_, view, Letterbox::fit(float(cw), float(ch)));
-    ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        desktop::drawPicture(painters, engine_, options_.game, dw, dh, float(cw), float(ch));
+    Scene* scene = engine_->scene();
 
     shownCaptions_.clear();
     for (const desktop::CaptionLine& c : view.captions)
