@@ -47,9 +47,7 @@ Engine::Engine(Backend& backend, const ScriptTypes& types, EngineConfig config)
         events_->bindClock(&clock_.now);
         store_ = recordWrites(std::move(store_), *events_);
         // Faces live in script fields: they are read after each step that may have set them.
-        scheduler_.setStepObserver([this] {
-            if (EventLog* log = events()) log->sampleFaces();
-        });
+        scheduler_.setStepObserver([this] { events_->sampleFaces(); }, events_->recordingFlag());
     }
 }
 
