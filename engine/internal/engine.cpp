@@ -35,6 +35,7 @@ Engine::Engine(Backend& backend, const ScriptTypes& types, EngineConfig config)
       sceneDir_(std::move(config.sceneDir)),
       pictureDir_(config.pictureDir.empty() ? besideScenes(sceneDir_, "pictures")
                                             : std::move(config.pictureDir)),
+      maxSceneFileBytes_(config.maxSceneFileBytes),
       random_(config.seed),
       store_(config.store ? std::move(config.store) : makeMemoryStore()),
       physics_(config.physics ? std::move(config.physics) : makeNullPhysics()),
