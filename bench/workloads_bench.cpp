@@ -31,6 +31,7 @@
 #include <cmath>
 #include <coroutine>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <new>
@@ -168,6 +169,14 @@ struct W1World {
 /// The bare wheel's step at each size, for the engine's run at that size to compare with.
 std::map<int, double> bareStepNs;
 
+/// This thread's processor time, in seconds: what the benchmark's own figures count too, so
+/// that time the shared machine gives to others falls out of both sides of a ratio.
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 void BM_W1_Sequences(benchmark::State& state) {
     const int frames = w1Frames();
     engine::ScriptTypes types;
@@ -176,7 +185,7 @@ void BM_W1_Sequences(benchmark::State& state) {
     int64_t resumes = 0;
     double bytesPerSequence = 0;
     std::unique_ptr<W1World> world;  // the last run's scene goes outside the timing
-    std::chrono::duration<double> walked{};
+    double walked = 0;  // processor seconds of the frames
     for (auto _ : state) {
         state.PauseTiming();
         world.reset();
@@ -190,9 +199,9 @@ void BM_W1_Sequences(benchmark::State& state) {
             r.go();
         }
         state.ResumeTiming();
-        auto t0 = std::chrono::steady_clock::now();
+        const double t0 = cpuSeconds();
         for (int f = 0; f < frames; ++f) world->engine->runFrame();
-        walked += std::chrono::steady_clock::now() - t0;
+        walked += cpuSeconds() - t0;
         state.PauseTiming();
         // Every object has exactly one sequence waiting between frames.
         const size_t live = world->engine->scheduler().count();
@@ -208,7 +217,7 @@ void BM_W1_Sequences(benchmark::State& state) {
         benchmark::Counter(double(resumes), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["steps"] = double(resumes) / double(state.iterations());
     if (auto bare = bareStepNs.find(objects); bare != bareStepNs.end() && resumes > 0)
-        state.counters["to_bare"] = walked.count() * 1e9 / double(resumes) / bare->second;
+        state.counters["to_bare"] = walked * 1e9 / double(resumes) / bare->second;
 }
 
 // W1's yardstick: the least code that does the same work, with nothing of the engine. Each
@@ -289,7 +298,7 @@ void BM_W1_BareWheel(benchmark::State& state) {
     int64_t resumes = 0;
     double bytesPerSequence = 0;
     std::unique_ptr<bare::Wheel> wheel;
-    std::chrono::duration<double> walked{};
+    double walked = 0;  // processor seconds of the frames
     for (auto _ : state) {
         state.PauseTiming();
         wheel.reset();
@@ -298,15 +307,15 @@ void BM_W1_BareWheel(benchmark::State& state) {
         Draws draws;
         for (int i = 0; i < objects; ++i) bare::first(*wheel, draws.uniform(0, 2.15), &resumes);
         state.ResumeTiming();
-        auto t0 = std::chrono::steady_clock::now();
+        const double t0 = cpuSeconds();
         for (int f = 0; f < frames; ++f) wheel->runFrame();
-        walked += std::chrono::steady_clock::now() - t0;
+        walked += cpuSeconds() - t0;
         state.PauseTiming();
         bytesPerSequence = (double(heapBytesHeld) - double(heldWithout)) / double(objects);
         state.ResumeTiming();
     }
     wheel.reset();
-    bareStepNs[objects] = walked.count() * 1e9 / double(resumes);
+    bareStepNs[objects] = walked * 1e9 / double(resumes);
     state.counters["bytes_per_sequence"] = bytesPerSequence;
     state.counters["per_frame"] = benchmark::Counter(
         double(frames), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
