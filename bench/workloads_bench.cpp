@@ -185,7 +185,7 @@ void BM_W1_Sequences(benchmark::State& state) {
     int64_t resumes = 0;
     double bytesPerSequence = 0;
     std::unique_ptr<W1World> world;  // the last run's scene goes outside the timing
-    double walked = 0;  // processor seconds of the frames
+    double walked = 0;               // processor seconds of the frames
     for (auto _ : state) {
         state.PauseTiming();
         world.reset();
