@@ -40,7 +40,8 @@ SceneView drawPicture(Painters& p, Engine* engine, const WindowHooks& game, int 
     p.signs.draw(view, into.x, into.y, into.w, into.h);
     p.world.resolve();
     if (engine)
-        for (const std::string& problem : p.world.takeProblems()) engine->log().error("seven-pieces: " + problem);
+        for (const std::string& problem : p.world.takeProblems())
+            engine->log().error("seven-pieces: " + problem);
     glViewport(0, 0, dw, dh);
 
     ImGui_ImplOpenGL3_NewFrame();
