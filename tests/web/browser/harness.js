@@ -87,8 +87,9 @@ async function open(site, query = "", init) {
       return { x: Number(x), y: Number(y), off: !!off };
     },
     stats: () => page.evaluate(() => (Module.calledRun ? JSON.parse(Module.ccall("sp_stats", "string", [], [])) : null)),
-    /// Waits until `test` (an async function) gives a truthy value; fails naming `what`.
-    async until(what, test, seconds = 60, everyMs = 100) {
+    /// Waits until `test` (an async function) gives a truthy value; fails naming `what`. The
+    /// default allows for a machine busy with other builds: the software renderer then draws slowly.
+    async until(what, test, seconds = 180, everyMs = 100) {
       const end = Date.now() + seconds * 1000;
       let last;
       while (Date.now() < end) {
@@ -99,13 +100,13 @@ async function open(site, query = "", init) {
       throw new Error(`waited ${seconds} s for ${what}; last seen: ${JSON.stringify(last)}`);
     },
     /// Waits until the path reads `value`.
-    async untilValue(p, value, seconds = 60) {
+    async untilValue(p, value, seconds = 180) {
       let seen;
       await this.until(`${p} == ${value}`, async () => (seen = await this.value(p)) === String(value), seconds);
       return seen;
     },
     /// A real touch: a finger down and up at what the game shows as `what`, once it is shown.
-    async tap(what, seconds = 60) {
+    async tap(what, seconds = 180) {
       const at = await this.until(`${what} on screen`, () => this.where(what), seconds);
       await page.touchscreen.tap(at.x, at.y);
       return at;

@@ -23,13 +23,13 @@ run("page loads and shows the logo, then the menu", async (g) => {
   const pic = await g.until("one of the logo's pictures", async () => {
     for (const n of names) if (await g.where(n)) return { n, at: await g.where(n) };
     return null;
-  }, 60, 10);
+  }, 180, 10);
   const seen = await g.colourAt(pic.at.x, pic.at.y);
   if (near(seen, [19, 19, 29], 12)) throw new Error(`the logo's ${pic.n} is not drawn: ${seen} at its middle`);
   const firstFrame = await page.evaluate(() => Module.firstFrameAt);
 
   await g.untilValue("scene", 1);
-  const newGame = await g.until("the menu's New game button", () => g.where("main.BTNallarmNewGame"), 60, 20);
+  const newGame = await g.until("the menu's New game button", () => g.where("main.BTNallarmNewGame"), 180, 20);
   const menuMs = await page.evaluate(() => performance.now());
   // Beside its word the button is the game's slate: the menu is drawn, not only there.
   const edge = await g.colourAt(newGame.x - 40, newGame.y);

@@ -53,14 +53,14 @@ run("the page on a phone: turned, fast-forward, paused when hidden", async (g) =
   // In play: hidden, the game pauses and stands still; shown again, it is paused where it was.
   await g.tap("main.BTNallarmNewGame");
   await g.tap("main.BtnSkipstv");
-  await g.untilValue("player.btnPause.visible", "true", 60);
+  await g.untilValue("player.btnPause.visible", "true", 180);
   await setHidden(page, true);
   const hiddenAt = await g.value("time");
   await pause(2000);
   const stillAt = await g.value("time");
   if (stillAt !== hiddenAt) throw new Error(`hidden, the game ran on from ${hiddenAt} to ${stillAt} s`);
   await setHidden(page, false);
-  await g.untilValue(`main.objM[${kPauseMenu}].active`, "true", 10);
+  await g.untilValue(`main.objM[${kPauseMenu}].active`, "true", 60);
   const errors = g.errors();
   if (errors.length) throw new Error("the console had errors:\n" + errors.map((m) => `  ${m.text}`).join("\n"));
 });

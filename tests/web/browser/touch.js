@@ -34,9 +34,9 @@ run("touch taps from the menu to the first conversation", async (g) => {
   // One tap steps the caption size once: medium (the default) to large. A tap taken twice (the
   // finger and a mouse copy of it) would step on to small.
   await g.tap("main.BTNcaptionSize");
-  await g.untilValue("store.setting_caption_size", 2, 10);
+  await g.untilValue("store.setting_caption_size", 2, 60);
   // The first touch asked for the full screen, once, and started the sound.
-  await g.until("the sound running", () => page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state === "running"), 10);
+  await g.until("the sound running", () => page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state === "running"), 60);
   await pause(1500);
   const size = await g.value("store.setting_caption_size");
   if (size !== "2") throw new Error(`one tap stepped the caption size to ${size}, not 2 (large)`);
@@ -59,30 +59,30 @@ run("touch taps from the menu to the first conversation", async (g) => {
   if (after !== "2") throw new Error(`a second finger pressed the caption size button: it reads ${after}`);
   // Back to medium and small again: each tap one step (large -> small -> medium).
   await g.tap("main.BTNcaptionSize");
-  await g.untilValue("store.setting_caption_size", 0, 10);
+  await g.untilValue("store.setting_caption_size", 0, 60);
   await g.tap("main.BTNcaptionSize");
-  await g.untilValue("store.setting_caption_size", 1, 10);
+  await g.untilValue("store.setting_caption_size", 1, 60);
 
   // New game, and the opening story skipped: the character is free to walk.
   await g.tap("main.BTNallarmNewGame");
   await g.tap("main.BtnSkipstv");
-  await g.untilValue("player.dontMove", "false", 60);
+  await g.untilValue("player.dontMove", "false", 180);
 
   // A tap on the house's door walks the character to it; its button then takes it outside.
   await g.tap("colD2Door");
-  await g.tap("player.BTN_Dor", 90);
+  await g.tap("player.BTN_Dor", 180);
   // In the street, once the door has let the character go, lbig is in view: a tap on lbig walks
   // there and opens the first meeting.
-  await g.until("the street", async () => (await g.value("player.dontMove")) === "false" && (await g.where("Lbig")), 60);
+  await g.until("the street", async () => (await g.value("player.dontMove")) === "false" && (await g.where("Lbig")), 180);
   await pause(1000);
-  await g.tap("Lbig", 60);
-  await g.untilValue("lbig.talk", 1, 90);
+  await g.tap("Lbig", 180);
+  await g.untilValue("lbig.talk", 1, 180);
   const seen = await g.until("the first meeting's first caption", async () => {
     const c = await g.captions();
     return c.length ? c : null;
-  }, 60, 50);
+  }, 180, 50);
   if (seen[0] !== firstCaption) throw new Error(`the first caption is ${JSON.stringify(seen[0])}, not ${JSON.stringify(firstCaption)}`);
-  await g.until("lbig's first line", async () => (await g.captions())[0] === secondCaption, 60, 100);
+  await g.until("lbig's first line", async () => (await g.captions())[0] === secondCaption, 180, 100);
 
   const asked = await page.evaluate(() => window.fullScreenAsked);
   if (asked !== 1) throw new Error(`the page asked for the full screen ${asked} times; once, at the first touch, expected`);
