@@ -13,7 +13,8 @@
 
 namespace engine::desktop {
 
-VoiceFiles::VoiceFiles(Fetch fetch, std::string folder) : fetch_(std::move(fetch)), folder_(std::move(folder)) {
+VoiceFiles::VoiceFiles(Fetch fetch, std::string folder)
+    : fetch_(std::move(fetch)), folder_(std::move(folder)) {
     if (!folder_.empty() && folder_.back() != '/') folder_ += '/';
 }
 
@@ -107,7 +108,8 @@ void VoiceFiles::pump() {
                 asked_.erase(key);
                 failed_.insert(key);
                 if (!std::exchange(fetchSaid_, true))
-                    say("cannot fetch " + url + " (" + why + "); it and any other line that fails sound as tones");
+                    say("cannot fetch " + url + " (" + why +
+                        "); it and any other line that fails sound as tones");
                 pump();
             });
     }

@@ -1,7 +1,9 @@
 // The browser's voice lines: the files sp-make-voices made (SP_MADE_VOICES, a folder of the
-// build's that the test fixture media.voices_make fills) are the desktop's own fitting of every line, and the browser's
-// source of them (VoiceFiles) fetches them asynchronously, a few at a time, and plays each for
+// build's that the test fixture media.voices_make fills) are the desktop's own fitting of every line, and the
+// browser's source of them (VoiceFiles) fetches them asynchronously, a few at a time, and plays each for
 // exactly its length.
+#include "engine/desktop/voice_files.h"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
@@ -9,8 +11,8 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
-#include <set>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,7 +20,6 @@
 #include "engine/desktop/placeholder_sound.h"
 #include "engine/desktop/speech.h"
 #include "engine/desktop/voice_bank.h"
-#include "engine/desktop/voice_files.h"
 #include "engine/desktop/voice_fit.h"
 #include "flow/voices.h"
 
@@ -164,15 +165,18 @@ TEST_F(MadeVoices, WhatCannotBeFetchedSoundsAsItsToneAndIsSaidOnce) {
     const json& second = manifest["lines"][1];
     struct Case {
         const char* what;
-        std::string refused;    // file name that fails to come
-        VoiceLine line;         // the line played
-        const char* message;    // what the log is told (once)
+        std::string refused;  // file name that fails to come
+        VoiceLine line;       // the line played
+        const char* message;  // what the log is told (once)
     };
     const std::vector<Case> cases = {
         {"no list", "voices.json", lineOf(first), "no list of voice lines"},
         {"a file", first["file"], lineOf(first), "cannot fetch"},
         {"a line not listed", "", {"Nobody: Words no scene says.", 3.0}, "is not among"},
-        {"a listed line at another length", "", {first["caption"], first["seconds"].get<double>() + 1}, "is not among"},
+        {"a listed line at another length",
+         "",
+         {first["caption"], first["seconds"].get<double>() + 1},
+         "is not among"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

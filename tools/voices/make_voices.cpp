@@ -70,8 +70,8 @@ bool encode(const std::string& ffmpeg, const std::vector<int16_t>& samples, cons
     const fs::path part = out.string() + ".part";
     // Quality 2 (about 48 kbit/s at this rate): the synthesizer's voice stays clear, its
     // consonants unsmeared; bitexact keeps ffmpeg's version out of the file.
-    const std::string cmd = quoted(ffmpeg) +
-                            " -hide_banner -loglevel error -y -f s16le -ar " + std::to_string(kSpeechRate) +
+    const std::string cmd = quoted(ffmpeg) + " -hide_banner -loglevel error -y -f s16le -ar " +
+                            std::to_string(kSpeechRate) +
                             " -ac 1 -i pipe:0 -c:a libvorbis -q:a 2 -fflags +bitexact -flags:a +bitexact"
                             " -map_metadata -1 -f ogg " +
                             quoted(part.string());
@@ -83,7 +83,8 @@ bool encode(const std::string& ffmpeg, const std::vector<int16_t>& samples, cons
     const size_t wrote = std::fwrite(samples.data(), sizeof(int16_t), samples.size(), p);
     const int status = pclose(p);
     if (wrote != samples.size() || status != 0) {
-        error = ffmpeg + " failed on " + out.string() + " (status " + std::to_string(WEXITSTATUS(status)) + ")";
+        error =
+            ffmpeg + " failed on " + out.string() + " (status " + std::to_string(WEXITSTATUS(status)) + ")";
         fs::remove(part);
         return false;
     }
@@ -138,7 +139,8 @@ int main(int argc, char** argv) {
         fs::create_directories(outDir);
 
         const auto& cast = game::castVoices();
-        json manifest = {{"rate", kSpeechRate}, {"synthesizer", speech->identity()}, {"lines", json::array()}};
+        json manifest = {
+            {"rate", kSpeechRate}, {"synthesizer", speech->identity()}, {"lines", json::array()}};
         std::set<std::pair<std::string, size_t>> done;  // the voice bank's key: caption and length
         std::set<std::string> kept;
         int made = 0;
@@ -169,7 +171,8 @@ int main(int argc, char** argv) {
                                          {"file", name}});
         }
         for (const auto& e : fs::directory_iterator(outDir))
-            if (e.path().extension() == ".ogg" && !kept.count(e.path().filename().string())) fs::remove(e.path());
+            if (e.path().extension() == ".ogg" && !kept.count(e.path().filename().string()))
+                fs::remove(e.path());
         const fs::path list = fs::path(outDir) / "voices.json";
         {
             std::ofstream out(list.string() + ".part");
