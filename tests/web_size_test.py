@@ -31,7 +31,7 @@ def main():
         picture = os.urandom(3000)  # a picture does not compress
         data = scene + picture
         listing = {"files": [{"filename": "/game/scenes/scene0.json", "start": 0, "end": len(scene)},
-                             {"filename": "/game/pictures/logo1.png", "start": len(scene), "end": len(data)}],
+                             {"filename": "/game/pictures/logo1.png", "start": float(len(scene)), "end": len(data)}],
                    "remote_package_size": len(data)}
         write(os.path.join(site, "game.js"), b"var Module; loadPackage(" + json.dumps(listing).encode() + b");" * 1)
         write(os.path.join(site, "game.data"), data)
