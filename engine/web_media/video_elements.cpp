@@ -10,7 +10,7 @@
 
 // The page's side: the elements live in Module.spVideos, by handle (0 is never one).
 // clang-format off
-EM_JS(int, sp_video_open, (const char* url, int loop), {
+EM_JS(int, sp_video_open, (const char* url, double fps), {
     Module.spVideos = Module.spVideos || [null];
     const v = document.createElement('video');
     // Muted and inline: a phone's browser then plays it without a tap, and never full screen.
@@ -20,18 +20,17 @@ EM_JS(int, sp_video_open, (const char* url, int loop), {
     v.setAttribute('playsinline', "");
     v.setAttribute('muted', "");
     v.preload = 'auto';
-    v.loop = !!loop;
-    const e = {video: v, failed: false, fresh: false};
+    const e = {video: v, url: UTF8ToString(url), failed: false, fresh: false, shown: -1, fps: fps, blob: null};
     v.addEventListener('error', () => { e.failed = true; });
-    // A new picture is told by the browser where it can (requestVideoFrameCallback); else every
-    // call uploads what the element shows.
-    if (v.requestVideoFrameCallback) {
-        const seen = () => { e.fresh = true; v.requestVideoFrameCallback(seen); };
-        v.requestVideoFrameCallback(seen);
-    }
     v.addEventListener('seeked', () => { e.fresh = true; });
     v.addEventListener('loadeddata', () => { e.fresh = true; });
-    v.src = UTF8ToString(url);
+    // The whole clip is fetched and played from memory: a seek then never depends on the
+    // server answering byte ranges (Python's static server does not, nor does a service
+    // worker's cache), and the clips are small.
+    fetch(e.url).then((r) => r.ok ? r.blob() : Promise.reject(r.status)).then((b) => {
+        e.blob = URL.createObjectURL(b);
+        v.src = e.blob;
+    }).catch(() => { e.failed = true; });
     Module.spVideos.push(e);
     return Module.spVideos.length - 1;
 });
@@ -46,8 +45,9 @@ EM_JS(int, sp_video_state, (int id, double* state), {
     return 1;
 });
 
-EM_JS(void, sp_video_order, (int id, int play, double seekTo, double rate), {
+EM_JS(void, sp_video_order, (int id, int play, double seekTo, double rate, int loop), {
     const v = Module.spVideos[id].video;
+    v.loop = !!loop;
     if (v.readyState < 1) return;  // no header yet: nothing can be sought or played
     if (seekTo >= 0) v.currentTime = seekTo;
     if (v.playbackRate != rate) v.playbackRate = rate;
@@ -59,12 +59,16 @@ EM_JS(void, sp_video_order, (int id, int play, double seekTo, double rate), {
     }
 });
 
-// Uploads the element's picture into the texture when it has a new one; true when it did.
+// Uploads the element's picture into the texture when it shows another one (or has just
+// sought or loaded); true when it did.
 EM_JS(int, sp_video_upload, (int id, unsigned texture), {
     const e = Module.spVideos[id];
     const v = e.video;
-    if (v.readyState < 2 || !e.fresh && v.requestVideoFrameCallback) return 0;
+    if (v.readyState < 2) return 0;
+    const picture = Math.floor(v.currentTime * e.fps + 1e-6);
+    if (!e.fresh && picture === e.shown) return 0;
     e.fresh = false;
+    e.shown = picture;
     GLctx.bindTexture(GLctx.TEXTURE_2D, GL.textures[texture]);
     GLctx.pixelStorei(GLctx.UNPACK_FLIP_Y_WEBGL, false);
     GLctx.texImage2D(GLctx.TEXTURE_2D, 0, GLctx.RGBA, GLctx.RGBA, GLctx.UNSIGNED_BYTE, v);
@@ -78,6 +82,7 @@ EM_JS(void, sp_video_close, (int id), {
     e.video.pause();
     e.video.removeAttribute('src');
     e.video.load();  // lets the browser free its decoder
+    if (e.blob) URL.revokeObjectURL(e.blob);
     Module.spVideos[id] = null;
 });
 // clang-format on
@@ -118,7 +123,7 @@ void VideoElements::prepare(desktop::SceneView& view, Log& log) {
         if (!info) continue;  // unreadable: the game's own message said so
         if (!s.element) {
             const std::string file = v.path.substr(v.path.find_last_of('/') + 1);
-            s.element = sp_video_open((folder_ + file).c_str(), v.player->loop ? 1 : 0);
+            s.element = sp_video_open((folder_ + file).c_str(), info->fps);
             glGenTextures(1, &s.texture);
             glBindTexture(GL_TEXTURE_2D, s.texture);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -130,8 +135,9 @@ void VideoElements::prepare(desktop::SceneView& view, Log& log) {
         double state[3] = {0, 1, 0};
         if (!sp_video_state(s.element, state)) {
             s.failed = true;
-            log.error("seven-pieces: the video of " + v.player->object().name() + " cannot be shown: the browser cannot play " +
-                      folder_ + v.path.substr(v.path.find_last_of('/') + 1));
+            log.error("seven-pieces: the video of " + v.player->object().name() +
+                      " cannot be shown: the browser cannot play " + folder_ +
+                      v.path.substr(v.path.find_last_of('/') + 1));
             continue;
         }
         // The game's clock: moving, and how fast (4 while fast-forwarding), from its position.
@@ -151,7 +157,7 @@ void VideoElements::prepare(desktop::SceneView& view, Log& log) {
         game.fps = info->fps;
         game.loop = v.player->loop;
         const ElementOrder order = syncElement({state[0], state[1] != 0, state[2] != 0}, game);
-        sp_video_order(s.element, order.play ? 1 : 0, order.seekTo, order.rate);
+        sp_video_order(s.element, order.play ? 1 : 0, order.seekTo, order.rate, game.loop ? 1 : 0);
         if (sp_video_upload(s.element, s.texture)) s.hasPicture = true;
         if (s.hasPicture) v.texture = s.texture;
     }
