@@ -119,8 +119,7 @@ void MixerAudio::passOnVoiceMessages() {
     for (const std::string& line : bank_->takeMessages()) log_->error(line);
 }
 
-void MixerAudio::prepareVoices(const Scene& scene) {
-    if (!bank_) return;
+std::vector<VoiceLine> MixerAudio::voiceLinesOf(const Scene& scene) {
     std::vector<VoiceLine> lines;
     for (const auto& o : scene.objects())
         for (const auto& c : o->components())
@@ -128,7 +127,12 @@ void MixerAudio::prepareVoices(const Scene& scene) {
                 a && clipKindOf(a->clip.kind) == ClipKind::Voice && a->clip.file.empty() &&
                 !a->clip.caption.empty())
                 lines.push_back({a->clip.caption, a->clip.length});
-    bank_->prepare(lines);
+    return lines;
+}
+
+void MixerAudio::prepareVoices(const Scene& scene) {
+    if (!bank_) return;
+    bank_->prepare(voiceLinesOf(scene));
     passOnVoiceMessages();
 }
 

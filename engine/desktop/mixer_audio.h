@@ -61,6 +61,9 @@ public:
     /// Asks the bank for every voice line of a freshly loaded scene, so that each is made
     /// before it is first played.
     void prepareVoices(const Scene& scene);
+    /// The voice lines of a scene that are spoken (voice clips with a caption and no sound
+    /// file), in scene order: what prepareVoices asks for.
+    static std::vector<VoiceLine> voiceLinesOf(const Scene& scene);
     /// How long play() may wait for a line the bank has not made yet; past it, the tone. (A
     /// line takes 2 to 35 ms to make; every line of the game scene is made within half a
     /// second of its load, so this wait is for a line played at once after a load.)
