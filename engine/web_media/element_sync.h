@@ -12,7 +12,7 @@ inline constexpr double kMaxDriftFrames = 2.5;
 
 /// The element as the page reports it.
 struct ElementState {
-    double time = 0;      ///< its current time, seconds
+    double time = 0;  ///< its current time, seconds
     bool paused = true;
     bool seeking = false;  ///< a seek is under way: no new one is asked until it ends
 };

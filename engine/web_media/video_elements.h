@@ -1,9 +1,9 @@
 // The video screens in the browser, which has no FFmpeg: each screen's clip is fetched whole and
 // plays from memory in a <video> element of the page (the browser's own decoder, muted and
 // inline, never shown itself), kept at the game's position (element_sync.h), and each new
-// picture of it is put into a WebGL texture with texImage2D straight from the element. The texture goes into the view, where the desktop's
-// drawing of screens (VideoScreens::drawWorld, the controls' painter) draws it as it draws the
-// pictures the desktop decodes: rows top first. Built for the browser only.
+// picture of it is put into a WebGL texture with texImage2D straight from the element. The texture goes into
+// the view, where the desktop's drawing of screens (VideoScreens::drawWorld, the controls' painter) draws it
+// as it draws the pictures the desktop decodes: rows top first. Built for the browser only.
 #pragma once
 
 #include <map>
@@ -36,7 +36,7 @@ public:
 
 private:
     struct Screen {
-        int element = 0;      ///< the page's handle of its <video>; 0: none
+        int element = 0;  ///< the page's handle of its <video>; 0: none
         unsigned texture = 0;
         bool hasPicture = false;
         bool failed = false;
