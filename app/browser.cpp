@@ -108,8 +108,9 @@ EMSCRIPTEN_KEEPALIVE const char* sp_stats() {
     const auto& s = page->backend->stats();
     char buf[256];
     std::snprintf(buf, sizeof buf,
-                  "{\"framesDrawn\":%ld,\"firstFrameMs\":%.1f,\"firstPlaySceneMs\":%.1f,\"renderer\":",
-                  s.framesDrawn, s.firstFrameMs, s.firstPlaySceneMs);
+                  "{\"framesDrawn\":%ld,\"firstFrameMs\":%.1f,\"firstPlaySceneMs\":%.1f,"
+                  "\"spokenHeld\":%zu,\"renderer\":",
+                  s.framesDrawn, s.firstFrameMs, s.firstPlaySceneMs, s.spokenHeld);
     page->answer = std::string(buf) + json(s.renderer) + "}";
     return page->answer.c_str();
 }
