@@ -111,8 +111,9 @@ EMSCRIPTEN_KEEPALIVE const char* sp_stats() {
     const auto& s = page->backend->stats();
     char buf[256];
     std::snprintf(buf, sizeof buf,
-                  "{\"framesDrawn\":%ld,\"firstFrameMs\":%.1f,\"firstPlaySceneMs\":%.1f,\"renderer\":",
-                  s.framesDrawn, s.firstFrameMs, s.firstPlaySceneMs);
+                  "{\"framesDrawn\":%ld,\"firstFrameMs\":%.1f,\"firstPlaySceneMs\":%.1f,"
+                  "\"spokenHeld\":%zu,\"renderer\":",
+                  s.framesDrawn, s.firstFrameMs, s.firstPlaySceneMs, s.spokenHeld);
     page->answer = std::string(buf) + json(s.renderer) + "}";
     return page->answer.c_str();
 }
@@ -167,7 +168,6 @@ int main(int argc, char** argv) {
     options.game = game::windowHooks();
     engine::EngineConfig config = app::engineConfig(run);
     options.soundDir = "/game/sounds";
-    options.replaying = run.replayed.has_value();
     page->backend = std::make_unique<engine::web::WebBackend>(options);
     std::string error;
     if (!page->backend->open(error)) {

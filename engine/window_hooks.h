@@ -47,10 +47,6 @@ struct WindowHooks {
     /// The control that pauses play now (the pause button while it is shown and nothing covers
     /// it); null while play is not running or already paused. A page hidden by the browser taps it.
     std::function<GameObject*(Engine&)> pauseControl;
-    /// The operations of the controls that do nothing but show a clip (the video panels'
-    /// openers). A window that cannot show the clips' pictures hides every control bound to one,
-    /// rather than open a panel whose picture stays still.
-    std::vector<std::string> clipOnlyHandlers;
     /// The scene where play begins: the window's figures count a stretch of play from the first
     /// frame that shows it. -1: no such stretch.
     int playScene = -1;

@@ -94,7 +94,6 @@ engine::WindowHooks windowHooks() {
     // window taps the control as a finger would, so nothing under a cover is pressed.
     h.escapeControl = [](engine::Engine& e) { return escapeControl(e); };
     h.pauseControl = [](engine::Engine& e) { return pauseControl(e); };
-    h.clipOnlyHandlers = {"BTNopenVidLearn", "BTNopenVidmake", "BTNopenVidTriler"};
     h.playScene = kGameScene;
     // The club screen's buttons, for a keyboard: the arrows steer the ship, the space bar fires
     // (the names are the ship's operations its buttons call).

@@ -32,7 +32,10 @@ SceneView drawPicture(Painters& p, Engine* engine, const WindowHooks& game, int 
     int vx = int(std::lround(pix.x)), vw = int(std::lround(pix.width()));
     int vh = int(std::lround(pix.height()));
     int vy = dh - int(std::lround(pix.y)) - vh;  // OpenGL counts rows from the bottom
-    if (engine && p.screens) p.screens->prepare(view, engine->videos().codec(), engine->log());
+    if (engine && p.prepareScreens)
+        p.prepareScreens(view, engine->log());
+    else if (engine && p.screens)
+        p.screens->prepare(view, engine->videos().codec(), engine->log());
     if (engine) p.pictures.prepare(view, engine->log());
     p.world.draw(view, vx, vy, vw, vh);
     GlWorld::Rect into = p.world.target();

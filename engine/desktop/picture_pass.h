@@ -3,6 +3,7 @@
 // the framebuffer, black bars beside it, then the on-screen controls over it.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/desktop/scene_view.h"
@@ -12,6 +13,7 @@ struct ImFont;
 
 namespace engine {
 class Engine;
+class Log;
 }
 
 namespace engine::desktop {
@@ -28,6 +30,9 @@ struct Painters {
     GlSigns& signs;
     PictureTextures& pictures;
     ImFont& font;
+    /// Where set, fills the screens' pictures instead of their decoding here (the browser's
+    /// <video> elements); `screens` still draws them.
+    std::function<void(SceneView&, Log&)> prepareScreens = {};
 };
 
 /// Draws what `engine` shows now (nothing but black without an engine or a scene) into the

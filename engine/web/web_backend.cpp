@@ -19,8 +19,12 @@
 #include "engine/desktop/picture_textures.h"
 #include "engine/desktop/scene_view.h"
 #include "engine/desktop/ui_painter.h"
+#include "engine/desktop/video_screens.h"
+#include "engine/desktop/voice_files.h"
 #include "engine/internal/engine.h"
 #include "engine/internal/scene.h"
+#include "engine/web_media/browser_fetch.h"
+#include "engine/web_media/video_elements.h"
 
 namespace engine::web {
 
@@ -62,6 +66,8 @@ WebBackend::WebBackend(const WebOptions& options)
 WebBackend::~WebBackend() {
     signs_.reset();
     pictures_.reset();
+    elements_.reset();
+    screens_.reset();
     world_.reset();
     if (fontTexture_) glDeleteTextures(1, &fontTexture_);
     if (imguiUp_) {
@@ -117,6 +123,10 @@ bool WebBackend::open(std::string& error) {
     signs_ = std::make_unique<desktop::GlSigns>();
     if (!signs_->init(*font_, fontTexture_, error)) return false;
     pictures_ = std::make_unique<desktop::PictureTextures>();
+    screens_ = std::make_unique<desktop::VideoScreens>();
+    if (!screens_->init(error)) return false;
+    elements_ = std::make_unique<web_media::VideoElements>("videos/");
+    voices_ = std::make_unique<desktop::VoiceFiles>(web_media::browserFetch(), "voices/");
     last_ = std::chrono::steady_clock::now();
     return true;
 }
@@ -127,17 +137,17 @@ void WebBackend::attach(Engine& engine) {
 }
 
 void WebBackend::sceneUnloading(Scene&) {
+    if (elements_) elements_->clear();
+    if (screens_) screens_->clear();
     if (world_) world_->sceneUnloading();
 }
 
 void WebBackend::sceneLoaded(Scene& scene) {
-    // The page draws no clip's pictures yet: what only shows a clip is not offered. (A replay
-    // keeps the scene as the recorded run had it.)
-    if (!options_.replaying)
-        for (const auto& o : scene.objects())
-            if (auto* b = o->get<Button>())
-                for (const std::string& h : options_.game.clipOnlyHandlers)
-                    if (b->handler == h) o->setActive(false);
+    // The scene's voice lines are fetched now, in the background, sound or no sound yet.
+    if (voices_)
+        voices_->prepare(desktop::MixerAudio::voiceLinesOf(scene));
+    else
+        audio_.prepareVoices(scene);
     // The glTF files the scene names are read when a frame first draws them (no workers here).
     if (!world_) return;
     std::vector<std::string> files;
@@ -151,6 +161,8 @@ void WebBackend::startSound() {
     if (soundStarted_ || !engine_) return;
     soundStarted_ = true;
     if (!audio_.open(engine_->log()) || !engine_->scene()) return;
+    audio_.useVoices(std::move(voices_),
+                     [this] { return !options_.game.voicesOn || options_.game.voicesOn(*engine_); });
     // What began before the device opened (the music, the logo's sound) starts now.
     for (const auto& o : engine_->scene()->objects())
         if (auto* s = o->get<AudioSource>(); s && s->isPlaying()) audio_.play(*s);
@@ -255,7 +267,8 @@ void WebBackend::present() {
         emscripten_set_canvas_element_size(kCanvas, dw, dh);
     }
 
-    desktop::Painters painters{*world_, nullptr, *signs_, *pictures_, *font_};
+    desktop::Painters painters{*world_, screens_.get(), *signs_, *pictures_, *font_,
+                               [this](desktop::SceneView& v, Log& log) { elements_->prepare(v, log); }};
     desktop::SceneView view =
         desktop::drawPicture(painters, engine_, options_.game, dw, dh, float(cw), float(ch));
     Scene* scene = engine_->scene();
@@ -264,6 +277,7 @@ void WebBackend::present() {
     for (const desktop::CaptionLine& c : view.captions)
         shownCaptions_.push_back(c.speaker.empty() ? c.words : c.speaker + ": " + c.words);
     if (stats_.framesDrawn++ == 0) stats_.firstFrameMs = msSince(options_.started);
+    stats_.spokenHeld = audio_.spokenCount();
     if (scene && scene->index() == options_.game.playScene && stats_.firstPlaySceneMs < 0)
         stats_.firstPlaySceneMs = msSince(options_.started);
 }

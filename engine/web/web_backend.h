@@ -32,7 +32,13 @@ namespace engine::desktop {
 class GlWorld;
 class GlSigns;
 class PictureTextures;
+class VideoScreens;
+class VoiceFiles;
 }  // namespace engine::desktop
+
+namespace engine::web_media {
+class VideoElements;
+}
 
 namespace engine::web {
 
@@ -47,8 +53,6 @@ struct WebOptions {
     int stepsPerSecond = 60;
     std::string soundDir;  ///< folder of the clips' sound files
     WindowHooks game;      ///< what Escape taps, what pauses, where play begins, the keys, ...
-    /// A recording drives the page (driveSteps): every scene stays as the recorded run had it.
-    bool replaying = false;
     /// When the page started the program, for the start-up figures.
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 };
@@ -59,6 +63,7 @@ struct WebStats {
     double firstFrameMs = -1;      ///< after the program started; < 0: no frame yet
     double firstPlaySceneMs = -1;  ///< the play scene first drawn; < 0: not yet
     std::string renderer;          ///< what WebGL says draws the page
+    size_t spokenHeld = 0;         ///< spoken lines the mixer holds: 0 until one has played from its file
 };
 
 class WebBackend final : public Backend {
@@ -118,6 +123,11 @@ private:
     std::unique_ptr<desktop::GlWorld> world_;
     std::unique_ptr<desktop::GlSigns> signs_;
     std::unique_ptr<desktop::PictureTextures> pictures_;
+    std::unique_ptr<desktop::VideoScreens> screens_;      ///< draws the world's video screens
+    std::unique_ptr<web_media::VideoElements> elements_;  ///< their pictures, from <video> elements
+    /// The voice lines' files (site/voices/), fetched from the first scene's load on; handed to
+    /// the mixer when the sound opens at the first touch.
+    std::unique_ptr<desktop::VoiceFiles> voices_;
     ImFont* font_ = nullptr;
     unsigned fontTexture_ = 0;
     desktop::StepPacer pacer_;

@@ -1,6 +1,6 @@
 // The page loads on a phone without a console error: its loading screen at once, then the logo
 // scene (its title and one of its pictures drawn), then the main menu with its buttons drawn
-// (without How to play: the page cannot show its clip yet).
+// (How to play among them, whose clip the browser's own decoder plays).
 // Prints how long the first frame and the menu took from the page's start.
 "use strict";
 const { run } = require("./harness");
@@ -35,8 +35,8 @@ run("page loads and shows the logo, then the menu", async (g) => {
   const edge = await g.colourAt(newGame.x - 40, newGame.y);
   if (!near(edge, BUTTON, 24)) throw new Error(`New game is not drawn: ${edge} beside its word`);
   if (title.y >= newGame.y) throw new Error("the logo's title is not above the menu's place");
-  // The page shows no clip's pictures yet: How to play, which only opens one, is not offered.
-  if (await g.where("btnOpenTutorial")) throw new Error("the menu offers How to play, whose clip the page cannot show");
+  // The page plays the clips with the browser's decoder: How to play is offered as on the desktop.
+  if (!(await g.where("btnOpenTutorial"))) throw new Error("the menu does not offer How to play");
 
   const errors = g.errors();
   if (errors.length) throw new Error("the console had errors:\n" + errors.map((m) => `  ${m.text}`).join("\n"));
