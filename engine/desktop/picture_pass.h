@@ -14,7 +14,7 @@ struct ImFont;
 namespace engine {
 class Engine;
 class Log;
-}
+}  // namespace engine
 
 namespace engine::desktop {
 
