@@ -6,6 +6,7 @@
 
 #include "engine/build_info.h"
 #include "engine/internal/error.h"
+#include "engine/internal/navigation/mesh_cache.h"
 #include "engine/internal/stores.h"
 #include "engine/replay/replay.h"
 #include "flow/game.h"
@@ -33,7 +34,7 @@ engine::EngineConfig engineConfig(const Options& options) {
     config.sceneDir = findSceneDir(options);
     config.seed = options.seed;
     config.physics = engine::makeBulletPhysics();
-    config.navigation = engine::makeRecastNavigation();
+    config.navigation = engine::makeRecastNavigation(engine::MeshCache::defaultFolder());
 #ifdef __EMSCRIPTEN__
     config.video = engine::makeManifestVideoCodec(SP_CLIP_MANIFEST);
 #else
