@@ -1,5 +1,7 @@
 // Navigation meshes kept between runs: a kept tile is used only for exactly the surfaces it was
 // built from, a damaged file is built again, and a scene that gives no mesh fails every time.
+#include "engine/internal/navigation/mesh_cache.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,7 +13,6 @@
 #include <vector>
 
 #include "engine/internal/error.h"
-#include "engine/internal/navigation/mesh_cache.h"
 #include "tests/support/fixture.h"
 #include "world_fixture.h"
 
@@ -32,7 +33,8 @@ void writeFile(const std::string& path, const std::string& bytes) {
 std::vector<std::string> filesIn(const std::filesystem::path& dir) {
     std::vector<std::string> names;
     std::error_code ec;
-    for (auto& e : std::filesystem::directory_iterator(dir, ec)) names.push_back(e.path().filename().string());
+    for (auto& e : std::filesystem::directory_iterator(dir, ec))
+        names.push_back(e.path().filename().string());
     return names;
 }
 
@@ -97,6 +99,17 @@ TEST(MeshCache, AKeptTileIsReadBackOnlyWholeAndForExactlyItsSurfaces) {
         writeFile(file, whole);
         EXPECT_EQ(cache.load(key), tile);  // and whole again it is read
     }
+
+    // Each build of the game keeps files of its own: only the newest 16 stay.
+    for (int i = 0; i < 20; ++i) {
+        std::vector<float> k = key;
+        k.push_back(float(i));
+        ASSERT_TRUE(cache.save(k, tile));
+        if (i == 19) {
+            EXPECT_EQ(cache.load(k), tile);
+        }
+    }
+    EXPECT_EQ(filesIn(dir.path()).size(), 16u);
 
     // No folder: nothing kept, nothing read; a folder that cannot be made: nothing kept.
     MeshCache none("");

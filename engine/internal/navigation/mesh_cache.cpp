@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
 #include <elf.h>
@@ -26,6 +28,8 @@ namespace {
 // length and bytes, then the FNV-1a hash of everything before it. Lengths are 64-bit, native order.
 constexpr char kMagic[8] = {'S', 'P', 'N', 'A', 'V', 'M', 'S', '1'};
 constexpr uint64_t kMostBytes = uint64_t(64) << 20;  // the largest tile Detour makes of one mesh is far less
+
+constexpr size_t kMostFiles = 16;  // the newest kept; older ones are removed when one is written
 
 struct Fnv {
     uint64_t h = 14695981039346656037ull;
@@ -101,8 +105,8 @@ bool contains(const dl_phdr_info& info, uintptr_t address) {
 }
 
 struct IdentityWalk {
-    uintptr_t self;       // an address in the object that holds this code
-    std::string own;      // that object's build id
+    uintptr_t self;   // an address in the object that holds this code
+    std::string own;  // that object's build id
     std::string libraries;
     bool unknown = false;  // a Recast or Detour library without a build id
 };
@@ -188,7 +192,8 @@ std::optional<std::vector<unsigned char>> MeshCache::load(const std::vector<floa
         return std::nullopt;
     at += keyLen * sizeof(float);
     if (!takeLength(bytes, at, tileLen) || tileLen == 0 || body - at != tileLen) return std::nullopt;
-    return std::vector<unsigned char>(bytes.begin() + std::ptrdiff_t(at), bytes.begin() + std::ptrdiff_t(body));
+    return std::vector<unsigned char>(bytes.begin() + std::ptrdiff_t(at),
+                                      bytes.begin() + std::ptrdiff_t(body));
 }
 
 bool MeshCache::save(const std::vector<float>& key, const std::vector<unsigned char>& tile) const {
@@ -217,8 +222,25 @@ bool MeshCache::save(const std::vector<float>& key, const std::vector<unsigned c
     bool ok = writeAll(fd, bytes.data(), bytes.size());
     if (::close(fd) != 0) ok = false;
     if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    prune();
+    return true;
+}
+
+void MeshCache::prune() const {
+    // Every build of the game has its own identity, so a developer's folder would grow by a
+    // file a build: the newest few are kept.
+    std::error_code ec;
+    std::vector<std::pair<std::filesystem::file_time_type, std::filesystem::path>> kept;
+    for (auto& e : std::filesystem::directory_iterator(folder_, ec))
+        if (e.path().extension() == ".navmesh" && e.is_regular_file(ec))
+            kept.emplace_back(e.last_write_time(ec), e.path());
+    if (kept.size() <= kMostFiles) return;
+    std::sort(kept.begin(), kept.end(), [](auto& a, auto& b) { return a.first > b.first; });
+    for (size_t i = kMostFiles; i < kept.size(); ++i) std::filesystem::remove(kept[i].second, ec);
 }
 
 }  // namespace engine

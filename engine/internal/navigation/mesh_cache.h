@@ -27,7 +27,8 @@ public:
 
     /// The tile built earlier from exactly `key` by this very build, if it was kept and is whole.
     std::optional<std::vector<unsigned char>> load(const std::vector<float>& key) const;
-    /// Keeps a tile built from `key`; false (and nothing left behind) when it cannot be written.
+    /// Keeps a tile built from `key`, and only the newest 16 tiles; false (and nothing left
+    /// behind) when it cannot be written.
     bool save(const std::vector<float>& key, const std::vector<unsigned char>& tile) const;
 
     /// The file a tile built from `key` is kept in, empty when nothing can be kept.
@@ -37,6 +38,9 @@ public:
     static const std::string& codeIdentity();
 
 private:
+    /// Removes all but the newest few kept files.
+    void prune() const;
+
     std::string folder_;
 };
 
