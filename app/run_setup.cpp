@@ -89,7 +89,7 @@ int runHeadlessEngine(const Options& run, engine::Backend& backend,
     engine::ScriptTypes types;
     game::registerScripts(types);
     engine::Engine eng(backend, types, engineConfig(run));
-    eng.setStore(engine::openStore(folder.path(), eng.log()));
+    eng.setStore(engine::openStore(folder.path(), eng.log(), folder.durability()));
     RunRecorder recorder(run);
     if (!recorder.begin(eng)) return 2;
     try {
