@@ -267,9 +267,8 @@ void WebBackend::present() {
         emscripten_set_canvas_element_size(kCanvas, dw, dh);
     }
 
-    desktop::Painters painters{
-        *world_,    screens_.get(), *signs_,
-        *pictures_, *font_,         [this](desktop::SceneView& v, Log& log) { elements_->prepare(v, log); }};
+    auto fromElements = [this](desktop::SceneView& v, Log& log) { elements_->prepare(v, log); };
+    desktop::Painters painters{*world_, screens_.get(), *signs_, *pictures_, *font_, fromElements};
     desktop::SceneView view =
         desktop::drawPicture(painters, engine_, options_.game, dw, dh, float(cw), float(ch));
     Scene* scene = engine_->scene();
