@@ -25,8 +25,11 @@ ALWAYS_IN_BAG = {"icoLoh"}
 # the icon whose corner each sits in.
 COUNTERS = {0: "icoLoh", 1: "icoGear", 2: "icoFuse"}
 
-# The pickup notices' words by index of icoLog (0 and 4 are never shown), from texts.json.
+# The pickup notices' words by index of icoLog, from texts.json.
 NOTICES = {int(i): said for i, said in words("notices").items()}
+# The machine's notices share their place: 4 a part fitted ("{in}" filled in by the game), 0 the
+# machine whole.
+NOTICES.update({int(i): said for i, said in words("machine_notices").items() if i != "what"})
 
 # What the character says (auT) on taking, describing and inspecting things is in the line
 # script (tools/lines.json) with every other voice line.

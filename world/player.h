@@ -202,7 +202,9 @@ public:
     /// registered name (world/started_sequences.h); its first step runs before this returns.
     void startCutscene(std::string_view name);
     // The rows' own steps.
-    void fitMachine();     ///< the machine takes the fuses and gears carried (inspection 5)
+    void fitMachine();  ///< the machine takes the fuses and gears carried (inspection 5)
+    /// The machine's notice `notice` (`icoLog`) for 2 s, its "{in}" the parts in the machine.
+    void showMachineNotice(size_t notice, int32_t in);
     void feedGenerator();  ///< the generator takes the oil and goz carried (inspection 7)
     void heaterRemark();   ///< one time in two, a remark at the broken heater (inspection 4)
     void closeUpRemark();  ///< one time in two, a remark at the close-up of inspection 8
@@ -216,6 +218,11 @@ public:
     bool jenHasGoz = false;     ///< the generator has been given the goz, its second supply
     Kiosk* _dklp = nullptr;     ///< the recital player in the music room (dklp)
 
+private:
+    /// The machine's notices' words as the scene gives them, "{in}" not filled in yet: whole, fitted.
+    std::string machineNoticeWords_[2];
+
+public:
     // ==== Status tick (world/status.cpp) ======================================================
     /// Registers the tick, the bag and map buttons and the notices' timer.
     static void describeStatus(engine::Registrar<player>& r);
