@@ -490,21 +490,22 @@ public:
     Sequence ToEndTirajGame();
 
     // ==== What can be tapped (world/reveal.cpp) ===============================================
-    // Not part of the story: while the player holds the show button (or its key), the window
-    // marks what can be tapped or used in view.
-    /// Registers the show button's hold and release.
+    // Not part of the story: while the player has the show button on (a tap, or its key, turns
+    // it on and the next turns it off), the window marks what can be tapped or used in view.
+    /// Registers the show button's tap.
     static void describeReveal(engine::Registrar<player>& r);
-    /// Hold button: shows what can be tapped while it is held.
-    void BtnRevealHold();
-    void BtnRevealLet();
+    /// Button: turns the marks on, or off again; the button's words and colour say which.
+    void BtnRevealToggle();
+    /// The show button's words and colour as `revealHeld` says (on a tap and every status tick).
+    void showRevealState();
     /// What can be tapped or used now, wherever it stands: the townspeople whose tap is taken,
     /// the doors, the notice boards, the machines and places whose check is offered at this
     /// stage of the story, and the items that can be taken now; each with the name a player
-    /// reads. Empty unless the show button is held and shown.
+    /// reads. Empty unless the show button is on and shown.
     std::vector<engine::Tappable> tappables() const;
 
     GO btnReveal = nullptr;   ///< the show button, shown while the character may move
-    bool revealHeld = false;  ///< the show button is held
+    bool revealHeld = false;  ///< the show button is on (named for when it showed only while held)
 
     /// The names of the objects a tap sends the character to (kHitNames), in their order.
     static std::vector<std::string_view> tapNames();
