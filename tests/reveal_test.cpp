@@ -160,6 +160,33 @@ TEST_F(Reveal, ATapOrTabTurnsTheShowButtonOnAndOff) {
     EXPECT_EQ(offWords, "Show all: off") << "the scene draws it off, in the game's words for off";
 }
 
+// One name for each townsperson wherever a player reads it: the names over the town, the signs
+// and every word on the screen call them as their captions do, never by another of their names.
+TEST_F(Reveal, EachTownspersonGoesByOneNameOnTheScreen) {
+    struct Other {
+        const char* name;  ///< another name a townsperson has gone by
+        const char* theirs;
+    } others[] = {{"Doctor", "Doc"}, {"Paman", "Pman"}, {"Elbig", "Lbig"}};
+    const std::regex word(R"(\b(Doctor|Paman|Elbig)\b)");
+    int read = 0;
+    for (const auto& o : eng->scene()->objects()) {
+        std::vector<std::string> said;
+        if (auto* r = o->get<engine::Renderer>()) said.push_back(r->label);
+        if (auto* sign = o->get<engine::Sign>()) said.push_back(sign->text);
+        if (auto* t = o->get<engine::TextLabel>()) said.push_back(t->text);
+        for (const std::string& words : said) {
+            ++read;
+            std::smatch m;
+            if (!std::regex_search(words, m, word)) continue;
+            for (const Other& other : others)
+                if (m[1] == other.name)
+                    ADD_FAILURE() << o->name() << " calls " << other.theirs << " \"" << other.name
+                                  << "\": " << words;
+        }
+    }
+    EXPECT_GT(read, 100);
+}
+
 // The names drawn over the town are a player's words: never an object's own name (the game's tap
 // names, "walker1") unless it is also the name a speaker goes by in the captions ("Lbig"), and
 // each begins as a name or a sentence does. A sign's words are read as a name is, after the
