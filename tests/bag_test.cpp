@@ -269,15 +269,34 @@ protected:
     }
 };
 
+// Over most of the screen, the map hides what lies under it and takes its touches; what lies
+// beside it (the buttons down the right) stays whole and in reach. None is half under it.
 TEST_F(PanelOverControls, TheOpenMapTakesTheTouchesOfTheControlsItHides) {
     showEverythingUnder();
     pl().Btn_MapOpen();
-    for (const char* under : {"btnCheck", "btnDor", "btnExitInfo", "btnExitCheck", "btnHand", "btnBag",
-                              "btnhlp", "safeKey3", "safeKey6", "safeKey9", "safeCheck"})
-        EXPECT_EQ(panelAtCentre(under), "map") << under << " is hidden under the map";
+    const engine::UiRect& map = *pl().map->get<engine::UiRect>();
+    int hidden = 0, beside = 0;
+    for (const char* control :
+         {"btnLook", "btnCheck", "btnDor", "btnExitInfo", "btnExitCheck", "btnHand", "btnBag", "btnhlp",
+          "btnPause", "safeKey1", "safeKey3", "safeKey6", "safeKey9", "safeCheck"}) {
+        SCOPED_TRACE(control);
+        const engine::UiRect& r = *object(control).get<engine::UiRect>();
+        const bool meets =
+            r.x < map.x + map.w && map.x < r.x + r.w && r.y < map.y + map.h && map.y < r.y + r.h;
+        const bool within =
+            r.x >= map.x && r.y >= map.y && r.x + r.w <= map.x + map.w && r.y + r.h <= map.y + map.h;
+        EXPECT_EQ(meets, within) << "half under the map";
+        if (within) {
+            EXPECT_EQ(panelAtCentre(control), "map") << "hidden under the map";
+            ++hidden;
+        } else {
+            EXPECT_EQ(touchedAtCentre(control), control) << "beside the map";
+            ++beside;
+        }
+    }
+    EXPECT_GT(hidden, 0);
+    EXPECT_GT(beside, 0);
     EXPECT_EQ(touchedAtCentre("btnMapClose"), "btnMapClose");
-    EXPECT_EQ(touchedAtCentre("btnPause"), "btnPause") << "beside the map";
-    EXPECT_EQ(touchedAtCentre("safeKey1"), "safeKey1") << "beside the map";
 }
 
 TEST_F(PanelOverControls, TheOpenBagTakesTheTouchesOfTheControlsItHides) {

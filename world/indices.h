@@ -121,6 +121,10 @@ struct Item {
     };
 };
 
+/// `mapHeadings`: the character's map pins by the way it faces, an eighth of a turn apart from
+/// north (+z, up the map) round by east (+x).
+inline constexpr size_t kHeadings = 8;
+
 /// `icoLog`: the pickup notices; 2 to 9 are the items' own notices (taken with the items), but 4,
 /// which no item has, is the machine's.
 struct Notice {

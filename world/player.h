@@ -287,6 +287,9 @@ public:
     GO bag = nullptr, map = nullptr;  ///< the bag and map panels
     GO mapbtn = nullptr;              ///< the map's open button, hidden while the map is open
     GO mapInfoPoints = nullptr;       ///< the map's points of interest, shown from the first meeting
+    /// The character's pins on the map, an arrow each way it may face (Heading): the one it
+    /// faces shows, the others are hidden (after every frame's walk).
+    Objects mapHeadings;
     // The ten bag icons, in bag order; "loh" is a piece, "goz" the generator's second supply,
     // "gushi" the phone.
     GO icoLoh = nullptr, icoGear = nullptr, icoFuse = nullptr, icoKnife = nullptr, icoCloth = nullptr,
