@@ -160,6 +160,22 @@ TEST_F(Reveal, ATapOrTabTurnsTheShowButtonOnAndOff) {
     EXPECT_EQ(offWords, "Show all: off") << "the scene draws it off, in the game's words for off";
 }
 
+// Names belong to walking the streets: the world cameras write them, and no close-up, look,
+// conversation or cutscene camera writes them over its picture.
+TEST_F(Reveal, OnlyTheWorldCamerasWriteNames) {
+    auto names = [](engine::GameObject* o) { return o->get<engine::Camera>()->names; };
+    for (engine::Camera* c : pl().cameras) EXPECT_TRUE(c->names) << c->object().name();
+    for (const player::Cameras* set : {&pl().infCams, &pl().checkCams, &pl().talkCams})
+        for (engine::Camera* c : *set) EXPECT_FALSE(names(&c->object())) << c->object().name();
+    int closeUps = 0;
+    for (const auto& o : eng->scene()->objects())
+        if (auto* c = o->get<engine::Camera>(); c && !c->main) {
+            ++closeUps;
+            EXPECT_FALSE(c->names) << o->name();
+        }
+    EXPECT_GT(closeUps, 30);
+}
+
 // One name for each townsperson wherever a player reads it: the names over the town, the signs
 // and every word on the screen call them as their captions do, never by another of their names.
 TEST_F(Reveal, EachTownspersonGoesByOneNameOnTheScreen) {
