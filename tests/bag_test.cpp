@@ -299,6 +299,26 @@ TEST_F(PanelOverControls, TheOpenMapTakesTheTouchesOfTheControlsItHides) {
     EXPECT_EQ(touchedAtCentre("btnMapClose"), "btnMapClose");
 }
 
+// The walkthrough is read over the whole screen: no button of play, the map's among them, is seen
+// or touched beside it (a map opened from beside it would open under it).
+TEST_F(PanelOverControls, TheOpenWalkthroughTakesTheTouchesOfEveryButtonOfPlay) {
+    showEverythingUnder();
+    object("walkthroughPanel").setActive(true);
+    for (const char* control : {"mapbtn", "btnReveal", "btnLook", "btnCheck", "btnDor", "btnHand", "btnBag",
+                                "btnhlp", "btnPause"}) {
+        setActive(&object(control), true);
+        EXPECT_NE(touchedAtCentre(control), control) << control << " beside the walkthrough";
+    }
+    EXPECT_EQ(touchedAtCentre("btnCloseWalkthrough"), "btnCloseWalkthrough");
+}
+
+// Panels opened over one another are opaque: the map does not show through the bag opened with
+// it, nor through the walkthrough opened beside it.
+TEST_F(PanelOverControls, PanelsOverTheMapAreOpaque) {
+    for (const char* panel : {"bag", "walkthroughPanel"})
+        EXPECT_EQ(object(panel).get<engine::UiRect>()->color.a, 1.0f) << panel;
+}
+
 TEST_F(PanelOverControls, TheOpenBagTakesTheTouchesOfTheControlsItHides) {
     showEverythingUnder();
     pl().Btn_BagOpen();

@@ -232,7 +232,7 @@ def north_picture(size):
 
 
 def pin_picture(degrees, size):
-    """Where the character stands: a blue disc ringed in white, and past the ring a white arrow
+    """Where the character stands: a blue disc ringed in white, and past the ring a yellow arrow
     head the way it faces, `degrees` clockwise from north (up); `size` pixels a side."""
     n = size * 4
     pin = Image.new("RGBA", (n, n), (0, 0, 0, 0))
@@ -242,10 +242,10 @@ def pin_picture(degrees, size):
     def turned(px, py):  # a point given for facing north, turned to face `degrees`
         x, y = px - n / 2, py - n / 2
         return n / 2 + x * math.cos(a) - y * math.sin(a), n / 2 + x * math.sin(a) + y * math.cos(a)
-    d.polygon([turned(n / 2, n * 0.01), turned(n * 0.24, n * 0.36), turned(n * 0.76, n * 0.36)],
-              fill=(255, 255, 255, 255), outline=(10, 30, 80, 255))
-    d.ellipse([n * 0.2, n * 0.2, n * 0.8, n * 0.8], fill=(255, 255, 255, 255))
-    d.ellipse([n * 0.27, n * 0.27, n * 0.73, n * 0.73], fill=(40, 110, 255, 255))
+    d.polygon([turned(n / 2, n * 0.0), turned(n * 0.24, n * 0.44), turned(n * 0.76, n * 0.44)],
+              fill=(255, 210, 40, 255), outline=(20, 20, 20, 255), width=max(1, n // 40))
+    d.ellipse([n * 0.26, n * 0.26, n * 0.74, n * 0.74], fill=(255, 255, 255, 255))
+    d.ellipse([n * 0.32, n * 0.32, n * 0.68, n * 0.68], fill=(40, 110, 255, 255))
     return pin.resize((size, size), Image.LANCZOS)
 
 

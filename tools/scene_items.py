@@ -97,7 +97,8 @@ def add_bag(s, ui):
     """The bag on the left: its title in the corner, the icons with their names, each saying its
     item's description, the counters in the corners of their icons, and the close button.
     Returns the names by field of `player` (textIco a list)."""
-    bag = s.add(obj("bag", rect(40, 110, 580, 470, color=[0.1, 0.1, 0.15, 0.9]), active=False), ui)
+    # Opaque: the map it opens over with the first meeting does not show through it.
+    bag = s.add(obj("bag", rect(40, 110, 580, 470, color=[0.1, 0.1, 0.15, 1]), active=False), ui)
     # The bag's name in its corner, clear of the icons.
     s.add(obj("bagTitle", rect(60, 124, 200, 40), text("Bag", size=26)), bag)
     names = dict(bag="bag")
