@@ -331,7 +331,9 @@ TEST_F(Views, TheMachinesSlotsLinesAndNotices) {
         EXPECT_EQ(p.fixSaba, r.complete);
         for (size_t i = 0; i < p.icoLog.size(); ++i)
             EXPECT_EQ(shown(p.icoLog[i]), int(i) == r.notice) << "icoLog " << i;
-        if (r.notice >= 0) EXPECT_EQ(p.icoLog[size_t(r.notice)]->get<engine::TextLabel>()->text, r.said);
+        if (r.notice >= 0) {
+            EXPECT_EQ(p.icoLog[size_t(r.notice)]->get<engine::TextLabel>()->text, r.said);
+        }
         // The cutscene's first step, and the notice's timer.
         EXPECT_EQ(steps.size(), (r.complete ? 1u : 0u) + (r.notice >= 0 ? 1u : 0u));
         p.BTNexitCheckCam();
