@@ -399,8 +399,7 @@ SceneView buildView(const Scene& scene, int width, int height) {
                 v.meshes.push_back(d);
             }
             // A name only for what is in view: in the picture, near enough, not behind a wall.
-            if (!r->label.empty() && cam->names &&
-                sight(physics, *cam, o, middleOf(o), width, height, &solid)) {
+            if (!r->label.empty() && cam->names && sightOf(physics, *cam, o, width, height, &solid)) {
                 // Over the top of the shape, clear of a head sitting on it.
                 float top = r->shape == Shape::Capsule ? r->size.y : r->size.y * 0.5f;
                 Vec3 anchor = t.toWorld({0, top, 0}) + Vec3{0, 0.35f, 0};

@@ -73,6 +73,21 @@ Vec3 middleOf(const GameObject& o) {
     return o.transform().position();
 }
 
+Vec3 topOf(const GameObject& o) {
+    const Renderer* r = o.get<Renderer>();
+    if (!r) return o.transform().position();
+    const float top = r->shape == Shape::Capsule ? r->size.y
+                      : r->shape == Shape::Plane ? 0
+                                                 : r->size.y * 0.5f;
+    return o.transform().toWorld({0, top, 0});
+}
+
+std::optional<Sighting> sightOf(Physics& physics, const Camera& camera, const GameObject& target, int width,
+                                int height, const std::vector<Occluder>* occluders) {
+    if (auto s = sight(physics, camera, target, middleOf(target), width, height, occluders)) return s;
+    return sight(physics, camera, target, topOf(target), width, height, occluders);
+}
+
 std::optional<Sighting> sight(Physics& physics, const Camera& camera, const GameObject& target, Vec3 point,
                               int width, int height, const std::vector<Occluder>* occluders) {
     auto sp = worldToScreen(camera, point, width, height);
@@ -104,7 +119,7 @@ std::vector<RevealMark> revealInView(Engine& engine, const std::vector<Tappable>
     const std::vector<Occluder> boxes = occludersOf(*engine.scene());
     for (const Tappable& t : things) {
         if (!t.object || !t.object->visible()) continue;
-        if (auto s = sight(engine.physics(), *cam, *t.object, middleOf(*t.object), width, height, &boxes))
+        if (auto s = sightOf(engine.physics(), *cam, *t.object, width, height, &boxes))
             out.push_back({t.object, t.label, *s});
     }
     return out;

@@ -50,6 +50,15 @@ std::vector<Occluder> occludersOf(const Scene& scene);
 std::optional<Sighting> sight(Physics& physics, const Camera& camera, const GameObject& target, Vec3 point,
                               int width, int height, const std::vector<Occluder>* occluders = nullptr);
 
+/// The top of what `o` shows: the middle of its renderer's shape's top face (a capsule's crown),
+/// or its position without a renderer.
+Vec3 topOf(const GameObject& o);
+
+/// The thing `target` seen through `camera`: its middle, else its top (a board half hidden by
+/// someone standing before it, a person behind a low wall), as `sight` sees each.
+std::optional<Sighting> sightOf(Physics& physics, const Camera& camera, const GameObject& target, int width,
+                                int height, const std::vector<Occluder>* occluders = nullptr);
+
 /// A thing the player asked to see, as the window marks it.
 struct RevealMark {
     const GameObject* object = nullptr;

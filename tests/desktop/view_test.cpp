@@ -185,7 +185,8 @@ TEST_F(View, LabelsSitOverTheirObjectOnScreenOnly) {
 
 // What is drawn hides the names and faces behind it, whether or not it has a collider: a wall,
 // a notice board in its close-up, a room's shell seen from the street. A see-through thing, one
-// the camera stands inside, and one not shown hide nothing; a close-up camera writes no names
+// the camera stands inside, and one not shown hide nothing; a thing whose top is seen over what
+// hides its middle is named; a close-up camera writes no names
 // but shows the faces in its picture.
 TEST_F(View, ADrawnThingHidesTheNamesAndFacesBehindIt) {
     struct Case {
@@ -198,6 +199,8 @@ TEST_F(View, ADrawnThingHidesTheNamesAndFacesBehindIt) {
         {"nothing between", R"("active": false, "position": [0, 1.5, 0], "size": [4, 4, 0.3])", true, true,
          true},
         {"a wall with no collider", R"("position": [0, 1.5, 0], "size": [4, 4, 0.3])", true, false, false},
+        {"a low wall, his top and head over it", R"("position": [0, 0.7, 0], "size": [4, 1.4, 0.3])", true,
+         true, true},
         {"a see-through pane", R"("position": [0, 1.5, 0], "size": [4, 4, 0.3], "glass": true)", true, true,
          true},
         {"a room's shell round the camera and Vadi", R"("position": [0, 1.5, -3], "size": [12, 6, 20])", true,
