@@ -69,9 +69,17 @@ std::vector<TappableRow> tappables() {
 
 std::vector<const engine::GameObject*> zoneThings(const engine::GameObject& zone) {
     std::vector<const engine::GameObject*> out;
+    const auto isBox = [](const engine::GameObject& o) {
+        const auto* r = o.get<engine::Renderer>();
+        return r && r->shape == engine::Shape::Box;
+    };
     for (const engine::GameObject* c : zone.children()) {
-        const auto* r = c->get<engine::Renderer>();
-        if (r && r->shape == engine::Shape::Box) out.push_back(c);
+        if (!isBox(*c)) continue;
+        out.push_back(c);
+        // What is drawn on the thing is the thing to a finger: a door's sign, over its top, is
+        // where a player taps to go through that door.
+        for (const engine::GameObject* part : c->children())
+            if (isBox(*part)) out.push_back(part);
     }
     return out;
 }
@@ -202,6 +210,12 @@ void player::update() {
 void player::lateUpdate() {
     engine::Camera* cam = mainCamera();
     if (cam && viewFollow) cam->object().transform().lookAt(viewFollow->transform().position());
+    // The map's pin points the way the character faces now (the engine puts it in place next).
+    const engine::Vec3 facing = object().transform().forward();
+    const float turns = std::atan2(facing.x, facing.z) / (2 * 3.14159265f);  // from north, by east
+    const size_t heading = size_t(std::lround(turns * float(kHeadings)) + long(kHeadings)) % kHeadings;
+    for (size_t i = 0; i < mapHeadings.size(); ++i)
+        if (GO pin = mapHeadings[i]; pin && pin->activeSelf() != (i == heading)) setActive(pin, i == heading);
 }
 
 void player::Btn_dontMovetrue() {
