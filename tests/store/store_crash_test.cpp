@@ -2,8 +2,8 @@
 // after each kill that its group of eight keys was saved whole or not at all, and that the
 // saved value never went back. Then the same with the game's own save controller: kills during
 // every one of a story's eight save points and the credits' erasure.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
