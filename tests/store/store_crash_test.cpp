@@ -2,6 +2,7 @@
 // after each kill that its group of eight keys was saved whole or not at all, and that the
 // saved value never went back. Then the same with the game's own save controller: kills during
 // every one of a story's eight save points and the credits' erasure.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
@@ -132,9 +134,15 @@ TEST(StoreCrash, KilledWriterNeverLeavesAHalfSavedGroup) {
 // erasure through the save controller, for ever, and is killed at random moments after its scene
 // has loaded. Every store it leaves holds the story of one save point whole, or none.
 
+/// Held while this process has a store open, and while it forks a writer: a child forked by one
+/// directory's thread would otherwise carry another directory's lock until its exec, and that
+/// directory's next writer would find "another copy" playing (seen under heavy load).
+std::mutex gForks;
+
 /// What one kill left: the save point whose story the store holds (0: none, as after the
 /// erasure), or -1 with the fault in `error`.
 int storyLeft(const std::string& dir, std::string& error) {
+    std::lock_guard<std::mutex> noFork(gForks);
     engine::Log log;
     log.quiet = true;
     auto store = engine::openStore(dir, log);
@@ -209,14 +217,18 @@ struct Writer {
 };
 
 bool startWriter(const std::string& dir, Writer& w) {
+    // Closed on exec, so that no other directory's writer holds this one's pipes open.
     int in[2], out[2];
-    if (::pipe(in) != 0) return false;
-    if (::pipe(out) != 0) {
+    if (::pipe2(in, O_CLOEXEC) != 0) return false;
+    if (::pipe2(out, O_CLOEXEC) != 0) {
         ::close(in[0]);
         ::close(in[1]);
         return false;
     }
-    w.pid = ::fork();
+    {
+        std::lock_guard<std::mutex> noStoreOpen(gForks);
+        w.pid = ::fork();
+    }
     if (w.pid < 0) return false;
     if (w.pid == 0) {
         ::dup2(in[0], STDIN_FILENO);
