@@ -64,17 +64,17 @@ TEST_F(TownMap, ThePinFollowsTheCharacterOutOfTheHouse) {
     const engine::UiRect& you = rect("mapYou");
     float homeX = you.x, homeY = you.y;
     ASSERT_TRUE(pin().placed);
-    // Through the house's door onto the street: the pin goes from the rooms up to the streets.
+    // Through the house's door onto the street: the pin goes from the rooms over to the streets.
     engine::GameObject& street = object("point0");
     pl().agent->warp(street.transform().position());
     runFor(0.1);
     ASSERT_TRUE(pin().placed);
-    EXPECT_LT(you.y, homeY - 50) << "the streets lie above the rooms";
+    EXPECT_LT(you.x, homeX - 50) << "the streets lie left of the rooms";
     float mx = 0, my = 0;
     ASSERT_TRUE(pin().toScreen(street.transform().position().x, street.transform().position().z, mx, my));
     EXPECT_FLOAT_EQ(you.x + you.w / 2, mx);
     EXPECT_FLOAT_EQ(you.y + you.h / 2, my);
-    EXPECT_NE(you.x, homeX);
+    EXPECT_NE(you.y, homeY);
 }
 
 }  // namespace

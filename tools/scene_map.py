@@ -2,19 +2,19 @@
 where the mark of each piece sits on it, and the pin that shows where the character stands.
 
 The streets (the plaza) and the rooms are separate floors of the scene; the map shows each at
-a scale of its own, the streets above and the rooms below, without the empty ground between them. The
+a scale of its own, the streets at the left and the rooms at the right, without the empty ground between them. The
 scene generator writes the two areas into the pin (a MapPin component), and tools/make_map.py
 reads them back from the scene file to draw the map's picture over the same rectangles, so the
 picture, the marks and the pin cannot disagree.
 """
-from scene_town import BLOCK, PLAZA, PLAZA_X0, PLAZA_Z0, ROOM_SIZE
+from scene_town import BLOCK, PLAZA, PLAZA_X0, PLAZA_Z0, ROOM_SIZE, ROW_PITCH
 import scene_puzzles
 
 # The map panel and the picture inside it (reference pixels), under the panel's title.
 PANEL = (660, 110, 580, 470)
 PICTURE = (670, 156, 560, 416)
-STREETS_SCALE = 4.8  # pixels of the screen per unit of the ground on the streets
-ROOMS_SCALE = 3.4    # and in the rooms, which hold less to read
+STREETS_SCALE = 3.6  # pixels of the screen per unit of the ground on the streets
+ROOMS_SCALE = 3.2    # and in the rooms, which hold less to read
 TOP = 6              # pixels over the streets, for the numbers of their northmost doors
 GAP = 12             # pixels between the streets and the rooms
 
@@ -46,20 +46,21 @@ def _bounds(points, pad):
 
 
 def areas(town):
-    """The pin's areas: [west, south, east, north, left, top, width, height] for the streets,
-    centred across the picture, then the rooms at its right (their legend at the left)."""
+    """The pin's areas: [west, south, east, north, left, top, width, height] for the streets, at
+    the left of the picture, then the rooms at its right (their legend at the left)."""
     t = town["spots"]
     half = BLOCK / 2
     streets = (PLAZA_X0 - half, PLAZA_Z0 - half,
-               PLAZA_X0 + (len(PLAZA[0]) - 1) * BLOCK + half, PLAZA_Z0 + (len(PLAZA) - 1) * BLOCK + half)
+               PLAZA_X0 + (len(PLAZA[0]) - 1) * BLOCK + half, PLAZA_Z0 + (len(PLAZA) - 1) * ROW_PITCH + half)
     rooms = _bounds(list(t.rooms.values()), ROOM_SIZE / 2)
     left, top, width, _ = PICTURE
-    out, y = [], top + TOP
+    out = []
     for (west, south, east, north), scale in ((streets, STREETS_SCALE), (rooms, ROOMS_SCALE)):
         w, h = (east - west) * scale, (north - south) * scale
-        x = left + (width - w) / 2 if not out else left + width - w - 8
-        out.append([west, south, east, north, round(x, 1), round(y, 1), round(w, 1), round(h, 1)])
-        y += h + GAP
+        x = left + 4 if not out else left + width - w - 4
+        out.append([west, south, east, north, round(x, 1), round(top + TOP, 1), round(w, 1), round(h, 1)])
+    if out[0][4] + out[0][6] + GAP > out[1][4]:
+        raise SystemExit("scene_map: the streets and the rooms do not fit side by side in the picture")
     return out
 
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <optional>
 #include <sstream>
 
@@ -80,6 +81,7 @@ public:
         screens();
         talkCameras();
         lookViews();
+        doorsInWalls();
         return faults_;
     }
 
@@ -579,6 +581,81 @@ private:
             else if (v.door >= 0) {
                 auto sp = engine::worldToScreen(*c, centre, w_, h_);
                 if (!sp || !sp->onScreen) fail(what + ": does not show " + z->rule.name);
+            }
+        }
+    }
+
+    /// Whether `o`, its parent or one beside it under that parent draws a building or a room (a
+    /// mesh of assets/building_… or assets/room_…): the place that a wall of `o` belongs to.
+    static bool ofABuilding(const engine::GameObject& o) {
+        auto draws = [](const engine::GameObject& x) {
+            const auto* r = x.get<engine::Renderer>();
+            if (!r || r->mesh.empty()) return false;
+            const std::string file = std::filesystem::path(r->mesh.asset).filename().string();
+            return file.rfind("building_", 0) == 0 || file.rfind("room_", 0) == 0;
+        };
+        if (draws(o)) return true;
+        const engine::GameObject* parent = o.parent();
+        if (!parent) return false;
+        if (draws(*parent)) return true;
+        for (const engine::GameObject* c : parent->children())
+            if (draws(*c)) return true;
+        return false;
+    }
+
+    /// Every door of a door zone stands in the wall of a building or a room, facing its zone: the
+    /// door's flat side turned to the middle of its zone, and right behind it a wall (a collider
+    /// that is no trigger) that runs on past both its edges and above its top, of a place drawn
+    /// as a building or a room.
+    void doorsInWalls() {
+        constexpr float kBeyond = 0.3f;   // how far past the door's edges and top the wall must run
+        constexpr float kBehind = 0.15f;  // how far behind the door's back the wall is looked for
+        constexpr float kFacing = 0.9f;   // the zone's middle within 25 degrees of the door's front
+        for (const Zone& z : zones_) {
+            if (z.rule.door < 0 || !z.volume) continue;
+            const std::string who = z.rule.name + ": door " + std::to_string(z.rule.door);
+            for (const engine::GameObject* leaf : game::zoneThings(z.volume->object())) {
+                const engine::Transform& t = leaf->transform();
+                const engine::Renderer* r = leaf->get<engine::Renderer>();
+                Vec3 p = t.position(), toZone = Volume(*z.volume).centre - p;
+                toZone.y = 0;
+                Vec3 axis = t.rotation().rotate({0, 0, 1});
+                axis.y = 0;
+                if (length(toZone) < 1e-3f || length(axis) < 1e-3f) continue;
+                float facing = dot(normalized(toZone), normalized(axis));
+                if (std::fabs(facing) < kFacing) {
+                    fail(who + " (" + leaf->name() + ") at " + at(p) +
+                         ": does not face its zone, it stands edge-on to it");
+                    continue;
+                }
+                Vec3 front = normalized(axis) * (facing > 0 ? 1.0f : -1.0f);
+                Vec3 across = t.rotation().rotate({1, 0, 0});
+                const Vec3 half = r->size * 0.5f;
+                Vec3 back = p - front * (half.z + kBehind);
+                const Vec3 probes[] = {back + across * (half.x + kBeyond), back - across * (half.x + kBeyond),
+                                       back + Vec3{0, half.y + kBeyond, 0}, back};
+                bool walled = false, drawn = false;
+                for (const auto& op : scene_.objects()) {
+                    for (const auto& c : op->components()) {
+                        const auto* col = dynamic_cast<const engine::Collider*>(c.get());
+                        if (!col || col->isTrigger() || !col->enabled ||
+                            col->shape() != engine::ColliderShape::Box)
+                            continue;
+                        Volume v(*col);
+                        if (!std::all_of(std::begin(probes), std::end(probes),
+                                         [&](Vec3 q) { return v.contains(q); }))
+                            continue;
+                        walled = true;
+                        drawn = drawn || ofABuilding(*op);
+                    }
+                }
+                if (!walled)
+                    fail(
+                        who + " (" + leaf->name() + ") at " + at(p) +
+                        ": stands in no wall: nothing solid right behind it runs past its edges and its top");
+                else if (!drawn)
+                    fail(who + " (" + leaf->name() + ") at " + at(p) +
+                         ": its wall belongs to no building or room that shows what lies behind it");
             }
         }
     }
