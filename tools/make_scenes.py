@@ -65,17 +65,18 @@ def logo_scene():
 # --------------------------------------------------------------------------------------------
 # Scene 1: the main menu and the town
 
-# The townspeople: script class, tappable object name (the town places it), their colour.
+# The townspeople: script class, tappable object name (the town places it). Each is drawn as
+# assets/person_CLASS.glb, its face on a disc of its skin's colour.
 TOWNSFOLK = [
-    ("lbig", "Lbig", [0.8, 0.3, 0.3]),
-    ("pman", "Pman", [0.3, 0.6, 0.8]),
-    ("vadi", "vadi", [0.5, 0.8, 0.3]),
-    ("ham", "ham", [0.8, 0.7, 0.2]),
-    ("nazm", "nazm", [0.6, 0.3, 0.7]),
-    ("fre", "fre", [0.9, 0.5, 0.6]),
-    ("dudi", "dudi", [0.4, 0.4, 0.9]),
-    ("sim", "sim", [0.7, 0.5, 0.3]),
-    ("doc", "doc", [0.9, 0.9, 0.9]),
+    ("lbig", "Lbig"),
+    ("pman", "Pman"),
+    ("vadi", "vadi"),
+    ("ham", "ham"),
+    ("nazm", "nazm"),
+    ("fre", "fre"),
+    ("dudi", "dudi"),
+    ("sim", "sim"),
+    ("doc", "doc"),
 ]
 # What some townspeople's scripts are wired to besides their face: fre's smoke, sim's generator.
 TOWNSFOLK_FIELDS = {"fre": dict(_pl="player", smookPa="freSmoke"), "sim": dict(AnimJen="generator")}
@@ -272,8 +273,8 @@ def game_scene():
     # The townspeople: body with collider (the tap target), face on a child.
     people = s.add(obj("townspeople"))
     refs = {}
-    for cls, tap_name, color in TOWNSFOLK:
-        faces = face_materials(s, cls, color, ["rest", "talk", "blink"])
+    for cls, tap_name in TOWNSFOLK:
+        faces = face_materials(s, cls, scene_town.glb_skin(f"person_{cls}"), ["rest", "talk", "blink"])
         fields = dict(material=faces, rend=f"{cls}Face", **TOWNSFOLK_FIELDS.get(cls, {}))
         body = s.add(obj(tap_name, comp("Renderer", shape="capsule", size=[0.8, 1.8, 0.8], materials=["body"],
                                         label=scene_comforts.PLAYER_NAMES[tap_name],
@@ -347,7 +348,7 @@ def game_scene():
             raise SystemExit(f"menu panel {i}: no object '{row['name']}' (row {row['made_by']} should make it)")
 
     # The player character, its controller's wiring and its head.
-    att_faces = face_materials(s, "att", [0.95, 0.8, 0.65], ["rest", "talk", "blink", "talk2"])
+    att_faces = face_materials(s, "att", scene_town.glb_skin("person_hero"), ["rest", "talk", "blink", "talk2"])
     s.material("player_face", [0.95, 0.8, 0.65])
     fields = dict(
         cameras=cams, dontMove=True, viewFollow="viewFollow", points=arrivals, infCams=inf_cams,

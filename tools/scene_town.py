@@ -148,12 +148,15 @@ SPOT_ZONES = [
 # safe's check zone hangs on its closed door (scene_puzzles), so it goes when the safe opens.
 ZONES_CARRIED = {"colCh3"}
 
+# Where an item lies in a room: toward the door wall, right of the middle, where the room's camera
+# (which looks at the character by the door) shows it, clear of the buttons down the right side.
+ROOM_PICKUP = (2.0, 2.0)
 # Pickup zones by index of player.colTake, each with its item (the same index of player.objTake)
 # lying in it: place, spot, and what is written over the item.
 PICKUPS = {
     0: ("col11", (-3, -3), "Fuse"), 1: ("col12", (3, -3), "Fuse"), 2: ("col16", (-3, 3), "Gear"),
-    3: ("col24", (3, 1), "Gear"), 4: (22, (3, -2), "Coat button"), 5: (21, (3, -2), "Cloth"),
-    6: (33, (3, -2), "Oil can"), 7: (40, (3, -2), "Goz"), 8: (13, (3, -2), "Toy car"),
+    3: ("col24", (3, 1), "Gear"), 4: (22, ROOM_PICKUP, "Coat button"), 5: (21, ROOM_PICKUP, "Cloth"),
+    6: (33, ROOM_PICKUP, "Oil can"), 7: (40, ROOM_PICKUP, "Goz"), 8: (13, ROOM_PICKUP, "Toy car"),
 }
 
 # The townspeople and the other tappable objects: tap name, place, spot, stand point, look point.
@@ -213,6 +216,17 @@ def glb_face(asset):
                 a = doc["accessors"][p["attributes"]["POSITION"]]
                 return a["min"], a["max"]
     raise SystemExit(f"assets/{asset}.glb: no primitive of material 'face'")
+
+
+def glb_skin(asset):
+    """The skin colour of figure assets/ASSET.glb (its material "skin"), sRGB as the scene's
+    materials are: the colour of the disc its face is drawn on."""
+    data = (ASSET_DIR / f"{asset}.glb").read_bytes()
+    length = struct.unpack("<I", data[12:16])[0]
+    doc = json.loads(data[20:20 + length])
+    skin = next(m for m in doc["materials"] if m["name"] == "skin")
+    linear = skin["pbrMetallicRoughness"]["baseColorFactor"][:3]
+    return [round(c ** (1 / 2.2), 3) for c in linear]
 
 
 ASSET_DIR = pathlib.Path(__file__).resolve().parent.parent / "assets"

@@ -82,6 +82,7 @@ public:
         talkCameras();
         lookViews();
         doorsInWalls();
+        pickupsInView();
         return faults_;
     }
 
@@ -656,6 +657,78 @@ private:
                 else if (!drawn)
                     fail(who + " (" + leaf->name() + ") at " + at(p) +
                          ": its wall belongs to no building or room that shows what lies behind it");
+            }
+        }
+    }
+
+    /// Every item lying in a pickup zone is whole on screen, clear of the buttons of play, in the
+    /// view the character arrives in through a door onto its floor and in the view of it standing
+    /// at the item: the world cameras on there, turned toward the character as the game turns
+    /// them (at its `viewFollow`).
+    void pickupsInView() {
+        constexpr float kHalf = 0.3f, kHigh = 0.3f;  // the item's footprint and height to be seen
+        std::vector<std::pair<std::string, engine::GameObject*>> buttons;
+        for (auto [name, o] : {std::pair{"bag", pl_->btnBag},
+                               {"help", pl_->btnhlp},
+                               {"pause", pl_->btnPause},
+                               {"show all", pl_->btnReveal},
+                               {"hand", pl_->btnHand},
+                               {"door", pl_->btnDor},
+                               {"look", pl_->btnLook},
+                               {"check", pl_->btnCheck}})
+            if (o && o->get<engine::UiRect>()) buttons.emplace_back(name, o);
+        const float follow =
+            pl_->viewFollow ? pl_->viewFollow->transform().localPosition().y : kCharacterHeight;
+        auto fault = [&](engine::Camera& cam, Vec3 aim, Vec3 item) -> std::string {
+            engine::Transform& t = cam.object().transform();
+            const engine::Quat was = t.rotation();
+            t.lookAt(aim + Vec3{0, follow, 0});
+            std::string why;
+            for (float dx : {-kHalf, kHalf})
+                for (float dz : {-kHalf, kHalf})
+                    for (float up : {0.0f, kHigh}) {
+                        auto sp = engine::worldToScreen(cam, item + Vec3{dx, up, dz}, w_, h_);
+                        if (!why.empty()) continue;
+                        if (!sp || !sp->onScreen) {
+                            why = "off the screen";
+                            continue;
+                        }
+                        for (const auto& [name, b] : buttons) {
+                            const auto* r = b->get<engine::UiRect>();
+                            if (sp->x >= r->x && sp->x <= r->x + r->w && sp->y >= r->y &&
+                                sp->y <= r->y + r->h)
+                                why = "under the " + name + " button (at " + std::to_string(int(sp->x)) +
+                                      ", " + std::to_string(int(sp->y)) + ")";
+                        }
+                    }
+            t.setRotation(was);
+            return why;
+        };
+        for (const Zone& z : zones_) {
+            if (z.rule.item < 0 || !z.volume || !z.spot) continue;
+            for (const engine::GameObject* item : game::zoneThings(z.volume->object())) {
+                Vec3 p = item->transform().position();
+                const std::string who = z.rule.name + " (" + item->name() + ") at " + at(p);
+                std::vector<size_t> cams = camerasAt(p);
+                for (const game::PassageRow& row : game::passageRows()) {
+                    engine::GameObject* to = point(row.point);
+                    if (!to || std::find(cams.begin(), cams.end(), row.camera) == cams.end()) continue;
+                    engine::Camera* c = row.camera < pl_->cameras.size() ? pl_->cameras[row.camera] : nullptr;
+                    if (!c || !nav_.reachable(to->transform().position(), p)) continue;
+                    std::string why = fault(*c, to->transform().position(), p);
+                    if (!why.empty())
+                        fail(who + ": " + why + " in the view door " + std::to_string(row.door) +
+                             " arrives in (cameras[" + std::to_string(row.camera) + "], " +
+                             c->object().name() + ")");
+                }
+                for (size_t cam : cams) {
+                    engine::Camera* c = cam < pl_->cameras.size() ? pl_->cameras[cam] : nullptr;
+                    if (!c) continue;
+                    std::string why = fault(*c, *z.spot, p);
+                    if (!why.empty())
+                        fail(who + ": " + why + " in the view of the character standing at it (cameras[" +
+                             std::to_string(cam) + "], " + c->object().name() + ")");
+                }
             }
         }
     }

@@ -199,6 +199,11 @@ TEST(TownCheck, FindsTheFaultOfEachBrokenCopy) {
              house->erase("components");
          },
          {"colD17", "door 17", "belongs to no building or room"}},
+        {"the washroom's cloth at the front right corner, where the door leaves the view",
+         [](json& t) {
+             moveTo(t, "colTake5", {-42, 1.1, 216});
+         },
+         {"colTake5", "item5", "in the view door 12 arrives in"}},
         {"a door's look view turned round",
          [](json& t) {
              json* cam = find(t["objects"], "infCam14");
