@@ -47,7 +47,7 @@ FACTS = [
     (r"waited for at most (\d+) ms", "engine/desktop/mixer_audio.h", "kVoiceWait", 1),
     (r"a side of 0\s+or over (\d+) pixels", "engine/internal/picture.h", "kMaxPictureSide", 1),
     (r"pixels or is over (\d+) MiB", "engine/internal/picture.h", "kMaxPictureBytes", MIB),
-    (r"a file over (\d+) MiB", "engine/internal/scene_loader.cpp", "kMaxFileBytes", MIB),
+    (r"a file over (\d+) MiB", "engine/internal/engine.h", "kMaxSceneFileBytes", MIB),
     (r"nested more than (\d+) levels deep,", "engine/internal/scene_loader.cpp", "kMaxJsonDepth", 1),
     (r"more than (\d+) levels deep in `children`", "engine/internal/scene_loader.cpp", "kMaxObjectDepth", 1),
     (r"more than (\d+(?:\.\d+)?) units a side", "engine/internal/navigation/recast_navigation.cpp", "kMaxSpan", 1),
@@ -60,7 +60,8 @@ FACTS = [
 
 # Names in backticks that stand for many files, and folders made by the build or an install.
 PATTERNS = {"scenes/sceneN.json": "scenes/scene*.json"}
-MADE = {"share/seven-pieces"}
+# Folders the build or the install makes, named by the document before they exist.
+MADE = {"share/seven-pieces", "build/web/site"}
 SUFFIXES = (".h", ".cpp", ".py", ".sh", ".json", ".md", ".txt", ".hpp")
 # Headers of the libraries, by the name the document gives the library.
 LIBRARIES = {"CLI/": "CLI11", "SDL": "SDL2", "imgui": "Dear ImGui", "sqlite3": "SQLite", "nlohmann/": "nlohmann-json",
