@@ -111,6 +111,11 @@ private:
     bool targetOk_ = false;
     bool drewWorld_ = false;  ///< this frame drew the world into the picture (else straight black)
     bool warmed_ = false;     ///< every pass has drawn once
+    /// For the tests that look for holes in the world: the environment variable SP_HOLE_COLOR
+    /// ("R,G,B", 0 to 255) paints the whole sky in that one colour, so that wherever nothing of
+    /// the world is drawn shows it. Unset (as for every player), the sky is drawn.
+    bool holeTest_ = false;
+    Color hole_{};
     int framesWithoutCamera_ = 0;
     Rect window_, target_;
 

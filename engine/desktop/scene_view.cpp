@@ -407,7 +407,9 @@ SceneView buildView(const Scene& scene, int width, int height) {
             if (r->shape == Shape::Sphere && m) {
                 FaceFrame f = faceFrameOf(m->name);
                 auto centre = project(*cam, t.position(), width, height);
-                if (f != FaceFrame::None && centre) {
+                // As a name: only a face in view, near enough, not behind a wall (the faces of
+                // the rooms' people showed through the town).
+                if (f != FaceFrame::None && centre && sight(physics, *cam, o, t.position(), width, height)) {
                     float radius =
                         0.5f * std::max(r->size.x * t.localScale().x, r->size.y * t.localScale().y);
                     Vec3 up = cam->object().transform().up();
