@@ -136,10 +136,12 @@ ARRIVALS = {
     32: "colD37", 33: "colD38", 34: ("col7", (0, -2)), 35: "colD3",
 }
 
-# Info and check zones: name, place, spot (x, z offset from the place's centre).
+# Info and check zones: name, place, spot (x, z offset from the place's centre). The boards of col17 and
+# col21 stand 1 south of the middle: a few steps before them is still their block, whose camera is on
+# (3 south, those steps led over the row's edge, where the row before's camera shows a building).
 SPOT_ZONES = [
-    ("colinfo1", "col2", (-3, -3)), ("colinfo2", "col14", (3, -3)), ("colinfo3", "col17", (-3, -3)),
-    ("colinfo4", "col21", (3, -3)), ("colinfo5", "col28", (-3, -3)), ("colinfo6", "col33", (3, -3)),
+    ("colinfo1", "col2", (-3, -3)), ("colinfo2", "col14", (3, -3)), ("colinfo3", "col17", (-3, -1)),
+    ("colinfo4", "col21", (3, -1)), ("colinfo5", "col28", (-3, -3)), ("colinfo6", "col33", (3, -3)),
     ("colCh1", "col26", (3, 3)), ("colCh2", 33, (-3, -2)), ("colCh3", 31, (-3, -2)), ("colCh4", 32, (3, -2)),
     ("colCh5", 15, (-3, -2)), ("colCh6", 24, (3, -2)), ("colCh7", 34, (-3, -2)), ("colCh8", "col36", (3, 3)),
     ("colCh9", 18, (3, -2)), ("colCh10", 28, (-3, -2)),

@@ -18,6 +18,7 @@
 #include <sstream>
 #include <string>
 
+#include "activities/shooter.h"
 #include "engine/desktop/desktop_backend.h"
 #include "engine/internal/engine.h"
 #include "engine/internal/navigation.h"
@@ -27,7 +28,6 @@
 #include "flow/game.h"
 #include "support/fixture.h"
 #include "window_picture.h"
-#include "activities/shooter.h"
 #include "world/player.h"
 #include "world/town_rules.h"
 
@@ -91,7 +91,8 @@ protected:
     bool inARoom(Vec3 at) const {
         for (const auto& o : eng->scene()->objects()) {
             const std::string& n = o->name();
-            if (n.size() < 5 || n.rfind("room", 0) != 0 || n.find_first_not_of("0123456789", 4) != std::string::npos)
+            if (n.size() < 5 || n.rfind("room", 0) != 0 ||
+                n.find_first_not_of("0123456789", 4) != std::string::npos)
                 continue;
             Vec3 c = o->transform().position();
             if (std::fabs(at.x - c.x) < 5.5f && at.z > c.z - 10.0f && at.z < c.z + 5.5f) return true;
@@ -146,7 +147,8 @@ TEST_F(TownWindow, NoCameraOfTheTownSeesAHoleInTheWorld) {
             cam->object().transform().lookAt(pl->viewFollow->transform().position());
         std::string why = holes(who + ".png");
         std::cerr << who << ": " << (why.empty() ? "no hole" : why) << "\n";
-        if (!why.empty()) faults.push_back(who + " (" + eng->scene()->shownCamera()->object().name() + "): " + why);
+        if (!why.empty())
+            faults.push_back(who + " (" + eng->scene()->shownCamera()->object().name() + "): " + why);
     };
     // Each camera zone's camera, the character standing in the middle of the zone's ground.
     for (const game::NamedZone& z : game::namedZones()) {
@@ -164,7 +166,8 @@ TEST_F(TownWindow, NoCameraOfTheTownSeesAHoleInTheWorld) {
         if (row.point >= pl->points.size() || !pl->points[row.point]) continue;
         eng->navigation().warp(*pl->agent, pl->points[row.point]->transform().position());
         pl->object().transform().setPosition(pl->points[row.point]->transform().position());
-        look(pl->cameras[row.camera], "door" + std::to_string(row.door) + "_cameras" + std::to_string(row.camera));
+        look(pl->cameras[row.camera],
+             "door" + std::to_string(row.door) + "_cameras" + std::to_string(row.camera));
     }
     for (size_t i = 0; i < pl->talkCams.size(); ++i) look(pl->talkCams[i], "talkCams" + std::to_string(i));
     // The club screen's close-up looks at its game, which opens with it.
@@ -209,7 +212,8 @@ TEST_F(TownWindow, AWalkerSwingsItsLegsAndATalkingTownspersonStandsOnLegsThatDoN
         cam->object().transform().lookAt(at + Vec3{0, 0.8f, 0});
         auto top = worldToScreen(*cam, at + Vec3{0, 0.75f, 0}, 1280, 720);
         auto foot = worldToScreen(*cam, at, 1280, 720);
-        auto wide = worldToScreen(*cam, at + Vec3{0, 0.75f, 0} + cam->object().transform().right() * 0.6f, 1280, 720);
+        auto wide =
+            worldToScreen(*cam, at + Vec3{0, 0.75f, 0} + cam->object().transform().right() * 0.6f, 1280, 720);
         if (!top || !foot || !wide) return Box{0, 0, 0, 0};
         int half = int(std::fabs(wide->x - top->x));
         return Box{int(top->x) - half, int(top->y), int(top->x) + half, int(foot->y) + 4};

@@ -616,6 +616,7 @@ private:
             if (z.rule.door < 0 || !z.volume) continue;
             const std::string who = z.rule.name + ": door " + std::to_string(z.rule.door);
             for (const engine::GameObject* leaf : game::zoneThings(z.volume->object())) {
+                if (leaf->get<engine::Sign>()) continue;  // the door's sign, over it, taps as the door
                 const engine::Transform& t = leaf->transform();
                 const engine::Renderer* r = leaf->get<engine::Renderer>();
                 Vec3 p = t.position(), toZone = Volume(*z.volume).centre - p;
