@@ -97,7 +97,12 @@ public:
     TownFolder(int n, Arrangement arrangement) {
         dir_ = fs::temp_directory_path() / ("load_bench_" + std::to_string(::getpid()) + "_" +
                                             std::to_string(n) + "_" + kArrangementNames[arrangement]);
+        // The scenes in a folder beside the game's meshes, as the game's own are.
+        top_ = dir_;
+        dir_ /= "scenes";
         fs::create_directories(dir_);
+        if (!fs::exists(top_ / "assets"))
+            fs::create_directory_symlink(fs::path(SP_SCENE_DIR).parent_path() / "assets", top_ / "assets");
         fs::copy_file(fs::path(SP_SCENE_DIR) / "scene0.json", dir_ / "scene0.json",
                       fs::copy_options::overwrite_existing);
         std::ifstream in(fs::path(SP_SCENE_DIR) / "scene1.json");
@@ -119,12 +124,12 @@ public:
     }
     ~TownFolder() {
         std::error_code ignored;
-        fs::remove_all(dir_, ignored);
+        fs::remove_all(top_, ignored);
     }
     std::string path() const { return dir_.string(); }
 
 private:
-    fs::path dir_;
+    fs::path top_, dir_;  // the folder of its own, and its scenes
 };
 
 /// Adds the extra colliders to a scene read from a file, as the file would have given them.

@@ -69,8 +69,9 @@ void BM_TownPathAcross(benchmark::State& state) {
     Town town;
     town.eng->navigation().build(*town.scene);
     engine::NavAgent& player = town.player();
+    // The south-west corner of the first row and the north-east corner of the last one's street.
     town.eng->navigation().warp(player, {-28, 0, -23});
-    const engine::Vec3 target{28, 0, 23};
+    const engine::Vec3 target{28, 0, 61};
     for (auto _ : state) {
         bool ok = town.eng->navigation().setDestination(player, target);
         benchmark::DoNotOptimize(ok);

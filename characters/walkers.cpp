@@ -15,6 +15,7 @@ void fa::describe(engine::Registrar<fa>& r) {
 
 void fa::started() {
     agent = object().get<engine::NavAgent>();
+    anim = object().get<engine::Animator>();
     if (!agent) {
         log().error("fa: no navigation agent found on '" + object().name() + "'; the walker stays idle");
         return;
@@ -31,6 +32,8 @@ void fa::SetDestination() {
 
 void fa::update() {
     if (!agent || points.empty()) return;
+    if (anim)
+        anim->setFloat("speed", agent->speed > 0 ? engine::length(agent->velocity()) / agent->speed : 0.0f);
     if (agent->remainingDistance() < 0.1f) {
         int32_t last = int32_t(points.size()) - 1;
         currentPointIndex = currentPointIndex == last ? 0 : (currentPointIndex + 1) % int32_t(points.size());

@@ -12,6 +12,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 # A game scene with a short array: exit 2, the message names file, object, field.
 mkdir -p "$work/scenes"
 ln -s "$(cd "$scenes/.." && pwd)/pictures" "$work/pictures"  # the pictures beside the scenes
+ln -s "$(cd "$scenes/.." && pwd)/assets" "$work/assets"      # and the meshes
 cp "$scenes/scene0.json" "$work/scenes/"
 python3 - "$scenes/scene1.json" "$work/scenes/scene1.json" <<'PY'
 import json, sys

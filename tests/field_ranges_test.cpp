@@ -44,14 +44,18 @@ public:
         if (!found) throw std::runtime_error("the scene has no " + type);
         std::string tmpl = (fs::temp_directory_path() / "field_ranges.XXXXXX").string();
         if (!::mkdtemp(tmpl.data())) throw std::runtime_error("no temporary folder");
-        dir = tmpl;
+        top = tmpl;
+        // The scene in a folder beside the game's meshes, as the game's own is.
+        dir = top + "/scenes";
+        fs::create_directory(dir);
+        fs::create_directory_symlink(fs::path(SP_SCENE_DIR).parent_path() / "assets", top + "/assets");
         std::ofstream(dir + "/scene1.json") << scene.dump();
     }
     ~EditedScene() {
         std::error_code ec;
-        fs::remove_all(dir, ec);
+        fs::remove_all(top, ec);
     }
-    std::string dir;
+    std::string top, dir;
 };
 
 struct Refused {

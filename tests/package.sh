@@ -27,6 +27,11 @@ dpkg -x "$deb" "$work/root" || fail "dpkg -x failed"
 root=$work/root/usr
 game=$root/games/seven-pieces
 [ -x "$game" ] || fail "no executable at usr/games/seven-pieces: $(cd "$work/root" && find . -type f | head)"
+# The meshes the scenes name are there, every one, and not the records of what made them.
+for glb in "$(dirname "$0")"/../assets/*.glb; do
+  [ -f "$root/share/seven-pieces/assets/$(basename "$glb")" ] || fail "the package holds no assets/$(basename "$glb")"
+done
+! ls "$root/share/seven-pieces/assets/"*.inputs > /dev/null 2>&1 || fail "the package holds the assets' .inputs records"
 desktop-file-validate "$root"/share/applications/org.example.sevenpieces.desktop || fail "the desktop entry"
 appstreamcli validate --no-net "$root"/share/metainfo/org.example.sevenpieces.metainfo.xml > "$work/as.log" 2>&1 ||
   fail "the AppStream metadata: $(cat "$work/as.log")"
@@ -52,7 +57,7 @@ out=$("$game" --headless --seconds 0.1 2>&1); status=$?
 grep -qF "$root/share/seven-pieces/scenes/scene0.json" <<<"$out" || fail "without its scenes: $out"
 # cmake --install under a prefix of the player's own: bin/ and share/, found the same way.
 cmake --install "$build" --prefix "$work/prefix" > "$work/install.log" 2>&1 || fail "cmake --install: $(cat "$work/install.log")"
-for f in bin/seven-pieces share/seven-pieces/scenes/scene0.json share/applications/org.example.sevenpieces.desktop \
+for f in bin/seven-pieces share/seven-pieces/scenes/scene0.json share/seven-pieces/assets/door.glb share/applications/org.example.sevenpieces.desktop \
          share/metainfo/org.example.sevenpieces.metainfo.xml share/icons/hicolor/scalable/apps/org.example.sevenpieces.svg; do
   [ -e "$work/prefix/$f" ] || fail "cmake --install put no $f"
 done

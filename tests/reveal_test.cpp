@@ -110,9 +110,10 @@ TEST_F(Reveal, OnTheFirstStreetOnlyWhatIsInViewIsMarked) {
         EXPECT_LE(m.at.distance, engine::kReadingDistance);
     }
     EXPECT_EQ(seen.count("Lbig"), 1u);
-    EXPECT_EQ(seen.count("Pman"), 1u);
-    EXPECT_EQ(seen.count("1 \u00b7 House"), 1u);
-    for (const char* elsewhere : {"Ham", "Fre", "Sim", "Doc", "Naser", "Computer", "Hotel clerk"})
+    EXPECT_EQ(seen.count("Notice board"), 1u);
+    EXPECT_EQ(seen.count("15 \u00b7 Doctor"), 1u);
+    // Pman stands two streets north, beyond reading from here.
+    for (const char* elsewhere : {"Pman", "Ham", "Fre", "Sim", "Doc", "Naser", "Computer", "Hotel clerk"})
         EXPECT_EQ(seen.count(elsewhere), 0u) << elsewhere << " is in a room elsewhere";
 }
 

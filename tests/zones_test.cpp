@@ -31,6 +31,30 @@ TEST_F(Zones, CameraZonesLeaveExactlyTheirCameraOn) {
     }
 }
 
+TEST_F(Zones, LeavingACameraZoneGivesTheViewBackToTheOneStillAroundTheCharacter) {
+    struct Step {
+        const char* what;
+        bool in;        // entered, else left
+        size_t camera;  // the camera on after it
+    };
+    // col13 and col9 meet: a walk into col13 along their edge touches col9 after it.
+    const Step steps[] = {
+        {"col13", true, 4},  {"col9", true, 1},   {"col9", false, 4},    // back to col13's
+        {"col16", true, 4},  {"col13", false, 4},                        // the same camera stays
+        {"col15", true, 5},  {"colD12", true, 5}, {"colD12", false, 5},  // a door zone changes nothing
+        {"col16", false, 5},                                             // not the camera on: stays
+        {"col15", false, 5},                                             // in no camera zone: stays
+    };
+    for (const Step& s : steps) {
+        if (s.in)
+            enter(s.what);
+        else
+            leave(s.what);
+        EXPECT_EQ(camerasOn(pl().cameras), std::vector<size_t>{s.camera})
+            << (s.in ? "into " : "out of ") << s.what;
+    }
+}
+
 TEST_F(Zones, DoorZonesOfferTheDoorAndSometimesTheLook) {
     struct Row {
         const char* zone;

@@ -47,6 +47,7 @@ for f in pathlib.Path("scenes").glob("scene*.json"):
     (out / f.name).write_text(json.dumps(scene))
 PY
 ln -s "$PWD/videos" "$work/game/videos"
+ln -s "$PWD/assets" "$work/game/assets"  # the meshes the scenes draw
 
 run() {
   export SDL_AUDIODRIVER=dummy

@@ -65,17 +65,18 @@ def logo_scene():
 # --------------------------------------------------------------------------------------------
 # Scene 1: the main menu and the town
 
-# The townspeople: script class, tappable object name (the town places it), their colour.
+# The townspeople: script class, tappable object name (the town places it). Each is drawn as
+# assets/person_CLASS.glb, its face on a disc of its skin's colour.
 TOWNSFOLK = [
-    ("lbig", "Lbig", [0.8, 0.3, 0.3]),
-    ("pman", "Pman", [0.3, 0.6, 0.8]),
-    ("vadi", "vadi", [0.5, 0.8, 0.3]),
-    ("ham", "ham", [0.8, 0.7, 0.2]),
-    ("nazm", "nazm", [0.6, 0.3, 0.7]),
-    ("fre", "fre", [0.9, 0.5, 0.6]),
-    ("dudi", "dudi", [0.4, 0.4, 0.9]),
-    ("sim", "sim", [0.7, 0.5, 0.3]),
-    ("doc", "doc", [0.9, 0.9, 0.9]),
+    ("lbig", "Lbig"),
+    ("pman", "Pman"),
+    ("vadi", "vadi"),
+    ("ham", "ham"),
+    ("nazm", "nazm"),
+    ("fre", "fre"),
+    ("dudi", "dudi"),
+    ("sim", "sim"),
+    ("doc", "doc"),
 ]
 # What some townspeople's scripts are wired to besides their face: fre's smoke, sim's generator.
 TOWNSFOLK_FIELDS = {"fre": dict(_pl="player", smookPa="freSmoke"), "sim": dict(AnimJen="generator")}
@@ -182,6 +183,15 @@ def close_up_poses(town):
 PROP_CONTENTS = {scene_shooter.PANEL: scene_shooter.add_field}
 
 
+def face_disc(name, figure, faces):
+    """A face, where the figure assets/person_FIGURE.glb has its own: a thin disc over the face
+    square of the head (docs/assets.md, "The face"), in the face's materials, its frames drawn on it."""
+    lo, hi = scene_town.glb_face(f"person_{figure}")
+    size = max(hi[0] - lo[0], hi[1] - lo[1])
+    return obj(name, comp("Renderer", shape="sphere", size=[round(size, 3), round(size, 3), 0.02], materials=faces),
+               position=[0, round((lo[1] + hi[1]) / 2, 3), round(hi[2] + 0.012, 3)])
+
+
 def face_materials(s, who, color, frames):
     return [s.material(f"{who}_{frame}", [round(c * FACE_SHADES[frame], 3) for c in color]) for frame in frames]
 
@@ -263,32 +273,34 @@ def game_scene():
     # The townspeople: body with collider (the tap target), face on a child.
     people = s.add(obj("townspeople"))
     refs = {}
-    for cls, tap_name, color in TOWNSFOLK:
-        faces = face_materials(s, cls, color, ["rest", "talk", "blink"])
+    for cls, tap_name in TOWNSFOLK:
+        faces = face_materials(s, cls, scene_town.glb_skin(f"person_{cls}"), ["rest", "talk", "blink"])
         fields = dict(material=faces, rend=f"{cls}Face", **TOWNSFOLK_FIELDS.get(cls, {}))
         body = s.add(obj(tap_name, comp("Renderer", shape="capsule", size=[0.8, 1.8, 0.8], materials=["body"],
-                                        label=scene_comforts.PLAYER_NAMES[tap_name]),
+                                        label=scene_comforts.PLAYER_NAMES[tap_name],
+                                        mesh=dict(asset=f"assets/person_{cls}.glb", node=cls)),
                          comp("CapsuleCollider", radius=0.4, height=1.8, center=[0, 0.9, 0],
                               enabled=False if cls in TAP_LATER else None),
                          comp("Animator", cycle=FRE_SMOKING if cls == "fre" else None), comp(cls, **fields),
                          position=list(town["people"][tap_name]), rotation=[0, town["facing"][tap_name], 0]), people)
-        s.add(obj(f"{cls}Face", comp("Renderer", shape="sphere", size=[0.5, 0.5, 0.5], materials=faces),
-                  position=[0, 1.7, 0]), body)
+        s.add(face_disc(f"{cls}Face", cls, faces), body)
         for name, components, at in CARRIED.get(cls, []):
             s.add(obj(name, *components, position=at), body)
         refs["_" + cls] = tap_name
     s.add(obj("generator", comp("Animator"), comp("Renderer", shape="box", size=[1.5, 1.2, 1], materials=["body"],
                                                   label="Generator"),
               position=[generator_at[0], 0.6, generator_at[1]]), props)
-    def standing(name):
-        """The shape and collider of a tappable figure that has no face."""
+    def standing(name, figure):
+        """The shape and collider of a tappable figure that has no face, drawn as node `figure`
+        (ASSET/NODE) of the assets."""
+        asset, node = figure.split("/")
         return [comp("Renderer", shape="capsule", size=[0.8, 1.8, 0.8], materials=["body"],
-                     label=scene_comforts.PLAYER_NAMES[name]),
+                     label=scene_comforts.PLAYER_NAMES[name], mesh=dict(asset=f"assets/{asset}.glb", node=node)),
                 comp("CapsuleCollider", radius=0.4, height=1.8, center=[0, 0.9, 0])]
-    for name in ("naser", "hotelM"):
-        s.add(obj(name, *standing(name), position=list(town["people"][name]), rotation=[0, town["facing"][name], 0]),
+    for name, figure in (("naser", "person_naser/naser"), ("hotelM", "person_hotel_clerk/hotel_clerk")):
+        s.add(obj(name, *standing(name, figure), comp("Animator"), position=list(town["people"][name]), rotation=[0, town["facing"][name], 0]),
               people)
-    s.add(scene_menu.kiosk(town, standing(scene_menu.KIOSK)), people)
+    s.add(scene_menu.kiosk(town, standing(scene_menu.KIOSK, "furniture_kiosk/furniture_kiosk")), people)
     scene_items.add_props(s, town["spot_zones"], town["zone_at"])
 
     # The on-screen controls of play.
@@ -338,7 +350,7 @@ def game_scene():
             raise SystemExit(f"menu panel {i}: no object '{row['name']}' (row {row['made_by']} should make it)")
 
     # The player character, its controller's wiring and its head.
-    att_faces = face_materials(s, "att", [0.95, 0.8, 0.65], ["rest", "talk", "blink", "talk2"])
+    att_faces = face_materials(s, "att", scene_town.glb_skin("person_hero"), ["rest", "talk", "blink", "talk2"])
     s.material("player_face", [0.95, 0.8, 0.65])
     fields = dict(
         cameras=cams, dontMove=True, viewFollow="viewFollow", points=arrivals, infCams=inf_cams,
@@ -364,15 +376,17 @@ def game_scene():
     fields.update(refs)
     fields.update({array: voices[array] for array in scene_story.VOICE_ARRAYS if array != "auT"})
     # The character's own collider touches the zones but lets taps through to what is behind it.
-    character = s.add(obj("player", comp("Renderer", shape="capsule", size=[0.8, 1.8, 0.8], materials=["player_face"]),
+    character = s.add(obj("player", comp("Renderer", shape="capsule", size=[0.8, 1.8, 0.8], materials=["player_face"],
+                                         mesh=dict(asset="assets/person_hero.glb", node="hero")),
                           comp("CapsuleCollider", radius=0.4, height=1.8, center=[0, 0.9, 0], tappable=False),
                           comp("NavAgent", speed=3.5),
                           comp("Animator", cycle=dict(param="speed", above=0.1, length=0.8,
                                                       events=[[0.2, "oneStepAU"], [0.6, "twoStepAU"]])),
                           comp("player", **fields), tag="Player", position=town["start"]))
     s.add(obj("viewFollow", position=[0, 1.5, 0]), character)
-    s.add(obj("playerHead", comp("Renderer", shape="sphere", size=[0.5, 0.5, 0.5], materials=att_faces),
-              comp("Animator"), comp("att", material=att_faces, rend="playerHead"), position=[0, 1.7, 0]), character)
+    head = face_disc("playerHead", "hero", att_faces)
+    head["components"] += [comp("Animator"), comp("att", material=att_faces, rend="playerHead")]
+    s.add(head, character)
 
     s.add(obj("saveController", comp("dave", pl="player")))
     s.add(obj("menuController", comp("main", objM=panels, pl="player", _dave="saveController",

@@ -8,7 +8,7 @@ scene generator writes the two areas into the pin (a MapPin component), and tool
 reads them back from the scene file to draw the map's picture over the same rectangles, so the
 picture, the marks and the pin cannot disagree.
 """
-from scene_town import BLOCK, PLAZA, PLAZA_X0, PLAZA_Z0, ROOM_SIZE
+from scene_town import BLOCK, PLAZA, PLAZA_X0, PLAZA_Z0, ROOM_SIZE, ROW_PITCH
 import scene_puzzles
 
 # The map panel and the picture inside it (reference pixels), under the panel's title: most of the
@@ -64,7 +64,7 @@ def areas(town):
     t = town["spots"]
     half = BLOCK / 2
     streets = (PLAZA_X0 - half, PLAZA_Z0 - half,
-               PLAZA_X0 + (len(PLAZA[0]) - 1) * BLOCK + half, PLAZA_Z0 + (len(PLAZA) - 1) * BLOCK + half)
+               PLAZA_X0 + (len(PLAZA[0]) - 1) * BLOCK + half, PLAZA_Z0 + (len(PLAZA) - 1) * ROW_PITCH + half)
     rooms = _bounds(list(t.rooms.values()), ROOM_SIZE / 2)
     left, top, width, height = PICTURE
     parts = ((streets, left, top + TOP, STREETS_WIDTH, height - TOP),

@@ -21,9 +21,9 @@ PICTURES = [
     ("logo1.png", "col2", (-2.5, 2.4, -4.5), (2.0, 1.1, 2.0), LOGO, []),       # Lbig's street, where it begins
     ("logo2.png", "col9", (0.0, 24.0, -30.0), (0.0, 0.0, 6.0), LOGO, []),      # the town from above
     ("logo3.png", "col15", (1.5, 2.0, -6.0), (-2.0, 1.1, -2.0), LOGO, []),     # Pman in his street
-    ("logo4.png", 26, (0.0, 3.0, -4.2), (0.0, 0.9, 1.5), LOGO, CAFE_SCENE),    # the café: Fre and Dudi
+    ("logo4.png", 26, (0.0, 2.6, -5.5), (0.0, 0.9, 1.5), LOGO, CAFE_SCENE),    # the café: Fre and Dudi
     ("logo5.png", "col17", (-1.5, 2.2, -4.0), (2.0, 1.1, 2.0), LOGO, []),      # Nazm by the cinema
-    ("cafe_room.png", 26, (0.0, 3.2, -4.4), (0.0, 0.9, 2.0), FULL, CAFE_SCENE),
+    ("cafe_room.png", 26, (0.0, 2.6, -7.5), (0.0, 0.9, 2.0), FULL, CAFE_SCENE),
     ("cafe_dudi.png", 26, (0.2, 1.8, -1.9), (-2.5, 0.9, 1.3), INSET, CAFE_SCENE),
     ("cafe_clock.png", 26, (2.6, 1.7, 1.4), (2.6, 1.9, 4.7), INSET, CAFE_SCENE),
     ("cafe_door.png", 26, (0.8, 1.8, -0.8), (-3.0, 1.2, 2.6), INSET, CAFE_SCENE),

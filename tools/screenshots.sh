@@ -74,6 +74,46 @@ wait 0.15
 tap-screen 1030 640
 wait 0.3
 SCN
+# The café, lbig met: in the café, fre's talk a few seconds in.
+cat > "$work/cafe.scn" <<'SCN'
+wait-until scene == 1 timeout 10
+press main.BTNallarmNewGame
+wait 1
+press main.BtnSkipstv
+wait 6
+set lbig.talk 1
+place colD19
+wait 0.5
+press player.BTN_Dor
+wait 1.5
+tap fre
+wait 9
+SCN
+# The club, as its door leaves one in it: the screen in its wall playing.
+cat > "$work/clubroom.scn" <<'SCN'
+wait-until scene == 1 timeout 10
+press main.BTNallarmNewGame
+wait 1
+press main.BtnSkipstv
+wait 6
+place colD12
+wait 0.5
+press player.BTN_Dor
+wait 2.5
+SCN
+# A puzzle close up: the temperature panel, vadi having told of it, its check button pressed.
+cat > "$work/puzzle.scn" <<'SCN'
+wait-until scene == 1 timeout 10
+press main.BTNallarmNewGame
+wait 1
+press main.BtnSkipstv
+wait 6
+set vadi.talk 1
+place colCh1
+wait 0.5
+press player.BTNcheck
+wait 1
+SCN
 run --screenshot "$out/logo.png" --frames 345 --data-dir "$work/d0"
 run --scenario "$work/menu.scn" --screenshot "$out/menu.png" --data-dir "$work/d1" >/dev/null
 run --scenario "$work/town.scn" --screenshot "$out/town.png" --data-dir "$work/d2" >/dev/null
@@ -84,4 +124,7 @@ run --scenario "$work/map.scn" --screenshot "$out/map.png" --data-dir "$work/d7"
 run --scenario "$work/notice.scn" --screenshot "$out/notice.png" --data-dir "$work/d8" >/dev/null
 run --scenario "$work/video.scn" --screenshot "$out/video.png" --data-dir "$work/d4" >/dev/null
 run --scenario "$work/club.scn" --screenshot "$out/club.png" --data-dir "$work/d5" >/dev/null
+run --scenario "$work/cafe.scn" --screenshot "$out/cafe.png" --data-dir "$work/d9" >/dev/null
+run --scenario "$work/clubroom.scn" --screenshot "$out/club_room.png" --data-dir "$work/d10" >/dev/null
+run --scenario "$work/puzzle.scn" --screenshot "$out/puzzle.png" --data-dir "$work/d11" >/dev/null
 echo "wrote $(ls "$out")"

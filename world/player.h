@@ -144,8 +144,12 @@ public:
     // No handlers: the engine calls these as the character enters and leaves trigger volumes.
     /// Camera zones switch the world camera; door, info, check and pickup zones offer a button.
     void triggerEnter(engine::Collider& other) override;
-    /// Leaving any zone hides the four offered buttons.
+    /// Leaving any zone hides the four offered buttons. Leaving the camera zone whose camera is
+    /// on, while still inside another, switches to the camera of the one entered last.
     void triggerExit(engine::Collider& other) override;
+    /// The camera zones the character is inside, in the order it entered them (not saved: the
+    /// physics reports them again as a scene starts).
+    std::vector<std::string> cameraZonesIn;
 
     GO btnLook = nullptr;   ///< look button: a door's or info board's close-up
     GO btnCheck = nullptr;  ///< check button: an inspection

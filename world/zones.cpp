@@ -2,6 +2,7 @@
 // object: camera zones switch the world camera, door, info, check and pickup zones offer their
 // button and record a number that the button handlers act on. Leaving any zone hides the four
 // buttons.
+#include <optional>
 #include <string>
 
 #include "shared/townsfolk.h"
@@ -121,10 +122,26 @@ std::vector<NamedZone> namedZones() {
     return out;
 }
 
+namespace {
+
+/// The camera a camera zone switches on (the last rule naming it), if it is one.
+std::optional<size_t> cameraOf(const std::string& zone) {
+    std::optional<size_t> cam;
+    for (const CameraRule& r : kCameraRules)
+        if (zone == r.zone || (r.alsoZone && zone == r.alsoZone)) cam = r.camera;
+    return cam;
+}
+
+}  // namespace
+
 void player::triggerEnter(engine::Collider& other) {
     const std::string& zone = other.object().name();
     for (const CameraRule& r : kCameraRules)
         if (zone == r.zone || (r.alsoZone && zone == r.alsoZone)) switchCameras(cameras, r.camera);
+    if (cameraOf(zone)) {
+        std::erase(cameraZonesIn, zone);
+        cameraZonesIn.push_back(zone);
+    }
     for (const DoorRule& r : kDoorRules) {
         if (zone != r.zone) continue;
         setActive(btnDor, true);
@@ -160,7 +177,15 @@ std::vector<player::ZoneOffer> player::zonesOffering() const {
     return out;
 }
 
-void player::triggerExit(engine::Collider&) {
+void player::triggerExit(engine::Collider& other) {
+    // A path along the edge of two camera zones may touch the second after it has entered the
+    // third: on leaving it again, the camera of the zone the character is still in comes back.
+    const std::string& zone = other.object().name();
+    if (auto cam = cameraOf(zone); cam && std::erase(cameraZonesIn, zone) > 0 && !cameraZonesIn.empty()) {
+        engine::Camera* on = at(cameras, *cam);
+        auto back = cameraOf(cameraZonesIn.back());
+        if (on && on->object().activeSelf() && back && *back != *cam) switchCameras(cameras, *back);
+    }
     // Whichever volume was left: no button is offered any more.
     setActive(btnDor, false);
     setActive(btnLook, false);

@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "engine/desktop/gl.h"
@@ -281,6 +283,11 @@ GlWorld::Program& GlWorld::program(unsigned variant, bool depth) {
 }
 
 bool GlWorld::init(std::string& error) {
+    if (const char* hole = std::getenv("SP_HOLE_COLOR")) {
+        int r = 0, g = 0, b = 0;
+        holeTest_ = std::sscanf(hole, "%d,%d,%d", &r, &g, &b) == 3;
+        hole_ = {float(r) / 255.0f, float(g) / 255.0f, float(b) / 255.0f, 1};
+    }
     // The programs of shapes in the sun, and of their shadows, now; the other variants as the
     // warm-up or a frame first needs them (compiling them all here would hold up the first frame).
     if (!makeProgram(kShadowed, false, error) || !makeProgram(0, true, error)) return false;
@@ -596,6 +603,8 @@ void GlWorld::drawSky(const SceneView& view) {
     const Quat& q = view.cameraRotation;
     Vec3 f = q.rotate({0, 0, 1}), r = q.rotate({1, 0, 0}), u = q.rotate({0, 1, 0});
     Color zenith = linear(kZenith), horizon = linear(kSkyColor), ground = linear(kGroundHaze);
+    Color sc = linear(view.sun.color);
+    if (holeTest_) zenith = horizon = ground = linear(hole_), sc = {0, 0, 0, 1};
     glUseProgram(skyProgram_);
     glUniform3f(skyForward_, f.x, f.y, f.z);
     glUniform3f(skyRight_, r.x, r.y, r.z);
@@ -606,7 +615,6 @@ void GlWorld::drawSky(const SceneView& view) {
     glUniform3f(skyGround_, ground.r, ground.g, ground.b);
     Vec3 s = -view.sun.direction;
     glUniform3f(skySun_, s.x, s.y, s.z);
-    Color sc = linear(view.sun.color);
     glUniform3f(skySunColor_, sc.r, sc.g, sc.b);
     // At the far plane, drawn where the depth is still the cleared one.
     glEnable(GL_DEPTH_TEST);

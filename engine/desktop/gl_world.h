@@ -135,6 +135,11 @@ private:
     int warmStep_ = 0;
     GpuPrimitive warmTriangle_;  ///< a triangle laid out as glTF files' vertices are
     unsigned warmTexture_ = 0;   ///< a picture made as glTF files' pictures are
+    /// For the tests that look for holes in the world: the environment variable SP_HOLE_COLOR
+    /// ("R,G,B", 0 to 255) paints the whole sky in that one colour, so that wherever nothing of
+    /// the world is drawn shows it. Unset (as for every player), the sky is drawn.
+    bool holeTest_ = false;
+    Color hole_{};
     int framesWithoutCamera_ = 0;
     Rect window_, target_;
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <optional>
 #include <sstream>
 
@@ -80,6 +81,8 @@ public:
         screens();
         talkCameras();
         lookViews();
+        doorsInWalls();
+        pickupsInView();
         return faults_;
     }
 
@@ -579,6 +582,154 @@ private:
             else if (v.door >= 0) {
                 auto sp = engine::worldToScreen(*c, centre, w_, h_);
                 if (!sp || !sp->onScreen) fail(what + ": does not show " + z->rule.name);
+            }
+        }
+    }
+
+    /// Whether `o`, its parent or one beside it under that parent draws a building or a room (a
+    /// mesh of assets/building_… or assets/room_…): the place that a wall of `o` belongs to.
+    static bool ofABuilding(const engine::GameObject& o) {
+        auto draws = [](const engine::GameObject& x) {
+            const auto* r = x.get<engine::Renderer>();
+            if (!r || r->mesh.empty()) return false;
+            const std::string file = std::filesystem::path(r->mesh.asset).filename().string();
+            return file.rfind("building_", 0) == 0 || file.rfind("room_", 0) == 0;
+        };
+        if (draws(o)) return true;
+        const engine::GameObject* parent = o.parent();
+        if (!parent) return false;
+        if (draws(*parent)) return true;
+        for (const engine::GameObject* c : parent->children())
+            if (draws(*c)) return true;
+        return false;
+    }
+
+    /// Every door of a door zone stands in the wall of a building or a room, facing its zone: the
+    /// door's flat side turned to the middle of its zone, and right behind it a wall (a collider
+    /// that is no trigger) that runs on past both its edges and above its top, of a place drawn
+    /// as a building or a room.
+    void doorsInWalls() {
+        constexpr float kBeyond = 0.3f;   // how far past the door's edges and top the wall must run
+        constexpr float kBehind = 0.15f;  // how far behind the door's back the wall is looked for
+        constexpr float kFacing = 0.9f;   // the zone's middle within 25 degrees of the door's front
+        for (const Zone& z : zones_) {
+            if (z.rule.door < 0 || !z.volume) continue;
+            const std::string who = z.rule.name + ": door " + std::to_string(z.rule.door);
+            for (const engine::GameObject* leaf : game::zoneThings(z.volume->object())) {
+                if (leaf->get<engine::Sign>()) continue;  // the door's sign, over it, taps as the door
+                const engine::Transform& t = leaf->transform();
+                const engine::Renderer* r = leaf->get<engine::Renderer>();
+                Vec3 p = t.position(), toZone = Volume(*z.volume).centre - p;
+                toZone.y = 0;
+                Vec3 axis = t.rotation().rotate({0, 0, 1});
+                axis.y = 0;
+                if (length(toZone) < 1e-3f || length(axis) < 1e-3f) continue;
+                float facing = dot(normalized(toZone), normalized(axis));
+                if (std::fabs(facing) < kFacing) {
+                    fail(who + " (" + leaf->name() + ") at " + at(p) +
+                         ": does not face its zone, it stands edge-on to it");
+                    continue;
+                }
+                Vec3 front = normalized(axis) * (facing > 0 ? 1.0f : -1.0f);
+                Vec3 across = t.rotation().rotate({1, 0, 0});
+                const Vec3 half = r->size * 0.5f;
+                Vec3 back = p - front * (half.z + kBehind);
+                const Vec3 probes[] = {back + across * (half.x + kBeyond), back - across * (half.x + kBeyond),
+                                       back + Vec3{0, half.y + kBeyond, 0}, back};
+                bool walled = false, drawn = false;
+                for (const auto& op : scene_.objects()) {
+                    for (const auto& c : op->components()) {
+                        const auto* col = dynamic_cast<const engine::Collider*>(c.get());
+                        if (!col || col->isTrigger() || !col->enabled ||
+                            col->shape() != engine::ColliderShape::Box)
+                            continue;
+                        Volume v(*col);
+                        if (!std::all_of(std::begin(probes), std::end(probes),
+                                         [&](Vec3 q) { return v.contains(q); }))
+                            continue;
+                        walled = true;
+                        drawn = drawn || ofABuilding(*op);
+                    }
+                }
+                if (!walled)
+                    fail(
+                        who + " (" + leaf->name() + ") at " + at(p) +
+                        ": stands in no wall: nothing solid right behind it runs past its edges and its top");
+                else if (!drawn)
+                    fail(who + " (" + leaf->name() + ") at " + at(p) +
+                         ": its wall belongs to no building or room that shows what lies behind it");
+            }
+        }
+    }
+
+    /// Every item lying in a pickup zone is whole on screen, clear of the buttons of play, in the
+    /// view the character arrives in through a door onto its floor and in the view of it standing
+    /// at the item: the world cameras on there, turned toward the character as the game turns
+    /// them (at its `viewFollow`).
+    void pickupsInView() {
+        constexpr float kHalf = 0.3f, kHigh = 0.3f;  // the item's footprint and height to be seen
+        std::vector<std::pair<std::string, engine::GameObject*>> buttons;
+        for (auto [name, o] : {std::pair{"bag", pl_->btnBag},
+                               {"help", pl_->btnhlp},
+                               {"pause", pl_->btnPause},
+                               {"show all", pl_->btnReveal},
+                               {"hand", pl_->btnHand},
+                               {"door", pl_->btnDor},
+                               {"look", pl_->btnLook},
+                               {"check", pl_->btnCheck}})
+            if (o && o->get<engine::UiRect>()) buttons.emplace_back(name, o);
+        const float follow =
+            pl_->viewFollow ? pl_->viewFollow->transform().localPosition().y : kCharacterHeight;
+        auto fault = [&](engine::Camera& cam, Vec3 aim, Vec3 item) -> std::string {
+            engine::Transform& t = cam.object().transform();
+            const engine::Quat was = t.rotation();
+            t.lookAt(aim + Vec3{0, follow, 0});
+            std::string why;
+            for (float dx : {-kHalf, kHalf})
+                for (float dz : {-kHalf, kHalf})
+                    for (float up : {0.0f, kHigh}) {
+                        auto sp = engine::worldToScreen(cam, item + Vec3{dx, up, dz}, w_, h_);
+                        if (!why.empty()) continue;
+                        if (!sp || !sp->onScreen) {
+                            why = "off the screen";
+                            continue;
+                        }
+                        for (const auto& [name, b] : buttons) {
+                            const auto* r = b->get<engine::UiRect>();
+                            if (sp->x >= r->x && sp->x <= r->x + r->w && sp->y >= r->y &&
+                                sp->y <= r->y + r->h)
+                                why = "under the " + name + " button (at " + std::to_string(int(sp->x)) +
+                                      ", " + std::to_string(int(sp->y)) + ")";
+                        }
+                    }
+            t.setRotation(was);
+            return why;
+        };
+        for (const Zone& z : zones_) {
+            if (z.rule.item < 0 || !z.volume || !z.spot) continue;
+            for (const engine::GameObject* item : game::zoneThings(z.volume->object())) {
+                Vec3 p = item->transform().position();
+                const std::string who = z.rule.name + " (" + item->name() + ") at " + at(p);
+                std::vector<size_t> cams = camerasAt(p);
+                for (const game::PassageRow& row : game::passageRows()) {
+                    engine::GameObject* to = point(row.point);
+                    if (!to || std::find(cams.begin(), cams.end(), row.camera) == cams.end()) continue;
+                    engine::Camera* c = row.camera < pl_->cameras.size() ? pl_->cameras[row.camera] : nullptr;
+                    if (!c || !nav_.reachable(to->transform().position(), p)) continue;
+                    std::string why = fault(*c, to->transform().position(), p);
+                    if (!why.empty())
+                        fail(who + ": " + why + " in the view door " + std::to_string(row.door) +
+                             " arrives in (cameras[" + std::to_string(row.camera) + "], " +
+                             c->object().name() + ")");
+                }
+                for (size_t cam : cams) {
+                    engine::Camera* c = cam < pl_->cameras.size() ? pl_->cameras[cam] : nullptr;
+                    if (!c) continue;
+                    std::string why = fault(*c, *z.spot, p);
+                    if (!why.empty())
+                        fail(who + ": " + why + " in the view of the character standing at it (cameras[" +
+                             std::to_string(cam) + "], " + c->object().name() + ")");
+                }
             }
         }
     }

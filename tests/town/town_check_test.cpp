@@ -62,14 +62,17 @@ public:
         std::string tmpl = (fs::path(::testing::TempDir()) / ("broken_town_" + what + "_XXXXXX")).string();
         if (!mkdtemp(tmpl.data())) throw std::runtime_error("cannot make a folder like " + tmpl);
         dir_ = tmpl;
-        fs::copy_file(fs::path(SP_SCENE_DIR) / "scene0.json", dir_ / "scene0.json");
+        // The scenes in a folder beside the game's assets, as the game's own are.
+        fs::create_directory(dir_ / "scenes");
+        fs::create_directory_symlink(fs::path(SP_SCENE_DIR).parent_path() / "assets", dir_ / "assets");
+        fs::copy_file(fs::path(SP_SCENE_DIR) / "scene0.json", dir_ / "scenes" / "scene0.json");
         std::ifstream in(fs::path(SP_SCENE_DIR) / "scene1.json");
         json town = json::parse(in);
         edit(town);
-        std::ofstream(dir_ / "scene1.json") << town.dump();
+        std::ofstream(dir_ / "scenes" / "scene1.json") << town.dump();
     }
     ~BrokenCopy() { fs::remove_all(dir_); }
-    std::string dir() const { return dir_.string(); }
+    std::string dir() const { return (dir_ / "scenes").string(); }
 
 private:
     fs::path dir_;
@@ -175,6 +178,32 @@ TEST(TownCheck, FindsTheFaultOfEachBrokenCopy) {
              moveTo(t, "infCam1", {0, 3, -6});
          },
          {"infCams[1]", "look view of door 1", "stands"}},
+        {"a door moved out of its building's wall into the street",
+         [](json& t) {
+             json* zone = find(t["objects"], "colD17");
+             ASSERT_NE(zone, nullptr);
+             (*zone)["position"][2] = (*zone)["position"][2].get<double>() - 3.0;
+         },
+         {"colD17", "door 17", "stands in no wall"}},
+        {"a door turned edge-on to its zone",
+         [](json& t) {
+             json* leaf = find(t["objects"], "colD12Door");
+             ASSERT_NE(leaf, nullptr);
+             (*leaf)["rotation"] = {0, 90, 0};
+         },
+         {"colD12", "door 11", "edge-on"}},
+        {"a building drawn no more: its doors stand in a bare wall",
+         [](json& t) {
+             json* house = find(t["objects"], "col5Building");
+             ASSERT_NE(house, nullptr);
+             house->erase("components");
+         },
+         {"colD17", "door 17", "belongs to no building or room"}},
+        {"the washroom's cloth at the front right corner, where the door leaves the view",
+         [](json& t) {
+             moveTo(t, "colTake5", {-42, 1.1, 216});
+         },
+         {"colTake5", "item5", "in the view door 12 arrives in"}},
         {"a door's look view turned round",
          [](json& t) {
              json* cam = find(t["objects"], "infCam14");

@@ -213,8 +213,9 @@ def figure(name):
     skin = Skin(f"{name}_skin", hips, joints)
     mesh_node.skin = skin
     m.skins.append(skin)
-    m.add(hips)
-    m.add(mesh_node)
+    # One root over the skeleton and the mesh: the node a scene names to draw the whole figure,
+    # its joints coming along with it.
+    m.add(Node(name, children=[hips, mesh_node]))
     _clips(m, joints, k)
     m.extras = {"walk_metres_per_cycle": WALK_METRES_PER_CYCLE, "walk_cycle_seconds": WALK_CYCLE,
                 "face_material": "face"}
