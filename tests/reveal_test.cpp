@@ -111,7 +111,7 @@ TEST_F(Reveal, OnTheFirstStreetOnlyWhatIsInViewIsMarked) {
     }
     EXPECT_EQ(seen.count("Lbig"), 1u);
     EXPECT_EQ(seen.count("Notice board"), 1u);
-    EXPECT_EQ(seen.count("15 \u00b7 Doctor"), 1u);
+    EXPECT_EQ(seen.count("15 \u00b7 Doc"), 1u);
     // Pman stands two streets north, beyond reading from here.
     for (const char* elsewhere : {"Pman", "Ham", "Fre", "Sim", "Doc", "Naser", "Computer", "Hotel clerk"})
         EXPECT_EQ(seen.count(elsewhere), 0u) << elsewhere << " is in a room elsewhere";
