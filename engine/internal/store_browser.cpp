@@ -15,8 +15,15 @@ namespace {
 // 2 held by another tab, 3 refused by the browser.
 EM_JS(int, sp_browser_folder, (const char* dir), {
     const s = Module["spStorage"];
-    if (!s || s.dir !== UTF8ToString(dir)) return 0;
-    return s.state === "ours" ? 1 : s.state === "other-tab" ? 2 : 3;
+    if (!s || s.dir != = UTF8ToString(dir)) return 0;
+    return s.state == = "ours" ? 1 : s.state == = "other-tab" ? 2 : 3;
+});
+// The page's folder into `out` (NUL-terminated, at most `size` bytes); 0 outside a page.
+EM_JS(int, sp_browser_dir, (char* out, int size), {
+    const s = Module["spStorage"];
+    if (!s || lengthBytesUTF8(s.dir) >= size) return 0;
+    stringToUTF8(s.dir, out, size);
+    return 1;
 });
 EM_JS(void, sp_browser_sync_request, (), { Module["spStorage"].sync(); });
 EM_JS(int, sp_browser_sync_busy, (), { return Module["spStorage"].busy() ? 1 : 0; });
@@ -30,6 +37,11 @@ public:
 };
 
 }  // namespace
+
+std::string browserDataDir() {
+    char dir[256];
+    return sp_browser_dir(dir, int(sizeof dir)) ? std::string(dir) : std::string();
+}
 
 BrowserFolder browserFolder(const std::string& dir) {
     switch (sp_browser_folder(dir.c_str())) {

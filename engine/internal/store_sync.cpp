@@ -86,11 +86,16 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Store> makeSyncedStore(std::unique_ptr<Store> inner, std::unique_ptr<FolderSync> sync, Log& log) {
+std::unique_ptr<Store> makeSyncedStore(std::unique_ptr<Store> inner, std::unique_ptr<FolderSync> sync,
+                                       Log& log) {
     return std::make_unique<SyncedStore>(std::move(inner), std::move(sync), log);
 }
 
 #ifndef __EMSCRIPTEN__
+std::string browserDataDir() {
+    return {};
+}
+
 BrowserFolder browserFolder(const std::string&) {
     return BrowserFolder::NotInBrowser;
 }

@@ -32,7 +32,8 @@ public:
 /// `inner` with a copy asked of `sync` after every change outside a group and at the end of each
 /// outermost group. `pending()` while a copy runs; not `healthy()` while the last copy was
 /// refused (said once in `log`, and once when a later copy lands). `log` must outlive the store.
-std::unique_ptr<Store> makeSyncedStore(std::unique_ptr<Store> inner, std::unique_ptr<FolderSync> sync, Log& log);
+std::unique_ptr<Store> makeSyncedStore(std::unique_ptr<Store> inner, std::unique_ptr<FolderSync> sync,
+                                       Log& log);
 
 /// What the browser page says of the data folder `dir` (store_browser.js).
 enum class BrowserFolder {
@@ -41,6 +42,9 @@ enum class BrowserFolder {
     OtherTab,      ///< another tab of the game holds the saved story: play without saving
     Refused,       ///< the browser keeps nothing (private mode, no IndexedDB, no room)
 };
+
+/// The data folder the page keeps in the browser's storage; empty outside a browser page.
+std::string browserDataDir();
 
 /// The page's word on `dir`; NotInBrowser outside a browser page and for any other folder.
 BrowserFolder browserFolder(const std::string& dir);

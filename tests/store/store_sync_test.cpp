@@ -1,12 +1,13 @@
 // The store whose folder is copied out after each change (the browser's storage): which writes
 // ask for a copy, pending while it runs, and a refused copy said once and tried again.
+#include "engine/internal/store_sync.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "engine/internal/store_sync.h"
 #include "engine/internal/stores.h"
 #include "engine/log.h"
 
@@ -57,15 +58,36 @@ TEST(SyncedStore, AsksForOneCopyPerChangeTheGameMakes) {
         int copies;
     };
     const Case cases[] = {
-        {"a save point's group", [](engine::Store& s) { engine::StoreGroup g(s); s.set("dv_lbig", 2); s.set("dv_dudi", 2); }, 1},
-        {"a group inside a group", [](engine::Store& s) {
+        {"a save point's group",
+         [](engine::Store& s) {
+             engine::StoreGroup g(s);
+             s.set("dv_lbig", 2);
+             s.set("dv_dudi", 2);
+         },
+         1},
+        {"a group inside a group",
+         [](engine::Store& s) {
              engine::StoreGroup outer(s);
-             { engine::StoreGroup inner(s); s.set("dv_dudi", 2); }
+             {
+                 engine::StoreGroup inner(s);
+                 s.set("dv_dudi", 2);
+             }
              s.set("dv_vadi", 1);
-         }, 1},
+         },
+         1},
         // A save point that finds the same stages still waits for the storage to hold them.
-        {"a group that changes nothing", [](engine::Store& s) { engine::StoreGroup g(s); s.set("dv_lbig", 1); }, 1},
-        {"the credits' erasure", [](engine::Store& s) { engine::StoreGroup g(s); s.remove("dv_lbig"); }, 1},
+        {"a group that changes nothing",
+         [](engine::Store& s) {
+             engine::StoreGroup g(s);
+             s.set("dv_lbig", 1);
+         },
+         1},
+        {"the credits' erasure",
+         [](engine::Store& s) {
+             engine::StoreGroup g(s);
+             s.remove("dv_lbig");
+         },
+         1},
         {"a setting changed", [](engine::Store& s) { s.set("setting_voices", 1); }, 1},
         {"a setting set to what it is", [](engine::Store& s) { s.set("setting_voices", 0); }, 0},
         {"a new key", [](engine::Store& s) { s.set("setting_caption", 0); }, 1},
@@ -109,7 +131,10 @@ TEST(SyncedStore, PendingUntilTheCopyLands) {
 TEST(SyncedStore, ARefusedCopyIsSaidOnceAndTriedAgainAtTheNextSave) {
     Synced s;
     for (int save = 0; save < 3; ++save) {
-        { engine::StoreGroup g(*s.store); s.store->set("dv_dudi", 2); }
+        {
+            engine::StoreGroup g(*s.store);
+            s.store->set("dv_dudi", 2);
+        }
         EXPECT_TRUE(s.store->pending());
         s.finish(true);
         EXPECT_FALSE(s.store->pending());
@@ -120,7 +145,10 @@ TEST(SyncedStore, ARefusedCopyIsSaidOnceAndTriedAgainAtTheNextSave) {
     EXPECT_NE(s.log.lines()[0].find("refused"), std::string::npos) << s.log.lines()[0];
     EXPECT_EQ(s.store->get("dv_dudi"), 2);  // the game plays on with its story
 
-    { engine::StoreGroup g(*s.store); s.store->set("dv_vadi", 1); }
+    {
+        engine::StoreGroup g(*s.store);
+        s.store->set("dv_vadi", 1);
+    }
     s.finish(false);
     EXPECT_TRUE(s.store->healthy());
     ASSERT_EQ(s.log.lines().size(), 2u);
