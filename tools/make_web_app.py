@@ -1,16 +1,17 @@
 #!/usr/bin/env python3
-"""Makes the browser game's site an app a player installs: into SITE (the folder a static server
-serves, holding the page and everything it loads) it writes the icons (drawn by make_icon.py),
-the web app manifest (web/app/manifest.webmanifest), the script that installs the service worker
-(web/app/register.js), and last the service worker, sw.js, with the list of every file in SITE
-and a cache named from the build: the version, the commit and a digest of every file's bytes, so
-that any change to any file is a new version for the players' browsers.
+"""Makes the browser game's site an app a player installs: into SITE (the folder a static
+server serves, holding the page and everything it loads) it writes the icons (drawn by
+make_icon.py), the web app manifest and the script that installs the service worker (both from
+packaging/web/), and last the service worker, sw.js, with the list of every file in SITE and a
+cache named from the build: the version, the commit and a digest of every file's bytes, so that
+any change to any file is a new version for the players' browsers.
 
 The page links them: <link rel="manifest" href="manifest.webmanifest">, <meta name="theme-color"
-content="#16203d">, <link rel="icon" href="icons/icon.svg">, <link rel="apple-touch-icon"
-href="icons/icon-192.png"> and <script src="register.js" defer></script>.
+content="#1d2b3a"> (the manifest's theme colour), <link rel="icon" href="icons/icon.svg">,
+<link rel="apple-touch-icon" href="icons/icon-192.png"> and <script src="register.js" defer>.
 
-Usage: make_web_app.py SITE --version VERSION --commit COMMIT
+Usage: make_web_app.py SITE --version VERSION [--commit COMMIT]
+  (the commit defaults to what `git describe --always --dirty` says of the source tree)
 """
 import argparse
 import hashlib
@@ -20,7 +21,7 @@ import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-APP = os.path.join(HERE, "..", "web", "app")
+APP = os.path.join(HERE, "..", "packaging", "web")
 sys.path.insert(0, HERE)
 import make_icon  # noqa: E402  (beside this file)
 
@@ -83,7 +84,7 @@ def service_worker(files, cache):
     listed = ["./"] + files
     for token, value in (('"@CACHE@"', json.dumps(cache)), ('"@FILES@"', json.dumps(listed))):
         if text.count(token) != 1:
-            sys.exit(f"make_web_app.py: web/app/service_worker.js must hold {token} once")
+            sys.exit(f"make_web_app.py: packaging/web/service_worker.js must hold {token} once")
         text = text.replace(token, value)
     return text
 
@@ -92,8 +93,11 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("site")
     parser.add_argument("--version", required=True)
-    parser.add_argument("--commit", required=True)
+    parser.add_argument("--commit")
     args = parser.parse_args()
+    if not args.commit:
+        r = subprocess.run(["git", "-C", HERE, "describe", "--always", "--dirty"], capture_output=True, text=True)
+        args.commit = r.stdout.strip() if r.returncode == 0 and r.stdout.strip() else "unknown"
     if not os.path.isfile(os.path.join(args.site, "index.html")):
         sys.exit(f"make_web_app.py: {args.site} has no index.html: make the site first")
     make_icons(args.site)

@@ -65,7 +65,7 @@
       this.running = false;
       if (err) {
         this.refusedNow = true;
-        console.error("seven-pieces: the browser refused to keep the saved story: " + describe(err));
+        console.warn("seven-pieces: the browser refused to keep the saved story: " + describe(err));
         noticeOnce(kRefusedNotice);
       } else {
         this.refusedNow = false;
@@ -219,14 +219,14 @@
     FS.mkdir(kDir);
     if (!(await takeTheStory())) {
       storage.state = "other-tab";
-      console.error("seven-pieces: " + kOtherTabNotice);
+      console.warn("seven-pieces: " + kOtherTabNotice);
       noticeOnce(kOtherTabNotice);
       return;
     }
     const err = hasIndexedDB() ? await readTheStory() : new Error("this browser has no IndexedDB");
     if (err) {
       storage.state = "refused";
-      console.error("seven-pieces: the saved story cannot be read or kept: " + describe(err));
+      console.warn("seven-pieces: the saved story cannot be read or kept: " + describe(err));
       noticeOnce(kRefusedNotice);
       return;
     }
@@ -241,7 +241,7 @@
     start()
       .catch((e) => {
         storage.state = "refused";
-        console.error("seven-pieces: the saved story cannot be read or kept: " + describe(e));
+        console.warn("seven-pieces: the saved story cannot be read or kept: " + describe(e));
         noticeOnce(kRefusedNotice);
       })
       .then(() => removeRunDependency("sp-storage"));
