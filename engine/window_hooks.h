@@ -44,6 +44,9 @@ struct WindowHooks {
     /// The on-screen control the Escape key taps as a finger would (a pause button); null, or
     /// a control that is hidden or covered, and Escape does nothing.
     std::function<GameObject*(Engine&)> escapeControl;
+    /// The control that pauses play now (the pause button while it is shown and nothing covers
+    /// it); null while play is not running or already paused. A page hidden by the browser taps it.
+    std::function<GameObject*(Engine&)> pauseControl;
     /// The scene where play begins: the window's figures count a stretch of play from the first
     /// frame that shows it. -1: no such stretch.
     int playScene = -1;

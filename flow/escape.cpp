@@ -38,4 +38,14 @@ engine::GameObject* escapeControl(engine::Engine& engine) {
     return nullptr;
 }
 
+engine::GameObject* pauseControl(engine::Engine& engine) {
+    main* menu = engine::findScript<main>(engine);
+    if (menu) {
+        if (engine::GameObject* pause = at(menu->objM, MenuPanel::kPauseMenu); pause && pause->visible())
+            return nullptr;  // already paused
+    }
+    player* pl = engine::findScript<player>(engine);
+    return pl && pl->btnPause && pl->btnPause->visible() ? pl->btnPause : nullptr;
+}
+
 }  // namespace game

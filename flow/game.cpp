@@ -93,6 +93,7 @@ engine::WindowHooks windowHooks() {
     // Escape opens the pause menu while its button is shown and closes it while it is open; the
     // window taps the control as a finger would, so nothing under a cover is pressed.
     h.escapeControl = [](engine::Engine& e) { return escapeControl(e); };
+    h.pauseControl = [](engine::Engine& e) { return pauseControl(e); };
     h.playScene = kGameScene;
     // The club screen's buttons, for a keyboard: the arrows steer the ship, the space bar fires
     // (the names are the ship's operations its buttons call).

@@ -60,7 +60,8 @@ FACTS = [
 
 # Names in backticks that stand for many files, and folders made by the build or an install.
 PATTERNS = {"scenes/sceneN.json": "scenes/scene*.json"}
-MADE = {"share/seven-pieces"}
+# Folders the build or the install makes, named by the document before they exist.
+MADE = {"share/seven-pieces", "build/web/site"}
 SUFFIXES = (".h", ".cpp", ".py", ".sh", ".json", ".md", ".txt", ".hpp")
 # Headers of the libraries, by the name the document gives the library.
 LIBRARIES = {"CLI/": "CLI11", "SDL": "SDL2", "imgui": "Dear ImGui", "sqlite3": "SQLite", "nlohmann/": "nlohmann-json",

@@ -32,6 +32,7 @@ ENGINE_LAYERS = [
     ["engine/headless", "engine/scenario"],
     ["engine/replay"],
     ["engine/desktop"],
+    ["engine/web"],  # the browser page's backend, over the desktop's drawing (the web build only)
 ]
 ENGINE_LAYER = {box: rank for rank, boxes in enumerate(ENGINE_LAYERS) for box in boxes}
 LIBRARIES = {  # object folders of the build, and the source folder their paths are relative to
@@ -49,7 +50,7 @@ def box_of(source):
     """The folder box a source file (root-relative) belongs to, or None outside the layers."""
     parts = source.split("/")
     if parts[0] == "engine":
-        if len(parts) > 2 and parts[1] in ("headless", "scenario", "replay", "desktop"):
+        if len(parts) > 2 and parts[1] in ("headless", "scenario", "replay", "desktop", "web"):
             return "engine/" + parts[1]
         return "engine"
     return parts[0] if parts[0] in GAME_LAYER else None

@@ -5,15 +5,14 @@
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
 
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/gl.h>
-
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <thread>
 
+#include "engine/desktop/controls_font.h"
+#include "engine/desktop/gl.h"
 #include "engine/desktop/gl_signs.h"
 #include "engine/desktop/gl_world.h"
 #include "engine/desktop/picture_textures.h"
@@ -37,25 +36,6 @@ double cpuSeconds(clockid_t clock) {
 
 double msSince(std::chrono::steady_clock::time_point t) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
-}
-
-/// A font that reads well scaled up and down: the system's DejaVu Sans when it is there (Debian's
-/// fonts-dejavu-core), else ImGui's own small pixel font.
-ImFont* loadFont() {
-    ImGuiIO& io = ImGui::GetIO();
-    static const ImWchar ranges[] = {0x0020, 0x024F,  // Latin and its extensions
-                                     0x2000, 0x206F,  // punctuation: dashes, quotes, ellipsis
-                                     0x25A0, 0x25FF,  // geometric shapes: the play and stop marks
-                                     0};
-    for (const char* path :
-         {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/TTF/DejaVuSans.ttf"}) {
-        std::error_code ec;
-        if (!std::filesystem::exists(path, ec)) continue;
-        ImFontConfig cfg;
-        cfg.OversampleH = 2;
-        if (ImFont* f = io.Fonts->AddFontFromFileTTF(path, 32.0f, &cfg, ranges)) return f;
-    }
-    return io.Fonts->AddFontDefault();
 }
 
 }  // namespace
@@ -142,13 +122,14 @@ bool DesktopBackend::init(std::string& error) {
     io.ConfigFlags |= ImGuiConfigFlags_NoMouse | ImGuiConfigFlags_NoMouseCursorChange;
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
-    font_ = loadFont();
+    font_ = loadControlsFont();
     if (!ImGui_ImplSDL2_InitForOpenGL(window_, gl_) || !ImGui_ImplOpenGL3_Init("#version 330 core")) {
         error = "the on-screen controls could not be set up";
         return false;
     }
     imguiUp_ = true;
-    if (!makeFontTexture()) {
+    fontTexture_ = makeFontTexture();
+    if (!fontTexture_) {
         error = "the on-screen controls' font could not be set up";
         return false;
     }
@@ -162,38 +143,6 @@ bool DesktopBackend::init(std::string& error) {
     lastFrame_ = std::chrono::steady_clock::now();
     stats_.windowOpenMs = msSince(options_.started);
     return true;
-}
-
-bool DesktopBackend::makeFontTexture() {
-    // ImGui's OpenGL code uploads the glyphs as white pixels with their coverage in alpha, four
-    // bytes a texel, and keeps both copies in memory. The game keeps one byte a texel on the
-    // graphics side only: the coverage in the red channel, read back as white with that alpha,
-    // so every picture is drawn exactly as before.
-    if (!ImGui_ImplOpenGL3_CreateDeviceObjects()) return false;
-    ImGui_ImplOpenGL3_DestroyFontsTexture();
-    ImGuiIO& io = ImGui::GetIO();
-    unsigned char* coverage = nullptr;
-    int w = 0, h = 0;
-    io.Fonts->GetTexDataAsAlpha8(&coverage, &w, &h);
-    if (!coverage) return false;
-    while (glGetError() != GL_NO_ERROR) {
-    }  // what came before is not this texture's
-    GLint lastTexture = 0, lastAlignment = 4;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &lastTexture);
-    glGetIntegerv(GL_UNPACK_ALIGNMENT, &lastAlignment);
-    glGenTextures(1, &fontTexture_);
-    glBindTexture(GL_TEXTURE_2D, fontTexture_);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    const GLint whiteWithCoverage[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
-    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, whiteWithCoverage);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, coverage);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, lastAlignment);
-    glBindTexture(GL_TEXTURE_2D, GLuint(lastTexture));
-    io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(intptr_t(fontTexture_)));
-    io.Fonts->ClearTexData();  // the glyphs' places stay; their pixels live in the texture
-    return glGetError() == GL_NO_ERROR;
 }
 
 DesktopBackend::~DesktopBackend() {

@@ -155,8 +155,6 @@ private:
     /// Escape: the game's chosen control is tapped as a finger would tap it.
     void pressEscape();
     void toggleFullscreen();
-    /// The on-screen controls' glyphs, one byte a texel, in place of ImGui's own font texture.
-    bool makeFontTexture();
 
     DesktopOptions options_;
     MixerAudio audio_;

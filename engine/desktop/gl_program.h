@@ -1,16 +1,22 @@
 // Building a shader program from a vertex and a fragment source: the world's and the video
 // screens' programs are made the same way; and a picture's texture, as the video screens and the
-// controls' pictures make theirs. Needs the GL headers with GL_GLEXT_PROTOTYPES.
+// controls' pictures make theirs.
 #pragma once
 
 #include <string>
 
+#include "engine/desktop/gl.h"
+
 namespace engine::desktop {
 
-/// A shader of engine/desktop/shaders/ as OpenGL 3.3 compiles it: the files are written for both
-/// OpenGL 3.3 and OpenGL ES 3.0 (WebGL 2), and only this first line differs between the two.
+/// A shader of engine/desktop/shaders/ as this build's OpenGL compiles it: the files are written
+/// for both OpenGL 3.3 and OpenGL ES 3.0 (WebGL 2), and only this first line differs between the two.
 inline std::string glslSource(const char* body) {
+#ifdef __EMSCRIPTEN__
+    return std::string("#version 300 es\n") + body;
+#else
     return std::string("#version 330 core\n") + body;
+#endif
 }
 
 /// The vertex array of pictures drawn on faces in the world (shaders/screen.vert): three floats of

@@ -1,8 +1,5 @@
 #include "engine/desktop/gl_signs.h"
 
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/gl.h>
-#include <GL/glext.h>
 #include <imgui.h>
 #include <imgui_internal.h>
 #include <sp_shaders.h>  // engine/desktop/shaders/, made into strings by CMake
@@ -10,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/desktop/gl.h"
 #include "engine/desktop/gl_program.h"
 
 namespace engine::desktop {

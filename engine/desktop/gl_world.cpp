@@ -12,15 +12,13 @@
 //   [SECTION] The frame's passes: picture, sky, shadow, world, smoothing
 #include "engine/desktop/gl_world.h"
 
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/gl.h>
-#include <GL/glext.h>
 #include <sp_shaders.h>  // engine/desktop/shaders/, made into strings by CMake
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "engine/desktop/gl.h"
 #include "engine/desktop/gl_program.h"
 
 namespace engine::desktop {
@@ -316,7 +314,13 @@ bool GlWorld::init(std::string& error) {
 void GlWorld::prefetch(const std::vector<std::string>& files) {
     for (const std::string& f : files) {
         if (pending_.count(f)) continue;
-        pending_[f] = std::async(std::launch::async, [f] {
+            // The browser build has no threads: there a file is read when the first frame needs it.
+#ifdef __EMSCRIPTEN__
+        constexpr auto kWhen = std::launch::deferred;
+#else
+        constexpr auto kWhen = std::launch::async;
+#endif
+        pending_[f] = std::async(kWhen, [f] {
                           return std::shared_ptr<const Model>(std::make_shared<Model>(loadModel(f)));
                       }).share();
     }

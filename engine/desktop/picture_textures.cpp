@@ -1,7 +1,6 @@
 #include "engine/desktop/picture_textures.h"
 
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/gl.h>
+#include "engine/desktop/gl.h"
 // Debian's libstb ships the decoder compiled (libstb); only its declarations are needed here.
 #include <stb_image.h>
 

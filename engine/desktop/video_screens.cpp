@@ -1,10 +1,8 @@
 #include "engine/desktop/video_screens.h"
 
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/gl.h>
-#include <GL/glext.h>
 #include <sp_shaders.h>  // engine/desktop/shaders/, made into strings by CMake
 
+#include "engine/desktop/gl.h"
 #include "engine/desktop/gl_program.h"
 #include "engine/log.h"
 

@@ -112,57 +112,87 @@ void repeat(Engine& engine, const ScenarioHooks& hooks, const RecordedInput& in)
 
 }  // namespace
 
-int replay(Engine& engine, const ScenarioHooks& hooks, const Recording& recording, const std::string& file,
-           std::ostream& out, std::ostream& err) {
-    // Another build may have changed what the inputs do: said before anything is played, so that a
-    // replay that goes another way is read with that in mind.
-    if (!recording.otherBuild.empty())
-        err << printable(file + ":" + std::to_string(recording.versionLine) + ": " + recording.otherBuild)
-            << "\n";
-    auto wallStart = std::chrono::steady_clock::now();
-    const auto& inputs = recording.inputs;
-    size_t next = 0;
+ReplayRun::ReplayRun(Engine& engine, const ScenarioHooks& hooks, const Recording& recording, std::string file)
+    : engine_(engine),
+      hooks_(hooks),
+      recording_(recording),
+      file_(std::move(file)),
+      frame_(engine.clock().frame),
+      started_(std::chrono::steady_clock::now()) {}
+
+bool ReplayRun::step() {
+    if (done_) return false;
+    const auto& inputs = recording_.inputs;
     try {
         // The reader has put the inputs in frame order, each frame's keys first, then its pointer
         // event: those are taken inside that frame, the rest came after it.
         auto takenBy = [&](int64_t frame, RecordedInput::Kind kind) {
-            return next < inputs.size() && inputs[next].frame == frame && inputs[next].kind == kind;
+            return next_ < inputs.size() && inputs[next_].frame == frame && inputs[next_].kind == kind;
         };
-        for (int64_t frame = engine.clock().frame;; ++frame) {
-            for (; next < inputs.size() && inputs[next].frame == frame &&
-                   inputs[next].kind != RecordedInput::Kind::Pointer &&
-                   inputs[next].kind != RecordedInput::Kind::Key;
-                 ++next)
-                repeat(engine, hooks, inputs[next]);
-            if (frame >= recording.frames) break;
-            while (takenBy(frame + 1, RecordedInput::Kind::Key)) repeat(engine, hooks, inputs[next++]);
-            if (takenBy(frame + 1, RecordedInput::Kind::Pointer)) repeat(engine, hooks, inputs[next++]);
-            engine.runFrame();
+        for (; next_ < inputs.size() && inputs[next_].frame == frame_ &&
+               inputs[next_].kind != RecordedInput::Kind::Pointer &&
+               inputs[next_].kind != RecordedInput::Kind::Key;
+             ++next_)
+            repeat(engine_, hooks_, inputs[next_]);
+        if (frame_ >= recording_.frames) {
+            done_ = true;
+            return false;
         }
+        while (takenBy(frame_ + 1, RecordedInput::Kind::Key)) repeat(engine_, hooks_, inputs[next_++]);
+        if (takenBy(frame_ + 1, RecordedInput::Kind::Pointer)) repeat(engine_, hooks_, inputs[next_++]);
+        engine_.runFrame();
+        ++frame_;
+        return true;
     } catch (const WentAnotherWay& w) {
-        err << printable(file + ":" + std::to_string(w.line) + ": the replay went another way: " + w.what)
-            << "\n";
+        wentAnotherWay_ =
+            printable(file_ + ":" + std::to_string(w.line) + ": the replay went another way: " + w.what);
+        done_ = true;
+        return false;
+    }
+}
+
+int ReplayRun::finish(std::ostream& out, std::ostream& err) {
+    if (!wentAnotherWay_.empty()) {
+        err << wentAnotherWay_ << "\n";
         return 1;
     }
     // What `print frame` and `print hash` would print, through the very same paths.
-    std::string frame = resolvePath(engine, hooks, "frame")->get().show();
-    std::string hash = resolvePath(engine, hooks, "hash")->get().show();
+    std::string frame = resolvePath(engine_, hooks_, "frame")->get().show();
+    std::string hash = resolvePath(engine_, hooks_, "hash")->get().show();
     out << "frame = " << frame << "\n"
         << "hash = " << hash << "\n";
-    uint32_t now = engine.scene() ? stateHash(*engine.scene()) : 0;
-    if (engine.clock().frame != recording.frames || now != recording.hash) {
-        err << file << ":" << recording.endLine << ": the replay ended at frame " << frame << " with hash "
-            << hash << "; the recorded run ended at frame " << recording.frames << " with hash "
-            << recording.hash << "\n";
+    uint32_t now = engine_.scene() ? stateHash(*engine_.scene()) : 0;
+    if (engine_.clock().frame != recording_.frames || now != recording_.hash) {
+        err << file_ << ":" << recording_.endLine << ": the replay ended at frame " << frame << " with hash "
+            << hash << "; the recorded run ended at frame " << recording_.frames << " with hash "
+            << recording_.hash << "\n";
         return 1;
     }
     auto wall =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - wallStart);
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_);
     char buf[128];
-    std::snprintf(buf, sizeof buf, "replay passed: %zu inputs, %lld frames, %lld ms wall", inputs.size(),
-                  static_cast<long long>(recording.frames), static_cast<long long>(wall.count()));
+    std::snprintf(buf, sizeof buf, "replay passed: %zu inputs, %lld frames, %lld ms wall",
+                  recording_.inputs.size(), static_cast<long long>(recording_.frames),
+                  static_cast<long long>(wall.count()));
     out << buf << "\n";
     return 0;
+}
+
+void sayOtherBuild(const Recording& recording, const std::string& file, std::ostream& err) {
+    if (!recording.otherBuild.empty())
+        err << printable(file + ":" + std::to_string(recording.versionLine) + ": " + recording.otherBuild)
+            << "\n";
+}
+
+int replay(Engine& engine, const ScenarioHooks& hooks, const Recording& recording, const std::string& file,
+           std::ostream& out, std::ostream& err) {
+    // Another build may have changed what the inputs do: said before anything is played, so that a
+    // replay that goes another way is read with that in mind.
+    sayOtherBuild(recording, file, err);
+    ReplayRun run(engine, hooks, recording, file);
+    while (run.step()) {
+    }
+    return run.finish(out, err);
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 // The file's form is in recording.h; docs/recording.md describes it for players and developers.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
@@ -34,6 +35,33 @@ std::optional<Recording> loadRecording(const std::string& file, std::string_view
 /// Puts the store the recorded run found into the engine's store, which must be empty (a replay
 /// runs on a fresh data folder). Before the first scene loads. False with the reason otherwise.
 bool restoreStore(Engine& engine, const Recording& recording, std::string& error);
+
+/// A replay taken one frame at a time, for a driver whose own loop runs the frames (the
+/// browser's animation frame): the same inputs before the same frames as replay().
+class ReplayRun {
+public:
+    /// On `engine`, whose first scene has just loaded; `recording` and `hooks` must outlive it.
+    ReplayRun(Engine& engine, const ScenarioHooks& hooks, const Recording& recording, std::string file);
+    /// The inputs due and the next frame; false (and nothing run) once the recorded run's last
+    /// frame has run, or the replay went another way.
+    bool step();
+    /// After step() said false: prints the frame and hash and returns as replay() does.
+    int finish(std::ostream& out, std::ostream& err);
+
+private:
+    Engine& engine_;
+    const ScenarioHooks& hooks_;
+    const Recording& recording_;
+    std::string file_;
+    int64_t frame_;
+    size_t next_ = 0;
+    bool done_ = false;
+    std::string wentAnotherWay_;  ///< "FILE:LINE: ..." once it did
+    std::chrono::steady_clock::time_point started_;
+};
+
+/// "FILE:LINE: made by ..." on `err` when `recording` was made by another build; nothing otherwise.
+void sayOtherBuild(const Recording& recording, const std::string& file, std::ostream& err);
 
 /// Plays the recording (read from `file`) on `engine`, whose first scene has just loaded. A
 /// recording of another build is said first, on `err` ("FILE:LINE: made by version ..."). Before
