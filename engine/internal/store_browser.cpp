@@ -11,12 +11,15 @@ namespace engine {
 
 namespace {
 
+// The bodies are JavaScript, which clang-format would take apart ("!==" into "!= =").
+// clang-format off
+
 // The folder's state as store_browser.js names it: 0 not a folder of the page's, 1 ours,
 // 2 held by another tab, 3 refused by the browser.
 EM_JS(int, sp_browser_folder, (const char* dir), {
     const s = Module["spStorage"];
-    if (!s || s.dir != = UTF8ToString(dir)) return 0;
-    return s.state == = "ours" ? 1 : s.state == = "other-tab" ? 2 : 3;
+    if (!s || s.dir !== UTF8ToString(dir)) return 0;
+    return s.state === "ours" ? 1 : s.state === "other-tab" ? 2 : 3;
 });
 // The page's folder into `out` (NUL-terminated, at most `size` bytes); 0 outside a page.
 EM_JS(int, sp_browser_dir, (char* out, int size), {
@@ -28,6 +31,8 @@ EM_JS(int, sp_browser_dir, (char* out, int size), {
 EM_JS(void, sp_browser_sync_request, (), { Module["spStorage"].sync(); });
 EM_JS(int, sp_browser_sync_busy, (), { return Module["spStorage"].busy() ? 1 : 0; });
 EM_JS(int, sp_browser_sync_refused, (), { return Module["spStorage"].refused() ? 1 : 0; });
+
+// clang-format on
 
 class BrowserSync final : public FolderSync {
 public:
