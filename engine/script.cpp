@@ -17,8 +17,17 @@ SequenceId Script::start(Sequence seq) {
 }
 
 SequenceId Script::start(std::string_view name) {
-    auto it = type_->sequences.find(name);
-    if (it == type_->sequences.end())
+    // A class registers a handful of sequences, and a step that starts a fresh copy of itself
+    // comes here every time: comparing lengths first is cheaper than the map's ordered search,
+    // which compares the text of every key it passes.
+    const auto& sequences = type_->sequences;
+    auto it = sequences.begin();
+    if (sequences.size() <= 8) {
+        while (it != sequences.end() && (it->first.size() != name.size() || it->first != name)) ++it;
+    } else {
+        it = sequences.find(name);
+    }
+    if (it == sequences.end())
         throw std::logic_error(type_->name + " has no sequence named '" + std::string(name) + "'");
     if (!object().visible()) return {};
     return engine_->scheduler().start(*this, it->second(*this), &it->first);

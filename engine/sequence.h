@@ -12,6 +12,7 @@
 // stopped its own name, say) finishes its current step and is destroyed when it next waits.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -27,7 +28,17 @@ class Scheduler;
 /// Game time in ticks of one microsecond. Waits compare ticks, never floats.
 using Ticks = int64_t;
 constexpr Ticks kTicksPerSecond = 1'000'000;
-Ticks secondsToTicks(double seconds);
+/// Rounded half away from zero, as std::llround (inline: every wait of every step comes here).
+inline Ticks secondsToTicks(double seconds) {
+    if (!(seconds > 0)) return 0;  // negative and NaN waits resume at the next frame
+    const double t = seconds * double(kTicksPerSecond);
+    // Below 2^52 a positive number's fraction is exact, and this is std::llround without the call.
+    if (t < 4503599627370496.0) {
+        const Ticks whole = Ticks(t);
+        return whole + Ticks(t - double(whole) >= 0.5);
+    }
+    return Ticks(std::llround(t));
+}
 inline double ticksToSeconds(Ticks t) {
     return double(t) / double(kTicksPerSecond);
 }

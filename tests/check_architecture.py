@@ -47,7 +47,7 @@ FACTS = [
     (r"waited for at most (\d+) ms", "engine/desktop/mixer_audio.h", "kVoiceWait", 1),
     (r"a side of 0\s+or over (\d+) pixels", "engine/internal/picture.h", "kMaxPictureSide", 1),
     (r"pixels or is over (\d+) MiB", "engine/internal/picture.h", "kMaxPictureBytes", MIB),
-    (r"a file over (\d+) MiB", "engine/internal/scene_loader.cpp", "kMaxFileBytes", MIB),
+    (r"a file over (\d+) MiB", "engine/internal/engine.h", "kMaxSceneFileBytes", MIB),
     (r"nested more than (\d+) levels deep,", "engine/internal/scene_loader.cpp", "kMaxJsonDepth", 1),
     (r"more than (\d+) levels deep in `children`", "engine/internal/scene_loader.cpp", "kMaxObjectDepth", 1),
     (r"more than (\d+(?:\.\d+)?) units a side", "engine/internal/navigation/recast_navigation.cpp", "kMaxSpan", 1),

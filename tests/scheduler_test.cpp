@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
@@ -256,6 +257,24 @@ TEST_F(Scheduler, DueTogetherResumeByDueTickThenStartOrderHoweverTheyWereFiled) 
     }
 }
 
+TEST_F(Scheduler, AWalkedTickLeavesNothingFiledForTheTicksOpenedAfterIt) {
+    // b's first wait and a's second end at the same tick, filed out of start order (merged for
+    // the walk); b then waits 9 s in the same slot, under a tick child opened already. The room
+    // of the walked tick goes to the next tick opened (a's, at 0.6 s): none of its old filings
+    // may come with it.
+    a().start(a().steps("x", 0.2, 0.3));
+    b().start(b().steps("x", 0.5, 9));
+    child().start(child().steps("y", 9.5, 9));
+    world->run(0.5);
+    a().start(a().steps("z", 0.1, 0.1));
+    events.clear();
+    world->run(1.0);
+    EXPECT_EQ(events, (std::vector<std::string>{"a:z2@0.600", "a:z3@0.700"}));
+    events.clear();
+    world->run(9.0);
+    EXPECT_EQ(events, (std::vector<std::string>{"b:x3@9.500", "child:y2@9.500"}));
+}
+
 TEST_F(Scheduler, AFarWaitResumesAtItsTickWhileNearerOnesComeAndGo) {
     a().start(a().steps("far", 100.0001, 1));  // between two frames: resumes at the next one
     b().start("loop");
@@ -418,7 +437,21 @@ TEST(SchedulerTicks, WaitsBecomeExactTicks) {
     struct Case {
         double seconds;
         engine::Ticks ticks;
-    } cases[] = {{0.15, 150000}, {0.2, 200000}, {29.6, 29600000}, {0, 0}, {-1, 0}, {1.0 / 3, 333333}};
+    } cases[] = {{0.15, 150000},
+                 {0.2, 200000},
+                 {29.6, 29600000},
+                 {0, 0},
+                 {-1, 0},
+                 {std::nan(""), 0},
+                 {1.0 / 3, 333333},
+                 // Halves of a tick round away from zero; just under a half rounds down.
+                 {5e-7, 1},
+                 {2.5e-6, 3},
+                 {1.0000005, 1000001},
+                 {4.999999999999999e-7, 0},
+                 // Past 2^52 ticks every double is a whole number of them.
+                 {4503599627.370497, 4503599627370497},
+                 {1e10, 10000000000000000}};
     for (auto& c : cases) EXPECT_EQ(engine::secondsToTicks(c.seconds), c.ticks) << c.seconds;
 }
 

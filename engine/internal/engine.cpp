@@ -35,6 +35,7 @@ Engine::Engine(Backend& backend, const ScriptTypes& types, EngineConfig config)
       sceneDir_(std::move(config.sceneDir)),
       pictureDir_(config.pictureDir.empty() ? besideScenes(sceneDir_, "pictures")
                                             : std::move(config.pictureDir)),
+      maxSceneFileBytes_(config.maxSceneFileBytes),
       random_(config.seed),
       store_(config.store ? std::move(config.store) : makeMemoryStore()),
       physics_(config.physics ? std::move(config.physics) : makeNullPhysics()),
@@ -47,9 +48,7 @@ Engine::Engine(Backend& backend, const ScriptTypes& types, EngineConfig config)
         events_->bindClock(&clock_.now);
         store_ = recordWrites(std::move(store_), *events_);
         // Faces live in script fields: they are read after each step that may have set them.
-        scheduler_.setStepObserver([this] {
-            if (EventLog* log = events()) log->sampleFaces();
-        });
+        scheduler_.setStepObserver([this] { events_->sampleFaces(); }, events_->recordingFlag());
     }
 }
 

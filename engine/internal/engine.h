@@ -27,6 +27,9 @@ namespace engine {
 
 struct Recording;
 
+/// The largest scene file the game's loader reads; a larger one is refused, naming the file.
+constexpr size_t kMaxSceneFileBytes = 8 << 20;
+
 struct EngineConfig {
     std::string sceneDir;  ///< folder of scene0.json, scene1.json, ...
     uint64_t seed = 1;
@@ -39,6 +42,9 @@ struct EngineConfig {
     /// Folder that the scenes' glTF asset paths are relative to; empty: the folder above the
     /// scene folder (the game's own, where "assets/" sits).
     std::string assetRoot;
+    /// The loader refuses a scene file larger than this. The game keeps the default; only a
+    /// benchmark that generates a scene of a million objects raises it.
+    size_t maxSceneFileBytes = kMaxSceneFileBytes;
 };
 
 /// Game time, exact: frame n ends at n * 1e6 / stepsPerSecond microseconds.
@@ -94,6 +100,8 @@ public:
     MeshAssets& meshAssets() { return meshAssets_; }
     /// Folder of the pictures the scenes' controls show (a control's "image" names a file there).
     const std::string& pictureDir() const { return pictureDir_; }
+    /// See EngineConfig::maxSceneFileBytes.
+    size_t maxSceneFileBytes() const { return maxSceneFileBytes_; }
     const ScriptTypes& types() const { return types_; }
     /// The backend's event log while it records, else null: what the engine's objects test
     /// before they log a sound, an activation, a trigger or a store write.
@@ -148,6 +156,7 @@ private:
     const ScriptTypes& types_;
     std::string sceneDir_;
     std::string pictureDir_;
+    size_t maxSceneFileBytes_;
     std::vector<ObjectId> pins_;  ///< objects of the scene that carry a map pin
     Clock clock_;
     Scheduler scheduler_{clock_.now};

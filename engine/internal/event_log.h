@@ -66,6 +66,8 @@ public:
     void start() { recording_ = true; }
     void stop() { recording_ = false; }
     bool recording() const { return recording_; }
+    /// What recording() reads, for a caller that tests it on every step (the scheduler).
+    const bool* recordingFlag() const { return &recording_; }
     void clear() { events_.clear(); }
     const std::vector<Event>& events() const { return events_; }
 

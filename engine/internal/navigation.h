@@ -37,7 +37,12 @@ std::unique_ptr<Navigation> makeNullNavigation();
 
 }  // namespace engine
 
+class dtNavMesh;
+
 namespace engine {
 /// The Recast/Detour navigation mesh and agents of a game scene.
 std::unique_ptr<Navigation> makeRecastNavigation();
+/// The Detour mesh of a navigation makeRecastNavigation made, null for any other or before a
+/// scene with a mesh: for a benchmark that times Detour's own queries on the very same mesh.
+const dtNavMesh* detourMeshOf(const Navigation& navigation);
 }  // namespace engine

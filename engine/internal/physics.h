@@ -43,7 +43,12 @@ std::unique_ptr<Physics> makeNullPhysics();
 
 }  // namespace engine
 
+class btCollisionWorld;
+
 namespace engine {
 /// The Bullet-backed physics of a game scene.
 std::unique_ptr<Physics> makeBulletPhysics();
+/// The Bullet world of a physics makeBulletPhysics made (null for any other), for a benchmark
+/// that times Bullet's own calls on the very world the engine's are timed on.
+btCollisionWorld* bulletWorldOf(Physics& physics);
 }  // namespace engine

@@ -17,8 +17,8 @@
 // Every template is built once at load, on the side, so that its faults stop the load as a
 // scene object's would.
 //
-// Limits. A file larger than kMaxFileBytes, arrays and objects nested deeper than kMaxJsonDepth,
-// or objects nested in "children" deeper than kMaxObjectDepth is refused with an error naming
+// Limits. A file larger than the engine's limit (kMaxSceneFileBytes), arrays and objects nested deeper than
+// kMaxJsonDepth, or objects nested in "children" deeper than kMaxObjectDepth is refused with an error naming
 // the file: the reading would otherwise run out of memory or of stack. Numbers must fit what
 // they are read into.
 //
@@ -69,9 +69,8 @@ namespace {
 // [SECTION] Limits, and where in the file a value sits
 //--------------------------------------------------------------------------------------------------
 
-// The town's file is about 230 KB, 10 levels deep, with objects 3 deep: the limits leave it room
-// to grow many times over.
-constexpr std::streamsize kMaxFileBytes = 8 << 20;
+// The town's file is about 230 KB, 10 levels deep, with objects 3 deep: the limits (and the
+// engine's kMaxSceneFileBytes for a file) leave it room to grow many times over.
 constexpr int kMaxJsonDepth = 64;
 constexpr int kMaxObjectDepth = 24;
 
@@ -332,7 +331,7 @@ private:
         // Plain files only, read no further than the limit: a FIFO would hang the open and a
         // device may never end.
         std::string text, why;
-        if (!readWholeFile(file_, size_t(kMaxFileBytes), text, why))
+        if (!readWholeFile(file_, engine_.maxSceneFileBytes(), text, why))
             throw SceneError(file_ + ": the scene file " + why);
         checkDepth(text);
         try {

@@ -8,11 +8,6 @@
 
 namespace engine {
 
-Ticks secondsToTicks(double seconds) {
-    if (!(seconds > 0)) return 0;  // negative and NaN waits resume at the next frame
-    return Ticks(std::llround(seconds * double(kTicksPerSecond)));
-}
-
 void* Sequence::promise_type::operator new(std::size_t size) {
     return FramePool::local().allocate(size);
 }
@@ -101,7 +96,7 @@ void Scheduler::resumeSlot(uint32_t slot) {
     }
     // A wait has filed it already (suspendFor); if it was also stopped, that filing is stale.
     if (handle.done() || e.cancelled || !e.waiting) release(slot);
-    if (stepObserver_) stepObserver_();
+    if (observeWhen_ ? *observeWhen_ && stepObserver_ : bool(stepObserver_)) stepObserver_();
 }
 
 void Scheduler::suspendFor(uint32_t slot, Ticks ticks) {
@@ -125,6 +120,10 @@ void Scheduler::enqueue(Ticks due, const Due& d) {
         } else {
             it->second = freeBuckets_.back();
             freeBuckets_.pop_back();
+        }
+        if (!spareRooms_.empty()) {
+            buckets_[it->second].swap(spareRooms_.back());
+            spareRooms_.pop_back();
         }
     }
     lastTick_ = due;
@@ -173,6 +172,7 @@ void Scheduler::clear() {
         freeBuckets_.push_back(b);
     }
     bucketOf_.clear();
+    spareRooms_.clear();
     lastTickOpen_ = false;
     dueNow_.clear();
     walk_.clear();
@@ -252,6 +252,10 @@ void Scheduler::resumeDue() {
         } else {
             walk_.swap(bucket);
             std::sort(walk_.begin(), walk_.end(), byOrder);
+        }
+        if (spareRooms_.size() < kSpareRooms && bucket.capacity() > 0) {
+            bucket.clear();
+            spareRooms_.push_back(std::move(bucket));
         }
         bucket = std::vector<Due>();
         freeBuckets_.push_back(dueNow_[b]);

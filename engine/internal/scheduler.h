@@ -48,8 +48,12 @@ public:
     size_t count(const Script& owner, std::string_view name) const;
 
     /// Called after every step of every sequence (the engine's event log reads faces there);
-    /// empty: nothing is called.
-    void setStepObserver(std::function<void()> observer) { stepObserver_ = std::move(observer); }
+    /// empty: nothing is called. With `when`, only while `*when` is true (the log records), a
+    /// flag that outlives the scheduler and costs a step one load to test.
+    void setStepObserver(std::function<void()> observer, const bool* when = nullptr) {
+        stepObserver_ = std::move(observer);
+        observeWhen_ = when;
+    }
 
     // Called by the Wait awaiter.
     void suspendFor(uint32_t slot, Ticks ticks);
@@ -102,10 +106,15 @@ private:
     uint32_t lastBucket_ = 0;             // bucket (see enqueue)
     bool lastTickOpen_ = false;
     std::vector<uint32_t> dueNow_;  // the buckets of the walk in progress, by tick
-    std::vector<Due> walk_;         // the bucket being walked, moved out of buckets_
+    // The room of the last few buckets walked, for the next ticks' buckets to fill without
+    // growing from nothing; a few only, so that free buckets hold no room (see resumeDue).
+    static constexpr size_t kSpareRooms = 4;
+    std::vector<std::vector<Due>> spareRooms_;
+    std::vector<Due> walk_;  // the bucket being walked, moved out of buckets_
     uint64_t nextOrder_ = 1;
     size_t live_ = 0;
     std::function<void()> stepObserver_;
+    const bool* observeWhen_ = nullptr;
 };
 
 }  // namespace engine

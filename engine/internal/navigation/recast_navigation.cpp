@@ -291,6 +291,7 @@ public:
     }
 
     bool available() const override { return mesh_ != nullptr; }
+    const dtNavMesh* mesh() const { return mesh_.get(); }
 
     bool setDestination(NavAgent& agent, Vec3 target) override {
         State* s = stateOf(agent);
@@ -772,6 +773,11 @@ private:
 
 std::unique_ptr<Navigation> makeRecastNavigation() {
     return std::make_unique<RecastNavigation>();
+}
+
+const dtNavMesh* detourMeshOf(const Navigation& navigation) {
+    auto* recast = dynamic_cast<const RecastNavigation*>(&navigation);
+    return recast ? recast->mesh() : nullptr;
 }
 
 }  // namespace engine

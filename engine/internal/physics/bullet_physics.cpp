@@ -341,6 +341,8 @@ public:
         }
     }
 
+    btCollisionWorld& world() { return world_; }
+
     std::optional<RaycastHit> raycast(const Ray& ray) override {
         if (!scene_) return std::nullopt;
         Vec3 dir = normalized(ray.direction);
@@ -750,6 +752,11 @@ private:
 
 std::unique_ptr<Physics> makeBulletPhysics() {
     return std::make_unique<BulletPhysics>();
+}
+
+btCollisionWorld* bulletWorldOf(Physics& physics) {
+    auto* bullet = dynamic_cast<BulletPhysics*>(&physics);
+    return bullet ? &bullet->world() : nullptr;
 }
 
 }  // namespace engine
