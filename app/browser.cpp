@@ -20,6 +20,7 @@
 #include "engine/internal/error.h"
 #include "engine/internal/stores.h"
 #include "engine/replay/replay.h"
+#include "engine/scenario/scenario.h"
 #include "engine/web/probe.h"
 #include "engine/web/web_backend.h"
 #include "flow/game.h"
@@ -78,16 +79,18 @@ EMSCRIPTEN_KEEPALIVE const char* sp_value(const char* path) {
     return page->answer.c_str();
 }
 
-/// Where a finger taps `what` (an object's name or "SCRIPT.HANDLER"), as "X Y" in CSS pixels of
-/// the canvas; empty when it is not shown.
+/// Where a finger taps `what` (an object's name or path, or "SCRIPT.HANDLER"), as "X Y" in CSS
+/// pixels of the canvas ("X Y off" for a thing of the world out of the picture); empty when it is
+/// not shown.
 EMSCRIPTEN_KEEPALIVE const char* sp_where(const char* what) {
     if (!page || !page->engine) return "";
     page->answer.clear();
-    if (auto p = engine::web::probeWhere(*page->engine, what)) {
+    if (auto p = engine::web::probeWhere(*page->engine, page->hooks, what)) {
         float x = 0, y = 0, scale = 1;
         page->backend->gameArea(x, y, scale);
         char buf[64];
-        std::snprintf(buf, sizeof buf, "%.1f %.1f", x + p->x * scale, y + p->y * scale);
+        std::snprintf(buf, sizeof buf, "%.1f %.1f%s", x + p->x * scale, y + p->y * scale,
+                      p->onScreen ? "" : " off");
         page->answer = buf;
     }
     return page->answer.c_str();
@@ -109,9 +112,24 @@ EMSCRIPTEN_KEEPALIVE const char* sp_stats() {
     const auto& s = page->backend->stats();
     char buf[256];
     std::snprintf(buf, sizeof buf,
-                  "{\"framesDrawn\":%ld,\"firstFrameMs\":%.1f,\"firstPlaySceneMs\":%.1f,\"renderer\":",
-                  s.framesDrawn, s.firstFrameMs, s.firstPlaySceneMs);
+                  "{\"framesDrawn\":%ld,\"firstFrameMs\":%.1f,\"firstPlaySceneMs\":%.1f,"
+                  "\"spokenHeld\":%zu,\"renderer\":",
+                  s.framesDrawn, s.firstFrameMs, s.firstPlaySceneMs, s.spokenHeld);
     page->answer = std::string(buf) + json(s.renderer) + "}";
+    return page->answer.c_str();
+}
+
+/// A walk order as the scenario line `walk-to OBJECT` gives it (without waiting for the walk), for
+/// a developer's look at the game where a finger's way there is not worth finding; "" when taken,
+/// else why not.
+EMSCRIPTEN_KEEPALIVE const char* sp_order_walk(const char* object) {
+    if (!page || !page->engine) return "(no game)";
+    page->answer.clear();
+    try {
+        engine::repeatLine(*page->engine, page->hooks, std::string("walk-to ") + object);
+    } catch (const std::exception& e) {
+        page->answer = e.what();
+    }
     return page->answer.c_str();
 }
 

@@ -64,9 +64,12 @@ endforeach()
 set(SP_CLIP_MANIFEST "${CMAKE_BINARY_DIR}/clips.txt")
 file(WRITE ${SP_CLIP_MANIFEST} "${sp_manifest}")
 add_compile_definitions(SP_CLIP_MANIFEST="${SP_CLIP_MANIFEST}")
+include(${CMAKE_CURRENT_LIST_DIR}/web_media.cmake)  # the clips and voice lines the site fetches
 
 # Clang 14 warns that it takes <experimental/coroutine>'s types for coroutines (engine/coroutine.h).
 add_compile_options(-Wno-deprecated-experimental-coroutine)
+# EM_ASM's JavaScript names its arguments $0, $1, ...: a '$' clang would otherwise call non-standard.
+add_compile_options(-Wno-dollar-in-identifier-extension)
 
 # The game's errors are exceptions (a bad scene file, a bad scenario line): caught, as natively.
 add_compile_options(-fexceptions)

@@ -51,7 +51,10 @@
       if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
     },
     // The game has drawn its first picture: the loading screen goes.
-    firstFrame: () => loading.classList.add("gone"),
+    firstFrame: () => {
+      Module.firstFrameAt = performance.now();  // after the page's start, for the start-up figures
+      loading.classList.add("gone");
+    },
   });
 
   if (replay) {
@@ -109,8 +112,17 @@
     if (Module.calledRun) Module.ccall("sp_page_hidden", null, ["number"], [document.hidden ? 1 : 0]);
   });
 
-  // The F key's fast-forward, as a button held down, on touch screens.
+  // The F key's fast-forward, as a button held down, on touch screens. It sits on the bar beside
+  // the game area where there is room for it; without one (a screen of the game's own shape) in
+  // the top right corner, where the game's screens keep no control.
+  function placeFast() {
+    const w = innerWidth, h = innerHeight, s = Math.min(w / 1280, h / 720);
+    const bar = (w - 1280 * s) / 2;
+    fast.classList.toggle("corner", bar < 72);
+  }
   if (touchScreen) {
+    placeFast();
+    addEventListener("resize", placeFast);
     fast.hidden = false;
     const hold = (on) => (e) => {
       e.preventDefault();

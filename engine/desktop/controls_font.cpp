@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
+#include <imgui_impl_sdl.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -66,6 +67,34 @@ unsigned makeFontTexture() {
     if (glGetError() == GL_NO_ERROR) return texture;
     glDeleteTextures(1, &texture);
     return 0;
+}
+
+bool setUpControls(SDL_Window* window, void* gl, ImFont*& font, unsigned& fontTexture, bool& backendsUp,
+                   std::string& error) {
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    // Drawing only: ImGui neither takes the pointer nor changes the cursor, and writes no files.
+    io.ConfigFlags |= ImGuiConfigFlags_NoMouse | ImGuiConfigFlags_NoMouseCursorChange;
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    font = loadControlsFont();
+#ifdef __EMSCRIPTEN__
+    const char* glsl = "#version 300 es";
+#else
+    const char* glsl = "#version 330 core";
+#endif
+    if (!ImGui_ImplSDL2_InitForOpenGL(window, gl) || !ImGui_ImplOpenGL3_Init(glsl)) {
+        error = "the on-screen controls could not be set up";
+        return false;
+    }
+    backendsUp = true;
+    fontTexture = makeFontTexture();
+    if (!fontTexture) {
+        error = "the on-screen controls' font could not be set up";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace engine::desktop

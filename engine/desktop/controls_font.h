@@ -1,8 +1,11 @@
-// The on-screen controls' font, shared by the desktop window and the browser page: DejaVu Sans
-// when it is there, and its glyphs put on the graphics side one way or the other.
+// The on-screen controls' drawing set up, shared by the desktop window and the browser page:
+// Dear ImGui, the font (DejaVu Sans when it is there) and its glyphs on the graphics side.
 #pragma once
 
+#include <string>
+
 struct ImFont;
+struct SDL_Window;
 
 namespace engine::desktop {
 
@@ -16,5 +19,12 @@ ImFont* loadControlsFont();
 /// cannot swizzle a texture's channels, so there four bytes a texel, white with the coverage as
 /// alpha. Either way every picture is drawn the same. Needs ImGui's OpenGL code set up.
 unsigned makeFontTexture();
+
+/// Dear ImGui set up to draw the controls on `window`'s OpenGL context (drawing only: it takes
+/// no pointer, changes no cursor and writes no files), with the controls' font and its texture.
+/// `backendsUp` says whether ImGui's SDL and OpenGL code were started (to be shut down); false
+/// with the reason in `error` when anything cannot be set up.
+bool setUpControls(SDL_Window* window, void* gl, ImFont*& font, unsigned& fontTexture, bool& backendsUp,
+                   std::string& error);
 
 }  // namespace engine::desktop

@@ -15,6 +15,7 @@
 #include "engine/desktop/gl.h"
 #include "engine/desktop/gl_signs.h"
 #include "engine/desktop/gl_world.h"
+#include "engine/desktop/picture_pass.h"
 #include "engine/desktop/picture_textures.h"
 #include "engine/desktop/scene_view.h"
 #include "engine/desktop/screenshot.h"
@@ -115,24 +116,7 @@ bool DesktopBackend::init(std::string& error) {
     if (!options_.vsync) SDL_GL_SetSwapInterval(0);
     if (auto* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) stats_.renderer = r;
 
-    IMGUI_CHECKVERSION();
-    ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    // Drawing only: ImGui neither takes the pointer nor changes the cursor, and writes no files.
-    io.ConfigFlags |= ImGuiConfigFlags_NoMouse | ImGuiConfigFlags_NoMouseCursorChange;
-    io.IniFilename = nullptr;
-    io.LogFilename = nullptr;
-    font_ = loadControlsFont();
-    if (!ImGui_ImplSDL2_InitForOpenGL(window_, gl_) || !ImGui_ImplOpenGL3_Init("#version 330 core")) {
-        error = "the on-screen controls could not be set up";
-        return false;
-    }
-    imguiUp_ = true;
-    fontTexture_ = makeFontTexture();
-    if (!fontTexture_) {
-        error = "the on-screen controls' font could not be set up";
-        return false;
-    }
+    if (!setUpControls(window_, gl_, font_, fontTexture_, imguiUp_, error)) return false;
     world_ = std::make_unique<GlWorld>();
     if (!world_->init(error)) return false;
     screens_ = std::make_unique<VideoScreens>();
@@ -305,36 +289,8 @@ bool DesktopBackend::present(const std::string& screenshot, std::string& error) 
             SDL_EnableScreenSaver();
     }
 
-    // Bars (where the window is not 16:9) are black; the game area is the scaled reference screen.
-    glViewport(0, 0, dw, dh);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    SceneView view = scene ? buildView(*scene, kReferenceWidth, kReferenceHeight) : SceneView{};
-    if (scene && options_.game.tappables) addReveals(view, *engine_, options_.game.tappables(*engine_));
-    if (engine_ && options_.game.captionSize)
-        view.captionTextSize = captionTextSize(options_.game.captionSize(*engine_));
-    Letterbox pix = Letterbox::fit(float(dw), float(dh));
-    int vx = int(std::lround(pix.x)), vw = int(std::lround(pix.width()));
-    int vh = int(std::lround(pix.height()));
-    int vy = dh - int(std::lround(pix.y)) - vh;  // OpenGL counts rows from the bottom
-    if (engine_) screens_->prepare(view, engine_->videos().codec(), engine_->log());
-    if (engine_) pictures_->prepare(view, engine_->log());
-    world_->draw(view, vx, vy, vw, vh);
-    GlWorld::Rect into = world_->target();
-    screens_->drawWorld(view, into.x, into.y, into.w, into.h);
-    signs_->draw(view, into.x, into.y, into.w, into.h);
-    world_->resolve();
-    if (engine_)
-        for (const std::string& problem : world_->takeProblems())
-            engine_->log().error("seven-pieces: " + problem);
-    glViewport(0, 0, dw, dh);
-
-    ImGui_ImplOpenGL3_NewFrame();
-    ImGui_ImplSDL2_NewFrame();
-    ImGui::NewFrame();
-    paintView(*ImGui::GetBackgroundDrawList(), *font_, view, Letterbox::fit(float(ww), float(wh)));
-    ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    Painters painters{*world_, screens_.get(), *signs_, *pictures_, *font_};
+    drawPicture(painters, engine_, options_.game, dw, dh, float(ww), float(wh));
 
     bool ok = true;
     if (!screenshot.empty()) ok = writePng(screenshot, readFramebuffer(dw, dh), dw, dh, error);

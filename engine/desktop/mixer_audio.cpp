@@ -107,7 +107,7 @@ Mix_Chunk* MixerAudio::fileChunk(const std::string& file) {
     return c;
 }
 
-void MixerAudio::useVoices(std::unique_ptr<VoiceBank> bank, std::function<bool()> voicesOn) {
+void MixerAudio::useVoices(std::unique_ptr<VoiceSource> bank, std::function<bool()> voicesOn) {
     voicesOn_ = std::move(voicesOn);
     // Without a device nothing would hear the lines: the bank is not worth its work. While the
     // device is still being opened the bank is kept; settle() lets it go if none is found.
@@ -119,8 +119,7 @@ void MixerAudio::passOnVoiceMessages() {
     for (const std::string& line : bank_->takeMessages()) log_->error(line);
 }
 
-void MixerAudio::prepareVoices(const Scene& scene) {
-    if (!bank_) return;
+std::vector<VoiceLine> MixerAudio::voiceLinesOf(const Scene& scene) {
     std::vector<VoiceLine> lines;
     for (const auto& o : scene.objects())
         for (const auto& c : o->components())
@@ -128,7 +127,12 @@ void MixerAudio::prepareVoices(const Scene& scene) {
                 a && clipKindOf(a->clip.kind) == ClipKind::Voice && a->clip.file.empty() &&
                 !a->clip.caption.empty())
                 lines.push_back({a->clip.caption, a->clip.length});
-    bank_->prepare(lines);
+    return lines;
+}
+
+void MixerAudio::prepareVoices(const Scene& scene) {
+    if (!bank_) return;
+    bank_->prepare(voiceLinesOf(scene));
     passOnVoiceMessages();
 }
 
@@ -150,13 +154,14 @@ Mix_Chunk* MixerAudio::spokenChunk(const AudioClip& clip) {
     auto key = std::make_pair(clip.caption, placeholderFrames(clip.length, rate_));
     auto it = spoken_.find(key);
     if (it != spoken_.end()) return it->second.chunk;
-    auto made = bank_->clipFor({clip.caption, clip.length}, kVoiceWait);
+    std::vector<int16_t> made =
+        bank_->mixerSamplesFor({clip.caption, clip.length}, rate_, channels_, kVoiceWait);
     passOnVoiceMessages();
-    if (!made) return nullptr;
+    if (made.empty()) return nullptr;
     // A spoken line is long and seldom played twice in a row: only the ones sounding stay.
     dropSilentSpoken();
     Generated g;
-    g.samples = mixerSamples(*made, clip.length, rate_, channels_);
+    g.samples = std::move(made);
     g.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(g.samples.data()),
                                 Uint32(g.samples.size() * sizeof(int16_t)));
     if (!g.chunk) return nullptr;

@@ -54,12 +54,16 @@ public:
     /// known, or while a background opening has not been waited for.
     std::optional<std::chrono::steady_clock::time_point> settledAt() const { return settledAt_; }
 
-    /// Voice lines are spoken by `bank` (null: they keep their tones); `voicesOn` says, each
-    /// time a line starts, whether the player wants voices at all (unset: always).
-    void useVoices(std::unique_ptr<VoiceBank> bank, std::function<bool()> voicesOn);
+    /// Voice lines come from `voices` (the voice bank on the desktop, the made files in the
+    /// browser; null: they keep their tones); `voicesOn` says, each time a line starts, whether
+    /// the player wants voices at all (unset: always).
+    void useVoices(std::unique_ptr<VoiceSource> voices, std::function<bool()> voicesOn);
     /// Asks the bank for every voice line of a freshly loaded scene, so that each is made
     /// before it is first played.
     void prepareVoices(const Scene& scene);
+    /// The voice lines of a scene that are spoken (voice clips with a caption and no sound
+    /// file), in scene order: what prepareVoices asks for.
+    static std::vector<VoiceLine> voiceLinesOf(const Scene& scene);
     /// How long play() may wait for a line the bank has not made yet; past it, the tone. (A
     /// line takes 2 to 35 ms to make; every line of the game scene is made within half a
     /// second of its load, so this wait is for a line played at once after a load.)
@@ -79,7 +83,8 @@ public:
     size_t generatedCount() const { return generated_.size(); }
     /// Spoken chunks held now (only those still sounding are kept once another is made).
     size_t spokenCount() const { return spoken_.size(); }
-    VoiceBank* voices() { return bank_.get(); }
+    /// The voice bank, when the lines come from one (for tests).
+    VoiceBank* voices() { return dynamic_cast<VoiceBank*>(bank_.get()); }
 
 private:
     /// SDL's audio and the mixer opened, on whichever thread calls it; false with the reason.
@@ -125,7 +130,7 @@ private:
     std::map<std::pair<ClipKind, size_t>, Generated> generated_;  // by kind and length in frames
     std::map<std::string, Mix_Chunk*> files_;                     // null: could not be loaded
     std::map<std::pair<std::string, size_t>, Generated> spoken_;  // by caption and length in frames
-    std::unique_ptr<VoiceBank> bank_;
+    std::unique_ptr<VoiceSource> bank_;
     std::function<bool()> voicesOn_;
     std::vector<MadeMusic> made_;   // by channel
     std::vector<int16_t> silence_;  // the silent loop under made music

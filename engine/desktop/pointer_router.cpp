@@ -5,10 +5,13 @@
 namespace engine::desktop {
 
 std::optional<PointerEvent> PointerRouter::press(float winX, float winY, const Letterbox& box, Held by) {
-    // One pointer at a time: a second finger or the mouse during a touch changes nothing; a
-    // press on a bar beside the game area is no press at all.
-    if (held_ != Held::None || !box.contains(winX, winY)) return std::nullopt;
+    // One pointer at a time: a second finger or the mouse during a touch changes nothing. A
+    // press on a bar beside the game area is no press for the game, but it is the pointer until
+    // it lifts (a thumb resting on the bar leaves a second finger as much a second one).
+    if (held_ != Held::None) return std::nullopt;
     held_ = by;
+    inGame_ = box.contains(winX, winY);
+    if (!inGame_) return std::nullopt;
     lastX_ = box.toReferenceX(winX);
     lastY_ = box.toReferenceY(winY);
     return PointerEvent{lastX_, lastY_, true};
@@ -16,6 +19,7 @@ std::optional<PointerEvent> PointerRouter::press(float winX, float winY, const L
 
 std::optional<PointerEvent> PointerRouter::release(float winX, float winY, const Letterbox& box) {
     held_ = Held::None;
+    if (!inGame_) return std::nullopt;
     // A release may happen off the game area (dragged onto a bar): kept on the screen's edge.
     float rx = std::clamp(box.toReferenceX(winX), 0.0f, float(kReferenceWidth - 1));
     float ry = std::clamp(box.toReferenceY(winY), 0.0f, float(kReferenceHeight - 1));
@@ -23,6 +27,7 @@ std::optional<PointerEvent> PointerRouter::release(float winX, float winY, const
 }
 
 std::optional<PointerEvent> PointerRouter::move(float winX, float winY, const Letterbox& box) {
+    if (!inGame_) return std::nullopt;
     // Dragged off the game area the pointer stays on the screen's edge, as a release there does.
     lastX_ = std::clamp(box.toReferenceX(winX), 0.0f, float(kReferenceWidth - 1));
     lastY_ = std::clamp(box.toReferenceY(winY), 0.0f, float(kReferenceHeight - 1));
@@ -48,9 +53,9 @@ std::optional<PointerEvent> PointerRouter::route(const SDL_Event& e, const Lette
             if (held_ != Held::Finger || e.tfinger.fingerId != finger_) break;
             return move(e.tfinger.x * float(windowW), e.tfinger.y * float(windowH), box);
         case SDL_FINGERDOWN: {
-            auto p = press(e.tfinger.x * float(windowW), e.tfinger.y * float(windowH), box, Held::Finger);
-            if (p) finger_ = e.tfinger.fingerId;
-            return p;
+            if (held_ != Held::None) break;  // a second finger
+            finger_ = e.tfinger.fingerId;
+            return press(e.tfinger.x * float(windowW), e.tfinger.y * float(windowH), box, Held::Finger);
         }
         case SDL_FINGERUP:
             if (held_ != Held::Finger || e.tfinger.fingerId != finger_) break;
@@ -60,6 +65,7 @@ std::optional<PointerEvent> PointerRouter::route(const SDL_Event& e, const Lette
             // began, so that a held button is let go rather than stuck.
             if (held_ != Held::None && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 held_ = Held::None;
+                if (!inGame_) break;
                 return PointerEvent{lastX_, lastY_, false};
             }
             break;

@@ -28,6 +28,7 @@ private:
 
     Held held_ = Held::None;
     SDL_FingerID finger_ = 0;
+    bool inGame_ = false;          // the held pointer went down on the game area, not on a bar
     float lastX_ = 0, lastY_ = 0;  // reference pixels where the held pointer last was
 };
 

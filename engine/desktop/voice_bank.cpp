@@ -88,6 +88,12 @@ std::shared_ptr<const VoiceClip> VoiceBank::clipFor(const VoiceLine& line, std::
     return heldOrKept(lk, it->second);
 }
 
+std::vector<int16_t> VoiceBank::mixerSamplesFor(const VoiceLine& line, int rate, int channels,
+                                                std::chrono::milliseconds wait) {
+    auto clip = clipFor(line, wait);
+    return clip ? mixerSamples(*clip, line.seconds, rate, channels) : std::vector<int16_t>{};
+}
+
 std::shared_ptr<const VoiceClip> VoiceBank::heldOrKept(std::unique_lock<std::mutex>& lk, const Entry& e) {
     if (e.state != State::Ready) return nullptr;
     if (e.clip) return e.clip;

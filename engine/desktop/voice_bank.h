@@ -25,16 +25,11 @@
 #include "engine/desktop/speech.h"
 #include "engine/desktop/voice_cache.h"
 #include "engine/desktop/voice_fit.h"
+#include "engine/desktop/voice_source.h"
 
 namespace engine::desktop {
 
-/// A line to be spoken: its caption ("Speaker: words") and its length in seconds.
-struct VoiceLine {
-    std::string caption;
-    double seconds = 0;
-};
-
-class VoiceBank {
+class VoiceBank final : public VoiceSource {
 public:
     /// Opens the synthesizer, or gives null with the reason.
     using Opener = std::function<std::unique_ptr<Speech>(std::string& why)>;
@@ -51,18 +46,21 @@ public:
 
     /// Asks for lines to be made, in this order, after those asked for before. Lines without
     /// words, and lines already made or asked for, are passed over.
-    void prepare(const std::vector<VoiceLine>& lines);
+    void prepare(const std::vector<VoiceLine>& lines) override;
 
     /// The line's clip, or null when it is to sound as its tone: it has no words, the
     /// synthesizer is not there or failed on it, or it is not made within `wait`.
     std::shared_ptr<const VoiceClip> clipFor(const VoiceLine& line, std::chrono::milliseconds wait);
+    /// The clip of clipFor as the mixer plays it (mixerSamples); empty where clipFor gives null.
+    std::vector<int16_t> mixerSamplesFor(const VoiceLine& line, int rate, int channels,
+                                         std::chrono::milliseconds wait) override;
 
     /// Blocks until every line asked for so far is made or has failed (tests, measurements).
     void finish();
 
     /// What the worker has to say to the game's log since the last call (the log belongs to
     /// the main thread, so the worker never writes it).
-    std::vector<std::string> takeMessages();
+    std::vector<std::string> takeMessages() override;
 
     struct Counts {
         int spoken = 0;     ///< lines synthesized

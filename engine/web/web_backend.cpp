@@ -15,11 +15,16 @@
 #include "engine/desktop/gl_signs.h"
 #include "engine/desktop/gl_world.h"
 #include "engine/desktop/letterbox.h"
+#include "engine/desktop/picture_pass.h"
 #include "engine/desktop/picture_textures.h"
 #include "engine/desktop/scene_view.h"
 #include "engine/desktop/ui_painter.h"
+#include "engine/desktop/video_screens.h"
+#include "engine/desktop/voice_files.h"
 #include "engine/internal/engine.h"
 #include "engine/internal/scene.h"
+#include "engine/web_media/browser_fetch.h"
+#include "engine/web_media/video_elements.h"
 
 namespace engine::web {
 
@@ -61,6 +66,8 @@ WebBackend::WebBackend(const WebOptions& options)
 WebBackend::~WebBackend() {
     signs_.reset();
     pictures_.reset();
+    elements_.reset();
+    screens_.reset();
     world_.reset();
     if (fontTexture_) glDeleteTextures(1, &fontTexture_);
     if (imguiUp_) {
@@ -110,29 +117,16 @@ bool WebBackend::open(std::string& error) {
     SDL_GL_MakeCurrent(window_, gl_);
     if (auto* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) stats_.renderer = r;
 
-    IMGUI_CHECKVERSION();
-    ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    // Drawing only: ImGui neither takes the pointer nor changes the cursor, and writes no files.
-    io.ConfigFlags |= ImGuiConfigFlags_NoMouse | ImGuiConfigFlags_NoMouseCursorChange;
-    io.IniFilename = nullptr;
-    io.LogFilename = nullptr;
-    font_ = desktop::loadControlsFont();
-    if (!ImGui_ImplSDL2_InitForOpenGL(window_, gl_) || !ImGui_ImplOpenGL3_Init("#version 300 es")) {
-        error = "the on-screen controls could not be set up";
-        return false;
-    }
-    imguiUp_ = true;
-    fontTexture_ = desktop::makeFontTexture();
-    if (!fontTexture_) {
-        error = "the on-screen controls' font could not be set up";
-        return false;
-    }
+    if (!desktop::setUpControls(window_, gl_, font_, fontTexture_, imguiUp_, error)) return false;
     world_ = std::make_unique<desktop::GlWorld>();
     if (!world_->init(error)) return false;
     signs_ = std::make_unique<desktop::GlSigns>();
     if (!signs_->init(*font_, fontTexture_, error)) return false;
     pictures_ = std::make_unique<desktop::PictureTextures>();
+    screens_ = std::make_unique<desktop::VideoScreens>();
+    if (!screens_->init(error)) return false;
+    elements_ = std::make_unique<web_media::VideoElements>("videos/");
+    voices_ = std::make_unique<desktop::VoiceFiles>(web_media::browserFetch(), "voices/");
     last_ = std::chrono::steady_clock::now();
     return true;
 }
@@ -143,10 +137,17 @@ void WebBackend::attach(Engine& engine) {
 }
 
 void WebBackend::sceneUnloading(Scene&) {
+    if (elements_) elements_->clear();
+    if (screens_) screens_->clear();
     if (world_) world_->sceneUnloading();
 }
 
 void WebBackend::sceneLoaded(Scene& scene) {
+    // The scene's voice lines are fetched now, in the background, sound or no sound yet.
+    if (voices_)
+        voices_->prepare(desktop::MixerAudio::voiceLinesOf(scene));
+    else
+        audio_.prepareVoices(scene);
     // The glTF files the scene names are read when a frame first draws them (no workers here).
     if (!world_) return;
     std::vector<std::string> files;
@@ -160,6 +161,8 @@ void WebBackend::startSound() {
     if (soundStarted_ || !engine_) return;
     soundStarted_ = true;
     if (!audio_.open(engine_->log()) || !engine_->scene()) return;
+    audio_.useVoices(std::move(voices_),
+                     [this] { return !options_.game.voicesOn || options_.game.voicesOn(*engine_); });
     // What began before the device opened (the music, the logo's sound) starts now.
     for (const auto& o : engine_->scene()->objects())
         if (auto* s = o->get<AudioSource>(); s && s->isPlaying()) audio_.play(*s);
@@ -209,7 +212,7 @@ void WebBackend::pumpEvents() {
             SDL_GetWindowSize(window_, &ww, &wh);
             box = Letterbox::fit(float(ww), float(wh));
         }
-        if (step_) continue;  // a replay's inputs are the recording's only
+        if (step_ || driven_) continue;  // a replay's inputs are the recording's only
         if (auto p = router_.route(e, box, ww, wh)) engine_->input().push(*p);
     }
 }
@@ -229,11 +232,12 @@ void WebBackend::frame() {
         do {
             if (!step_()) {
                 step_ = nullptr;
+                driven_ = true;
                 if (auto done = std::exchange(done_, nullptr)) done();
                 break;
             }
         } while (std::chrono::steady_clock::now() < until);
-    } else {
+    } else if (!driven_) {
         int speed = fastForwardHeld_ ? desktop::kFastForward : 1;
         int due = pacer_.advance(std::chrono::duration<double>(now - last_).count(), speed);
         for (int i = 0; i < due && !engine_->platform().quitRequested(); ++i) engine_->runFrame();
@@ -263,45 +267,17 @@ void WebBackend::present() {
         emscripten_set_canvas_element_size(kCanvas, dw, dh);
     }
 
-    Scene* scene = engine_ ? engine_->scene() : nullptr;
-    glViewport(0, 0, dw, dh);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    auto fromElements = [this](desktop::SceneView& v, Log& log) { elements_->prepare(v, log); };
+    desktop::Painters painters{*world_, screens_.get(), *signs_, *pictures_, *font_, fromElements};
     desktop::SceneView view =
-        scene ? desktop::buildView(*scene, kReferenceWidth, kReferenceHeight) : desktop::SceneView{};
-    if (scene && options_.game.tappables)
-        desktop::addReveals(view, *engine_, options_.game.tappables(*engine_));
-    if (engine_ && options_.game.captionSize)
-        view.captionTextSize = desktop::captionTextSize(options_.game.captionSize(*engine_));
-    Letterbox pix = Letterbox::fit(float(dw), float(dh));
-    int vx = int(std::lround(pix.x)), vw = int(std::lround(pix.width()));
-    int vh = int(std::lround(pix.height()));
-    int vy = dh - int(std::lround(pix.y)) - vh;  // OpenGL counts rows from the bottom
-    if (engine_) pictures_->prepare(view, engine_->log());
-    world_->draw(view, vx, vy, vw, vh);
-    desktop::GlWorld::Rect into = world_->target();
-    signs_->draw(view, into.x, into.y, into.w, into.h);
-    world_->resolve();
-    if (engine_)
-        for (const std::string& problem : world_->takeProblems())
-            engine_->log().error("seven-pieces: " + problem);
-    glViewport(0, 0, dw, dh);
-
-    ImGui_ImplOpenGL3_NewFrame();
-    ImGui_ImplSDL2_NewFrame();
-    ImGuiIO& io = ImGui::GetIO();
-    // ImGui paints in CSS pixels, scaled to the canvas's own.
-    io.DisplaySize = ImVec2(float(cw), float(ch));
-    io.DisplayFramebufferScale = ImVec2(float(ratio), float(ratio));
-    ImGui::NewFrame();
-    desktop::paintView(*ImGui::GetBackgroundDrawList(), *font_, view, Letterbox::fit(float(cw), float(ch)));
-    ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        desktop::drawPicture(painters, engine_, options_.game, dw, dh, float(cw), float(ch));
+    Scene* scene = engine_->scene();
 
     shownCaptions_.clear();
     for (const desktop::CaptionLine& c : view.captions)
         shownCaptions_.push_back(c.speaker.empty() ? c.words : c.speaker + ": " + c.words);
     if (stats_.framesDrawn++ == 0) stats_.firstFrameMs = msSince(options_.started);
+    stats_.spokenHeld = audio_.spokenCount();
     if (scene && scene->index() == options_.game.playScene && stats_.firstPlaySceneMs < 0)
         stats_.firstPlaySceneMs = msSince(options_.started);
 }

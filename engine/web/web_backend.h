@@ -32,7 +32,13 @@ namespace engine::desktop {
 class GlWorld;
 class GlSigns;
 class PictureTextures;
+class VideoScreens;
+class VoiceFiles;
 }  // namespace engine::desktop
+
+namespace engine::web_media {
+class VideoElements;
+}
 
 namespace engine::web {
 
@@ -57,6 +63,7 @@ struct WebStats {
     double firstFrameMs = -1;      ///< after the program started; < 0: no frame yet
     double firstPlaySceneMs = -1;  ///< the play scene first drawn; < 0: not yet
     std::string renderer;          ///< what WebGL says draws the page
+    size_t spokenHeld = 0;         ///< spoken lines the mixer holds: 0 until one has played from its file
 };
 
 class WebBackend final : public Backend {
@@ -84,7 +91,8 @@ public:
     /// One animation frame: the page's events, the steps due, the picture.
     void frame();
     /// Instead of real time, `step` runs the steps: as many as fit in a frame's time (at least
-    /// one), each one fixed step, until it says false; then `done` is called once. A replay's way.
+    /// one), each one fixed step, until it says false; then `done` is called once and the page
+    /// shows where it ended, running no more steps. A replay's way.
     void driveSteps(std::function<bool()> step, std::function<void()> done);
 
     /// The page was hidden (true) or shown again (false).
@@ -115,6 +123,11 @@ private:
     std::unique_ptr<desktop::GlWorld> world_;
     std::unique_ptr<desktop::GlSigns> signs_;
     std::unique_ptr<desktop::PictureTextures> pictures_;
+    std::unique_ptr<desktop::VideoScreens> screens_;      ///< draws the world's video screens
+    std::unique_ptr<web_media::VideoElements> elements_;  ///< their pictures, from <video> elements
+    /// The voice lines' files (site/voices/), fetched from the first scene's load on; handed to
+    /// the mixer when the sound opens at the first touch.
+    std::unique_ptr<desktop::VoiceFiles> voices_;
     ImFont* font_ = nullptr;
     unsigned fontTexture_ = 0;
     desktop::StepPacer pacer_;
@@ -122,6 +135,7 @@ private:
     bool hidden_ = false, soundStarted_ = false, fastForwardHeld_ = false;
     std::function<bool()> step_;
     std::function<void()> done_;
+    bool driven_ = false;  ///< the steps were driven and have ended: nothing runs any more
     WebStats stats_;
     float cssW_ = 0, cssH_ = 0;  ///< the canvas's size on the page
     std::vector<std::string> shownCaptions_;

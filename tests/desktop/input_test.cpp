@@ -160,6 +160,22 @@ TEST_F(Pointer, APressOnABarIsNoPressAndItsReleaseIsNoRelease) {
     EXPECT_FALSE(send(mouse(SDL_MOUSEBUTTONUP, 500, 500)));
 }
 
+TEST_F(Pointer, AFingerRestingOnABarLeavesASecondFingerASecondOne) {
+    // A phone held sideways: bars left and right of the game area. A thumb on the left bar is no
+    // press, yet while it rests there a finger on the game area is the second one and does
+    // nothing; once it lifts, the next finger presses.
+    w = 844, h = 390;
+    box = Letterbox::fit(844, 390);
+    EXPECT_FALSE(send(finger(SDL_FINGERDOWN, 0.04f, 0.5f, 1))) << "the thumb on the bar";
+    EXPECT_FALSE(send(finger(SDL_FINGERDOWN, 0.5f, 0.5f, 2))) << "a second finger";
+    EXPECT_FALSE(send(finger(SDL_FINGERUP, 0.5f, 0.5f, 2)));
+    EXPECT_FALSE(send(finger(SDL_FINGERMOTION, 0.3f, 0.5f, 1))) << "the thumb sliding onto the game area";
+    EXPECT_FALSE(send(finger(SDL_FINGERUP, 0.3f, 0.5f, 1))) << "its lift";
+    auto down = send(finger(SDL_FINGERDOWN, 0.5f, 0.5f, 3));
+    ASSERT_TRUE(down);
+    EXPECT_FLOAT_EQ(down->x, 640);
+}
+
 TEST_F(Pointer, AReleaseOffTheGameAreaStaysOnTheScreenEdge) {
     w = 1000, h = 1000;
     box = Letterbox::fit(1000, 1000);

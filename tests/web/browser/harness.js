@@ -46,8 +46,9 @@ async function serve(dir) {
   throw new Error("the static server did not answer at " + url);
 }
 
-/// The browser, one phone page on `query` of the site, and what the page said.
-async function open(site, query = "") {
+/// The browser, one phone page on `query` of the site, and what the page said. `init`, when
+/// given, runs in the page before any of its own scripts.
+async function open(site, query = "", init) {
   const server = await serve(site);
   const browser = await puppeteer.launch({
     executablePath: CHROMIUM,
@@ -61,6 +62,7 @@ async function open(site, query = "") {
   page.on("console", (m) => messages.push({ type: m.type(), text: m.text() }));
   page.on("pageerror", (e) => messages.push({ type: "pageerror", text: String(e) }));
   page.on("requestfailed", (r) => messages.push({ type: "requestfailed", text: r.url() }));
+  if (init) await page.evaluateOnNewDocument(init);
   const started = Date.now();
   // One canvas pixel to a CSS pixel: the software renderer draws a ninth of a phone's pixels.
   await page.goto(server.url + "index.html" + (query ? "?" + query : "?scale=1").replace("??", "?"));
@@ -77,15 +79,17 @@ async function open(site, query = "") {
     /// A scenario path's value as the game shows it ("scene", "frame", "store.KEY", ...).
     value: (p) => page.evaluate((p) => (window.Module && Module.calledRun ? Module.ccall("sp_value", "string", ["string"], [p]) : ""), p),
     /// Where a finger taps an object or a "SCRIPT.HANDLER" control, in CSS pixels; null: not shown.
-    async where(what) {
+    async where(what, evenOff = false) {
       const at = await page.evaluate((w) => (Module.calledRun ? Module.ccall("sp_where", "string", ["string"], [w]) : ""), what);
       if (!at) return null;
-      const [x, y] = at.split(" ").map(Number);
-      return { x, y };
+      const [x, y, off] = at.split(" ");
+      if (off && !evenOff) return null;
+      return { x: Number(x), y: Number(y), off: !!off };
     },
     stats: () => page.evaluate(() => (Module.calledRun ? JSON.parse(Module.ccall("sp_stats", "string", [], [])) : null)),
-    /// Waits until `test` (an async function) gives a truthy value; fails naming `what`.
-    async until(what, test, seconds = 60, everyMs = 100) {
+    /// Waits until `test` (an async function) gives a truthy value; fails naming `what`. The
+    /// default allows for a machine busy with other builds: the software renderer then draws slowly.
+    async until(what, test, seconds = 180, everyMs = 100) {
       const end = Date.now() + seconds * 1000;
       let last;
       while (Date.now() < end) {
@@ -96,13 +100,13 @@ async function open(site, query = "") {
       throw new Error(`waited ${seconds} s for ${what}; last seen: ${JSON.stringify(last)}`);
     },
     /// Waits until the path reads `value`.
-    async untilValue(p, value, seconds = 60) {
+    async untilValue(p, value, seconds = 180) {
       let seen;
       await this.until(`${p} == ${value}`, async () => (seen = await this.value(p)) === String(value), seconds);
       return seen;
     },
     /// A real touch: a finger down and up at what the game shows as `what`, once it is shown.
-    async tap(what, seconds = 60) {
+    async tap(what, seconds = 180) {
       const at = await this.until(`${what} on screen`, () => this.where(what), seconds);
       await page.touchscreen.tap(at.x, at.y);
       return at;
@@ -130,15 +134,18 @@ async function open(site, query = "") {
 }
 
 /// Runs `body(game)` on a page; prints "PASS name" or the failure with the page's messages.
-async function run(name, body, query) {
-  const site = process.argv[2];
+/// Options: `query` of the page's address; `prepare(site)`, run first, returns the folder to serve
+/// instead of the site; `init`, run in the page before its own scripts.
+async function run(name, body, { query, prepare, init } = {}) {
+  let site = process.argv[2];
   if (!site) {
     console.error(`usage: node ${path.basename(process.argv[1])} SITE_DIR`);
     process.exit(2);
   }
   let game;
   try {
-    game = await open(site, query);
+    if (prepare) site = await prepare(site);
+    game = await open(site, query, init);
     await body(game);
     console.log(`PASS ${name}`);
     await game.close();
