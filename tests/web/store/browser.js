@@ -6,7 +6,8 @@
 //            reloaded: again
 //   tabs     a second tab says it plays without saving, and plays; the first one keeps saving
 //   refused  a browser that keeps no storage: one notice, and the game plays on
-//   offline  after one visit the server is stopped: the page loads and plays from the worker
+//   offline  after one visit the server is stopped: the page loads and plays from the worker,
+//            and a voice line and a part of a clip come from it too
 //   update   a new build is taken at the next start, not in the middle of a visit, and the old
 //            build's cache goes
 //   node browser.js SITE_DIR CASE
@@ -228,6 +229,21 @@ const cases = {
       await sleep(300);
       const offline = await tab(browser, url);
       await newGame(offline);
+      // What the game fetches later in play, a voice line and a clip (a part of it, as a <video>
+      // asks), comes from the worker too.
+      const later = await offline.page.evaluate(async () => {
+        const cache = await caches.open((await caches.keys())[0]);
+        const paths = (await cache.keys()).map((r) => new URL(r.url).pathname);
+        const voice = paths.find((p) => p.startsWith("/voices/") && !p.endsWith(".json"));
+        const clip = paths.find((p) => p.startsWith("/videos/"));
+        if (!voice || !clip) return { paths };
+        const v = await fetch(voice);
+        const c = await fetch(clip, { headers: { Range: "bytes=100-199" } });
+        return { voice, clip, voiceOk: v.ok && (await v.arrayBuffer()).byteLength > 0,
+                 clipStatus: c.status, clipBytes: (await c.arrayBuffer()).byteLength };
+      });
+      if (!later.voiceOk || later.clipStatus !== 206 || later.clipBytes !== 100)
+        throw new Error("offline, the later files: " + JSON.stringify(later).slice(0, 600));
       const failed = offline.messages.filter((m) => /ERR_|Failed to load|pageerror/.test(m));
       if (failed.length) throw new Error("offline, the page had faults:\n  " + failed.join("\n  "));
     } finally {
