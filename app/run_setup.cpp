@@ -6,6 +6,7 @@
 
 #include "engine/build_info.h"
 #include "engine/internal/error.h"
+#include "engine/internal/navigation/mesh_cache.h"
 #include "engine/internal/stores.h"
 #include "engine/replay/replay.h"
 #include "flow/game.h"
@@ -33,7 +34,7 @@ engine::EngineConfig engineConfig(const Options& options) {
     config.sceneDir = findSceneDir(options);
     config.seed = options.seed;
     config.physics = engine::makeBulletPhysics();
-    config.navigation = engine::makeRecastNavigation();
+    config.navigation = engine::makeRecastNavigation(engine::MeshCache::defaultFolder());
 #ifdef __EMSCRIPTEN__
     config.video = engine::makeManifestVideoCodec(SP_CLIP_MANIFEST);
 #else
@@ -88,7 +89,7 @@ int runHeadlessEngine(const Options& run, engine::Backend& backend,
     engine::ScriptTypes types;
     game::registerScripts(types);
     engine::Engine eng(backend, types, engineConfig(run));
-    eng.setStore(engine::openStore(folder.path(), eng.log()));
+    eng.setStore(engine::openStore(folder.path(), eng.log(), folder.durability()));
     RunRecorder recorder(run);
     if (!recorder.begin(eng)) return 2;
     try {

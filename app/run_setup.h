@@ -9,6 +9,7 @@
 #include "app/options.h"
 #include "engine/internal/data_folder.h"
 #include "engine/internal/engine.h"
+#include "engine/internal/stores.h"
 #include "engine/replay/recording.h"
 
 namespace app {
@@ -34,6 +35,10 @@ public:
     /// False, said on standard error, when no temporary folder could be made.
     bool ready() const { return !path_.empty(); }
     const std::string& path() const { return path_; }
+    /// Synced for a folder the player named or the player's own; Scratch for a fresh one.
+    engine::StoreDurability durability() const {
+        return temp_ ? engine::StoreDurability::Scratch : engine::StoreDurability::Synced;
+    }
 
 private:
     std::optional<engine::TempDataDir> temp_;

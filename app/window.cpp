@@ -107,7 +107,7 @@ int runWindow(const Options& run) {
                      kRunHeadless);
         return 3;
     }
-    eng.setStore(engine::openStore(folder.path(), eng.log()));
+    eng.setStore(engine::openStore(folder.path(), eng.log(), folder.durability()));
     backend->attach(eng);
     if (!recorder.begin(eng)) return 2;
 

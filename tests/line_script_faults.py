@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The line script's check refuses broken copies of the script, each with a message naming the
 entry: a line taken out, a line too long for its step, a stand-in for words, a misspelt clue, a
-speaker without a colour. The real script passes."""
+speaker without a colour, a place spelt otherwise than its door's sign. The real script passes."""
 import copy
 import json
 import os
@@ -36,6 +36,10 @@ def stranger(d):
     d["voice"]["auN"]["speaker"] = "Stranger"
 
 
+def unsigned_place(d):
+    d["voice"]["auLd"]["lines"]["1"] = "I'm not hiding. Meet me at the cafe."
+
+
 # Each broken copy: what is done to it, and the words its message must hold.
 CASES = [
     ("a line taken out", drop_line, "voice.auPm.lines[1]: missing"),
@@ -43,6 +47,8 @@ CASES = [
     ("a stand-in for words", stand_in, "voice.auLv.lines[3]: 'line 3' is not a line"),
     ("a clue the game does not fill in", unknown_clue, "voice.auLd.lines[5]: 'The code is {safe_kode}.' holds a clue"),
     ("a speaker without a colour", stranger, "voice.auN.speaker: 'Stranger' has no colour"),
+    ("a place spelt otherwise than its sign", unsigned_place,
+     "voice.auLd.lines[1]: 'cafe' is written 'Café' on its door's sign"),
 ]
 
 

@@ -4,6 +4,8 @@
 - Every entry of every voice array of `player`, the single lines and the narrations has a speaker
   and words; no words are empty or a stand-in ("line 3", "TODO", "...").
 - Every speaker has a caption colour, and no caption in the committed scenes is a stand-in.
+- A place a door's sign names is spelt as the sign spells it in every line and every text drawn
+  in the scenes (accents too).
 - The game's other words (tools/texts.json) are no empty entries or stand-ins.
 - Every line the code plays has words, and they can be read in the time the line has: the waits
   from its step to the step that plays the next line of its timeline (the shortest, where several
@@ -21,6 +23,7 @@ import json
 import os
 import re
 import sys
+import unicodedata
 
 TOOLS = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, TOOLS)
@@ -44,6 +47,8 @@ WAIT = re.compile(r"co_await\s+wait\(\s*([0-9.]+)\s*\)")
 ENUM = re.compile(r"struct\s+(\w+)\s*\{\s*enum\s*:\s*size_t\s*\{(.*?)\}", re.DOTALL)
 ENTRY = re.compile(r"\b(k\w+)\s*=\s*(\d+)")
 CONSTANT = re.compile(r"constexpr\s+size_t\s+(k\w+)\s*=\s*(\d+)\s*;")
+WORD = re.compile(r"[^\W\d_]+")  # a word of letters, accented ones too
+DRAWN_WORDS = ("Text", "Sign")  # the components that draw their `text` on the screen or in the world
 
 
 def sources(root, folders, suffixes):
@@ -178,6 +183,63 @@ def text_faults(path, shown):
     return faults
 
 
+def plain(word):
+    """A word without its accents and its case: how two spellings of one name are told apart."""
+    return "".join(c for c in unicodedata.normalize("NFD", word.lower()) if unicodedata.category(c) != "Mn")
+
+
+def scene_words(root):
+    """(scene file, object, words) of every text drawn and every caption in the committed scenes."""
+    found = []
+
+    def walk(path, o):
+        for c in o.get("components", []):
+            said = c.get("text") if c.get("type") in DRAWN_WORDS else c.get("caption")
+            if isinstance(said, str):
+                found.append((path, o.get("name"), said))
+        for child in o.get("children", []):
+            walk(path, child)
+
+    for name in sorted(os.listdir(os.path.join(root, "scenes"))):
+        if name.endswith(".json"):
+            path = os.path.join("scenes", name)
+            scene = json.load(open(os.path.join(root, path), encoding="utf-8"))
+            for o in scene.get("objects", []) if isinstance(scene, dict) else scene:
+                walk(path, o)
+    return found
+
+
+def place_spelling_faults(root, voice, where):
+    """A place a door's sign names is written as the sign writes it, in every line and every
+    text of the scenes: "cafe" under a sign that says "Café" reads as another place."""
+    try:
+        texts = json.load(open(os.path.join(root, "tools", "texts.json"), encoding="utf-8"))
+        signs = texts["door_signs"]["doors"].values()
+    except (OSError, ValueError, KeyError, AttributeError):
+        return []  # texts.json's own check names what is wrong with it
+    names = {}
+    for sign in signs:
+        for word in WORD.findall(sign):
+            names.setdefault(plain(word), word)
+
+    def faults_in(shown, said):
+        out = []
+        for word in WORD.findall(said):
+            sign = names.get(plain(word))
+            if sign and word.lower() != sign.lower():
+                out.append(f"{shown}: {word!r} is written {sign!r} on its door's sign")
+        return out
+
+    faults = []
+    for field, entry in voice.items():
+        for index, said in sorted(entry.get("lines", {}).items()):
+            if isinstance(said, str):
+                faults += faults_in(f"{where}: voice.{field}.lines[{index}]", said)
+    for path, name, said in scene_words(root):
+        faults += faults_in(f"{path}: object {name}", said)
+    return faults
+
+
 def check(script_path, root):
     faults = []
     inside = os.path.abspath(script_path).startswith(os.path.abspath(root) + os.sep)
@@ -215,6 +277,8 @@ def check(script_path, root):
         words = said.split(": ", 1)[-1]
         if not words.strip() or PLACEHOLDER.match(words):
             faults.append(f"{path}: object {name}: caption {said!r} is not a line (run tools/make_scenes.py)")
+
+    faults += place_spelling_faults(root, voice, where)
 
     budget = {}  # (field, index) -> (seconds, what gives them)
     for field, index, wait, at in plays(root):

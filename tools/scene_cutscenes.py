@@ -175,7 +175,7 @@ def add_shots(s, ui):
     """The shots of the café and medical scenes, over every other control of play (make them after
     the others), each hidden until its scene shows it; they take the touches that land on them."""
     full = [0, 0, 1280, 720]
-    add_titled(s, ui, SHOTS[8], SHOT_PICTURES[8], "The cafe, late in the afternoon.")
+    add_titled(s, ui, SHOTS[8], SHOT_PICTURES[8], "The café, late in the afternoon.")
     s.add(shot(SHOTS[9], INSET, SHOT_PICTURES[9], "Dudi sits alone at the corner table. His coffee has gone cold."), ui)
     s.add(shot(SHOTS[10], INSET, SHOT_PICTURES[10], "The clock over the counter ticks on."), ui)
     s.add(shot(SHOTS[11], INSET, SHOT_PICTURES[11],

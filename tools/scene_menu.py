@@ -105,9 +105,10 @@ CREDITS_LINES = texts("credits")
 
 
 def closing_panel(name):
-    """The closing panel over the whole screen, and its one way on to the credits: a button
-    shown for as long as the panel is, clear of the narration's caption."""
-    return obj(name, rect(0, 0, 1280, 720, color=[0.02, 0.02, 0.05, 0.9], blocks=True), active=False, children=[
+    """The closing panel over the whole screen, opaque (the buttons of play left under it are
+    not seen through it), and its one way on to the credits: a button shown for as long as the
+    panel is, clear of the narration's caption."""
+    return obj(name, rect(0, 0, 1280, 720, color=[0.02, 0.02, 0.05, 1], blocks=True), active=False, children=[
         words("closingTitle", texts("closing", "title"), [240, 150, 800, 90], size=44),
         words("closingWords", texts("closing", "words"), [240, 250, 800, 60]),
         control("btnSkipEndDialog", 1040, 540, 210, 64, PLAYER, "player", "BtnSkipEndDialog", "On to the credits")])

@@ -55,7 +55,8 @@ struct TappableRow {
 std::vector<TappableRow> tappables();
 
 /// What a zone holds, which a tap walks the character into the zone for: its door, notice board,
-/// machine, statue or item, each a drawn box under the zone's object.
+/// machine, statue or item, each a drawn box under the zone's object, and the boxes drawn on it
+/// (a door's sign).
 std::vector<const engine::GameObject*> zoneThings(const engine::GameObject& zone);
 /// Where a tap on what a zone holds sends the character: the middle of the zone's floor (the walk
 /// ends on the navigation mesh point nearest to it, which the town check finds inside the zone).

@@ -69,9 +69,17 @@ std::vector<TappableRow> tappables() {
 
 std::vector<const engine::GameObject*> zoneThings(const engine::GameObject& zone) {
     std::vector<const engine::GameObject*> out;
+    const auto isBox = [](const engine::GameObject& o) {
+        const auto* r = o.get<engine::Renderer>();
+        return r && r->shape == engine::Shape::Box;
+    };
     for (const engine::GameObject* c : zone.children()) {
-        const auto* r = c->get<engine::Renderer>();
-        if (r && r->shape == engine::Shape::Box) out.push_back(c);
+        if (!isBox(*c)) continue;
+        out.push_back(c);
+        // What is drawn on the thing is the thing to a finger: a door's sign, over its top, is
+        // where a player taps to go through that door.
+        for (const engine::GameObject* part : c->children())
+            if (isBox(*part)) out.push_back(part);
     }
     return out;
 }

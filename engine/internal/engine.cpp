@@ -95,6 +95,11 @@ void Engine::loadSceneNow(int index) {
     auto next = SceneLoader::load(*this, types_, index, sceneFile(index));
     unload();
     scene_ = std::move(next);
+    for (auto& o : scene_->objects())
+        if (o->get<VideoPlayer>()) {
+            videos_.codec().prepare();
+            break;
+        }
     physics_->build(*scene_);
     navigation_->build(*scene_);
     pins_.clear();

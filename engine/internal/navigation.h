@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "engine/math.h"
 
@@ -40,8 +41,10 @@ std::unique_ptr<Navigation> makeNullNavigation();
 class dtNavMesh;
 
 namespace engine {
-/// The Recast/Detour navigation mesh and agents of a game scene.
-std::unique_ptr<Navigation> makeRecastNavigation();
+/// The Recast/Detour navigation mesh and agents of a game scene. With a `cacheFolder`, a mesh
+/// built is kept there and read back by later runs of the same build for the same surfaces
+/// (MeshCache::defaultFolder() in the game; none in tests and benchmarks).
+std::unique_ptr<Navigation> makeRecastNavigation(std::string cacheFolder = {});
 /// The Detour mesh of a navigation makeRecastNavigation made, null for any other or before a
 /// scene with a mesh: for a benchmark that times Detour's own queries on the very same mesh.
 const dtNavMesh* detourMeshOf(const Navigation& navigation);

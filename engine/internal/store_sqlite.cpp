@@ -10,10 +10,12 @@
 // game killed mid-group leaves a "hot" journal behind, and the next open plays it back, so the
 // file holds either every value of the group or none of them. FULL syncs the journal before
 // the database is touched and the database before the journal goes, which keeps that promise
-// across a power cut as well as a killed process. We chose this over WAL because at rest the
-// store is then a single file: no -wal and -shm files to keep owner-only and to move aside
-// together, and no shared memory. Commits cost a few fsyncs, which the game's rare writes
-// (a puzzle solved, a scene left) can afford.
+// across a power cut as well as a killed process. (A scratch folder's store, removed when its
+// run ends, is never synced: nothing reads it after a power cut, and a killed process still
+// leaves the journal that undoes its open group, since the system holds the writes.) We chose this over WAL
+// because at rest the store is then a single file: no -wal and -shm files to keep owner-only and to move
+// aside together, and no shared memory. Commits cost a few fsyncs, which the game's rare writes (a puzzle
+// solved, a scene left) can afford.
 //
 // Damage. Only a file that was opened and found damaged is set aside: one that is not a
 // database, fails integrity_check, or holds anything besides our table and its key's index (a
@@ -270,6 +272,7 @@ struct Opening {
     Statements stmts;
     Values values;
     std::vector<std::string> dropped;  ///< keys whose values the game cannot take
+    bool synced = true;                ///< false: a scratch folder's store, never synced
 };
 
 using Check = Failure (*)(Opening&);
@@ -428,7 +431,7 @@ Failure useRollbackJournal(Opening& o) {
     if (::strcasecmp(columnText(mode.get(), 0).c_str(), "delete") != 0)
         return {Fault::Elsewhere, "keeps another journal and cannot be switched to the one it needs"};
     mode.reset();
-    if (!runOnce(db, "PRAGMA synchronous=FULL", rc))
+    if (!runOnce(db, o.synced ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF", rc))
         return {faultOf(rc), "cannot be set up (" + dbError(db) + ")"};
     return {};
 }
@@ -647,6 +650,7 @@ public:
           path_(std::move(shownPath)),
           realPath_(o.path),
           id_(idOf(realPath_)),
+          synced_(o.synced),
           log_(log) {}
 
     ~SqliteStore() override {
@@ -770,6 +774,7 @@ private:
         db_.reset();
         Opening o;
         o.path = realPath_;
+        o.synced = synced_;
         Opened opened = openFile(o, path_, 0, log_);
         if (!opened.ok) {
             lastError_ = "it " + why + ", and " + opened.said;
@@ -853,6 +858,7 @@ private:
     std::string path_;      // as the player gave it, for messages
     std::string realPath_;  // with no link left in it, for SQLite and the checks
     FileId id_;             // the file opened at realPath_
+    bool synced_;           // the file is synced (not a scratch folder's)
     std::string gone_;      // how that file left its path, until a new one is open there
     Log& log_;
     std::string lastError_;
@@ -869,7 +875,7 @@ private:
 // [SECTION] Opening the store in a data folder
 //--------------------------------------------------------------------------------------------------
 
-std::unique_ptr<Store> openStore(const std::string& dir, Log& log) {
+std::unique_ptr<Store> openStore(const std::string& dir, Log& log, StoreDurability durability) {
     // In the browser the page has read the saved story into the folder before the game began,
     // or found that it must not: another tab of the game holds it, or the browser keeps nothing.
     // The page tells the player; the log says it too.
@@ -913,6 +919,7 @@ std::unique_ptr<Store> openStore(const std::string& dir, Log& log) {
 
     Opening o;
     o.path = joinPath(real, kFileName);
+    o.synced = durability == StoreDurability::Synced;
     Opened opened = openFile(o, shown, kStartupWaitMs, log);
     if (!opened.ok) {
         log.error("store: " + opened.said +

@@ -19,6 +19,10 @@ std::unique_ptr<Store> makeMemoryStore();
 /// file that cannot be opened or read is left untouched and a store in memory is used. While
 /// another copy of the game has `dir`, this one gets a store in memory. `log` must outlive the
 /// store.
-std::unique_ptr<Store> openStore(const std::string& dir, Log& log);
+/// Scratch: the folder is removed when the run ends (scenario, replay and headless runs), so
+/// the file is never synced to the disk; groups stay whole for a killed process all the same.
+enum class StoreDurability { Synced, Scratch };
+std::unique_ptr<Store> openStore(const std::string& dir, Log& log,
+                                 StoreDurability durability = StoreDurability::Synced);
 
 }  // namespace engine

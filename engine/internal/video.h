@@ -37,6 +37,9 @@ public:
 class VideoCodec {
 public:
     virtual ~VideoCodec() = default;
+    /// A scene with clip players is loading: a codec that has to get ready (open its
+    /// libraries) may start now, in the background, so that its first clip waits less.
+    virtual void prepare() {}
     /// The clip's header only (no picture is decoded).
     virtual std::optional<VideoInfo> probe(const std::string& path, std::string& error) = 0;
     /// The clip, ready to decode; null when it cannot be read.

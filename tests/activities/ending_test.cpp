@@ -144,4 +144,34 @@ TEST(Ending, TheCreditsRollUpTheScreen) {
     EXPECT_LT(last->y + last->h, 0.0f) << "the last line has left the top before the menu returns";
 }
 
+// The closing panel covers the town as the story ends there: the buttons of play that stood on
+// the screen (the door's, the look's, the map's) are not seen through it, dimmed, looking
+// pressable while the panel takes every touch.
+TEST(Ending, TheClosingPanelHidesTheButtonsOfPlayUnderIt) {
+    GameScene g;
+    atTheEnd(g);
+    for (engine::GameObject* b : {g.pl->btnDor, g.pl->btnLook, g.pl->mapbtn})
+        if (b) b->setActive(true);  // what the door zone and the story show there
+    g.pl->BTN_Dor();
+    g.run(1.5);
+    engine::GameObject* panel = g.pl->objs[kClosingPanel];
+    ASSERT_TRUE(panel->visible());
+    const auto* cover = panel->get<engine::UiRect>();
+    ASSERT_NE(cover, nullptr);
+    size_t under = 0;
+    for (const auto& o : g.eng->scene()->objects()) {
+        const auto* r = o->get<engine::UiRect>();
+        if (!o->visible() || !o->get<engine::Button>() || !r) continue;
+        bool own = false;
+        for (const engine::GameObject* p = o.get(); p && !own; p = p->parent()) own = p == panel;
+        if (own) continue;
+        const bool meets = r->x < cover->x + cover->w && cover->x < r->x + r->w &&
+                           r->y < cover->y + cover->h && cover->y < r->y + r->h;
+        if (!meets) continue;
+        ++under;
+        EXPECT_FLOAT_EQ(cover->color.a, 1.0f) << o->name() << " shows through " << panel->name();
+    }
+    EXPECT_GT(under, 0u) << "the buttons of play are on the screen as the panel opens";
+}
+
 }  // namespace

@@ -18,10 +18,11 @@ namespace test {
 class prop : public engine::Script {};
 
 struct WorldScene {
-    WorldScene() {
+    /// `meshCache`: the folder the navigation keeps its meshes in, none by default.
+    explicit WorldScene(const std::string& meshCache = {}) {
         engine::EngineConfig config;
         config.physics = engine::makeBulletPhysics();
-        config.navigation = engine::makeRecastNavigation();
+        config.navigation = engine::makeRecastNavigation(meshCache);
         engine = std::make_unique<engine::Engine>(backend, types, std::move(config));
         engine->log().quiet = true;
         scene = std::make_unique<engine::Scene>(*engine, 0, "fixture.json");

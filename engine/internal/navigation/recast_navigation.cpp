@@ -36,6 +36,7 @@
 
 #include "engine/components.h"
 #include "engine/internal/error.h"
+#include "engine/internal/navigation/mesh_cache.h"
 #include "engine/internal/scene.h"
 #include "engine/script.h"
 
@@ -223,6 +224,7 @@ float pathLength(Vec3 from, const std::vector<Vec3>& corners) {
 
 class RecastNavigation final : public Navigation {
 public:
+    explicit RecastNavigation(std::string cacheFolder) : cache_(std::move(cacheFolder)) {}
     ~RecastNavigation() override { clear(); }
 
     void build(Scene& scene) override {
@@ -261,12 +263,26 @@ public:
                 key.insert(key.end(), {float(ob.outline.size()), ob.bottom, ob.top});
                 key.insert(key.end(), ob.outline.begin(), ob.outline.end());
             }
+            // A tile kept on disk by an earlier run of this very build for exactly these
+            // surfaces is the tile the build would make (mesh_cache.h).
             if (tile_.empty() || key != tileKey_) {
                 tile_.clear();
-                tile_ = makeTile(ground, obstacles);
+                tileKey_.clear();
+                if (auto kept = cache_.load(key)) {
+                    try {
+                        open(*kept);
+                        tile_ = std::move(*kept);
+                    } catch (const std::exception&) {
+                        // Detour refuses it: built again below.
+                    }
+                }
+                if (tile_.empty()) {
+                    tile_ = makeTile(ground, obstacles);
+                    cache_.save(key, tile_);
+                }
                 tileKey_ = std::move(key);
             }
-            open(tile_);
+            if (!mesh_) open(tile_);
         } catch (const std::exception& e) {
             clear();
             std::string names;
@@ -760,6 +776,7 @@ private:
     float climb_ = 0;                  ///< the mesh's step height, as its nearest-polygon search reads it
     std::vector<unsigned char> tile_;  ///< the last mesh built, kept over clear()
     std::vector<float> tileKey_;       ///< the surfaces and obstacles it was built from
+    MeshCache cache_;                  ///< tiles kept between runs
     std::vector<State> agents_;
     std::vector<float> straight_;  ///< room for the corners of a path being planned
     std::vector<Vec3> path_;       ///< the walk being planned: where it starts, then its corners
@@ -771,8 +788,8 @@ private:
 // [SECTION] Making the service
 //--------------------------------------------------------------------------------------------------
 
-std::unique_ptr<Navigation> makeRecastNavigation() {
-    return std::make_unique<RecastNavigation>();
+std::unique_ptr<Navigation> makeRecastNavigation(std::string cacheFolder) {
+    return std::make_unique<RecastNavigation>(std::move(cacheFolder));
 }
 
 const dtNavMesh* detourMeshOf(const Navigation& navigation) {

@@ -276,10 +276,16 @@ private:
 
 class FfmpegCodec final : public VideoCodec {
 public:
-    // The libraries start opening now, on a worker, so that the game's start does not wait
-    // for them; the worker is joined before the codec goes.
-    FfmpegCodec() : opener_([] { libraries(); }) {}
-    ~FfmpegCodec() override { opener_.join(); }
+    // The libraries start opening on a worker when the first scene with clip players loads
+    // (not for the logo, nor for a run that never leaves it), so that neither the game's start
+    // nor that scene waits for them; the worker is joined before the codec goes. A clip read
+    // before then opens them itself.
+    ~FfmpegCodec() override {
+        if (opener_.joinable()) opener_.join();
+    }
+    void prepare() override {
+        if (!opener_.joinable()) opener_ = std::thread([] { libraries(); });
+    }
     std::optional<VideoInfo> probe(const std::string& path, std::string& error) override {
         if (!ready(error)) return std::nullopt;
         auto o = openFile(path, error);
