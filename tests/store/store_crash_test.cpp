@@ -2,6 +2,7 @@
 // after each kill that its group of eight keys was saved whole or not at all, and that the
 // saved value never went back. Then the same with the game's own save controller: kills during
 // every one of a story's eight save points and the credits' erasure.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -9,10 +10,12 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
@@ -134,7 +137,14 @@ TEST(StoreCrash, KilledWriterNeverLeavesAHalfSavedGroup) {
 
 /// What one kill left: the save point whose story the store holds (0: none, as after the
 /// erasure), or -1 with the fault in `error`.
+// The directories' threads fork their writers side by side. A child forked while another thread
+// has a store open holds a copy of that store's locked descriptor until it runs exec, and the
+// lock with it: the next writer of that directory would find its folder taken. A fork waits
+// until its child has run exec, and a store is opened in this process only between forks.
+std::mutex gForking;
+
 int storyLeft(const std::string& dir, std::string& error) {
+    std::lock_guard<std::mutex> alone(gForking);
     engine::Log log;
     log.quiet = true;
     auto store = engine::openStore(dir, log);
@@ -216,6 +226,9 @@ bool startWriter(const std::string& dir, Writer& w) {
         ::close(in[1]);
         return false;
     }
+    std::lock_guard<std::mutex> alone(gForking);
+    int execd[2];  // closed in the child by its exec: the parent reads the end of it then
+    if (::pipe2(execd, O_CLOEXEC) != 0) return false;
     w.pid = ::fork();
     if (w.pid < 0) return false;
     if (w.pid == 0) {
@@ -225,6 +238,11 @@ bool startWriter(const std::string& dir, Writer& w) {
         ::execl(STORY_WRITER_PATH, STORY_WRITER_PATH, dir.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
+    ::close(execd[1]);
+    char none;
+    while (::read(execd[0], &none, 1) < 0 && errno == EINTR) {
+    }
+    ::close(execd[0]);
     ::close(in[0]);
     ::close(out[1]);
     w.go = in[1];
