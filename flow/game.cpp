@@ -109,8 +109,9 @@ engine::WindowHooks windowHooks() {
     h.fastForwardKey = [](engine::Engine& e) {
         return std::string(playerSettings::fastForwardKey(engine::storeOf(e)));
     };
-    // The show button (and Tab, which holds it) marks what can be tapped in view.
-    h.keys.push_back({"Tab", "BtnRevealHold"});
+    // The show button marks what can be tapped in view; Tab taps it, on and off again, as a
+    // finger does (a key held down toggles it once).
+    h.keys.push_back({"Tab", "BtnRevealToggle"});
     h.tappables = [](engine::Engine& e) {
         player* p = thePlayer(e);
         return p ? p->tappables() : std::vector<engine::Tappable>{};

@@ -269,15 +269,54 @@ protected:
     }
 };
 
+// Over most of the screen, the map hides what lies under it and takes its touches; what lies
+// beside it (the buttons down the right) stays whole and in reach. None is half under it.
 TEST_F(PanelOverControls, TheOpenMapTakesTheTouchesOfTheControlsItHides) {
     showEverythingUnder();
     pl().Btn_MapOpen();
-    for (const char* under : {"btnCheck", "btnDor", "btnExitInfo", "btnExitCheck", "btnHand", "btnBag",
-                              "btnhlp", "safeKey3", "safeKey6", "safeKey9", "safeCheck"})
-        EXPECT_EQ(panelAtCentre(under), "map") << under << " is hidden under the map";
+    const engine::UiRect& map = *pl().map->get<engine::UiRect>();
+    int hidden = 0, beside = 0;
+    for (const char* control :
+         {"btnLook", "btnCheck", "btnDor", "btnExitInfo", "btnExitCheck", "btnHand", "btnBag", "btnhlp",
+          "btnPause", "safeKey1", "safeKey3", "safeKey6", "safeKey9", "safeCheck"}) {
+        SCOPED_TRACE(control);
+        const engine::UiRect& r = *object(control).get<engine::UiRect>();
+        const bool meets =
+            r.x < map.x + map.w && map.x < r.x + r.w && r.y < map.y + map.h && map.y < r.y + r.h;
+        const bool within =
+            r.x >= map.x && r.y >= map.y && r.x + r.w <= map.x + map.w && r.y + r.h <= map.y + map.h;
+        EXPECT_EQ(meets, within) << "half under the map";
+        if (within) {
+            EXPECT_EQ(panelAtCentre(control), "map") << "hidden under the map";
+            ++hidden;
+        } else {
+            EXPECT_EQ(touchedAtCentre(control), control) << "beside the map";
+            ++beside;
+        }
+    }
+    EXPECT_GT(hidden, 0);
+    EXPECT_GT(beside, 0);
     EXPECT_EQ(touchedAtCentre("btnMapClose"), "btnMapClose");
-    EXPECT_EQ(touchedAtCentre("btnPause"), "btnPause") << "beside the map";
-    EXPECT_EQ(touchedAtCentre("safeKey1"), "safeKey1") << "beside the map";
+}
+
+// The walkthrough is read over the whole screen: no button of play, the map's among them, is seen
+// or touched beside it (a map opened from beside it would open under it).
+TEST_F(PanelOverControls, TheOpenWalkthroughTakesTheTouchesOfEveryButtonOfPlay) {
+    showEverythingUnder();
+    object("walkthroughPanel").setActive(true);
+    for (const char* control : {"mapbtn", "btnReveal", "btnLook", "btnCheck", "btnDor", "btnHand", "btnBag",
+                                "btnhlp", "btnPause"}) {
+        setActive(&object(control), true);
+        EXPECT_NE(touchedAtCentre(control), control) << control << " beside the walkthrough";
+    }
+    EXPECT_EQ(touchedAtCentre("btnCloseWalkthrough"), "btnCloseWalkthrough");
+}
+
+// Panels opened over one another are opaque: the map does not show through the bag opened with
+// it, nor through the walkthrough opened beside it.
+TEST_F(PanelOverControls, PanelsOverTheMapAreOpaque) {
+    for (const char* panel : {"bag", "walkthroughPanel"})
+        EXPECT_EQ(object(panel).get<engine::UiRect>()->color.a, 1.0f) << panel;
 }
 
 TEST_F(PanelOverControls, TheOpenBagTakesTheTouchesOfTheControlsItHides) {

@@ -270,7 +270,7 @@ TEST_F(Views, TheInspectionsExitClosesEverything) {
 
 // ---- The machine ----------------------------------------------------------------------------
 
-TEST_F(Views, TheMachinesSlotsAndLines) {
+TEST_F(Views, TheMachinesSlotsLinesAndNotices) {
     // clang-format off
     struct Row {
         const char* label;
@@ -282,16 +282,28 @@ TEST_F(Views, TheMachinesSlotsAndLines) {
         bool fitted;                  // ef[43] plays
         int line;                     // auT, -1 none
         bool complete;
+        int notice;                   // icoLog shown, -1 none
+        const char* said;             // its words
     } table[] = {
-        {"nothing carried, nothing fitted", 0, 0, {}, {}, 0, 0, true, true, false, 59, false},
-        {"one fuse, no gear", 1, 0, {}, {false, false, true, false}, 0, 0, true, true, true, 62, false},
-        {"the second fuse", 1, 0, {false, false, true, false}, {false, false, true, true}, 0, 0, false, true, true, 62, false},
-        {"one gear only: no line", 0, 1, {}, {true, false, false, false}, 0, 0, true, true, true, -1, false},
-        {"the second gear", 0, 1, {true, false, false, false}, {true, true, false, false}, 0, 0, true, false, true, 62, false},
-        {"both fuses at once", 2, 0, {}, {false, false, true, true}, 0, 0, false, true, true, 62, false},
-        {"both counts 2 in one press", 2, 2, {}, {true, true, true, true}, 0, 0, false, false, true, 63, true},
-        {"the last gear", 0, 1, {true, false, true, true}, {true, true, true, true}, 0, 0, true, false, true, 63, true},
-        {"some fitted, nothing carried", 0, 0, {false, false, true, false}, {false, false, true, false}, 0, 0, true, true, false, 62, false},
+        {"nothing carried, nothing fitted", 0, 0, {}, {}, 0, 0, true, true, false, 59, false, -1, ""},
+        {"one fuse, no gear", 1, 0, {}, {false, false, true, false}, 0, 0, true, true, true, 62, false, 4,
+         "Fitted into the machine: 1 of 4 parts in"},
+        {"the second fuse", 1, 0, {false, false, true, false}, {false, false, true, true}, 0, 0, false, true, true, 62,
+         false, 4, "Fitted into the machine: 2 of 4 parts in"},
+        {"one gear only", 0, 1, {}, {true, false, false, false}, 0, 0, true, true, true, 62, false, 4,
+         "Fitted into the machine: 1 of 4 parts in"},
+        {"the second gear", 0, 1, {true, false, false, false}, {true, true, false, false}, 0, 0, true, false, true, 62,
+         false, 4, "Fitted into the machine: 2 of 4 parts in"},
+        {"both fuses at once", 2, 0, {}, {false, false, true, true}, 0, 0, false, true, true, 62, false, 4,
+         "Fitted into the machine: 2 of 4 parts in"},
+        {"three in", 1, 1, {true, false, false, false}, {true, true, true, false}, 0, 0, true, false, true, 62, false, 4,
+         "Fitted into the machine: 3 of 4 parts in"},
+        {"both counts 2 in one press", 2, 2, {}, {true, true, true, true}, 0, 0, false, false, true, 63, true, 0,
+         "The machine is whole: all 4 parts in"},
+        {"the last gear", 0, 1, {true, false, true, true}, {true, true, true, true}, 0, 0, true, false, true, 63, true, 0,
+         "The machine is whole: all 4 parts in"},
+        {"some fitted, nothing carried", 0, 0, {false, false, true, false}, {false, false, true, false}, 0, 0, true, true,
+         false, 62, false, -1, ""},
     };
     // clang-format on
     for (const Row& r : table) {
@@ -299,6 +311,7 @@ TEST_F(Views, TheMachinesSlotsAndLines) {
         auto& p = pl();
         for (size_t i = 0; i < 4; ++i) setActive(p.objs, i, r.slots[i]);
         for (auto* a : p.auT) a->stop();
+        for (auto* n : p.icoLog) n->setActive(false);
         p.ef[43]->stop();
         p.fixSaba = false;
         p.fuseCount = r.fuses;
@@ -316,8 +329,17 @@ TEST_F(Views, TheMachinesSlotsAndLines) {
         for (int line : {59, 62, 63})
             EXPECT_EQ(playing(p.auT, size_t(line)), line == r.line) << "auT " << line;
         EXPECT_EQ(p.fixSaba, r.complete);
-        EXPECT_EQ(steps.size(), r.complete ? 1u : 0u) << "the machine's cutscene starts";
+        for (size_t i = 0; i < p.icoLog.size(); ++i)
+            EXPECT_EQ(shown(p.icoLog[i]), int(i) == r.notice) << "icoLog " << i;
+        if (r.notice >= 0) {
+            EXPECT_EQ(p.icoLog[size_t(r.notice)]->get<engine::TextLabel>()->text, r.said);
+        }
+        // The cutscene's first step, and the notice's timer.
+        EXPECT_EQ(steps.size(), (r.complete ? 1u : 0u) + (r.notice >= 0 ? 1u : 0u));
         p.BTNexitCheckCam();
+        runFor(2.1);
+        for (size_t i = 0; i < p.icoLog.size(); ++i)
+            EXPECT_FALSE(shown(p.icoLog[i])) << "2 s later, icoLog " << i;
     }
 }
 
@@ -337,12 +359,13 @@ TEST_F(Views, ACompleteMachineVisitedAgain) {
     p.fuseCount = p.gearCount = 2;
     p.checkNum = 5;
     pressCheck();
-    EXPECT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps.size(), 2u) << "the cutscene and the notice's timer";
     p.BTNexitCheckCam();
     runFor(3);
     pressCheck();  // a later visit: the line again, and the cutscene (which runs once) is asked again
     EXPECT_TRUE(playing(p.auT, 63));
     EXPECT_FALSE(playing(p.ef, 43)) << "nothing is fitted twice";
+    EXPECT_FALSE(p.icoLog[0]->activeSelf()) << "the machine was whole before: no notice";
     EXPECT_EQ(steps.size(), 1u);
     EXPECT_EQ(p.fuseCount + p.gearCount, 0);
 }

@@ -28,11 +28,11 @@ protected:
         eng->runFrame();
     }
     player& pl() { return script<player>(); }
-    /// Play has begun: the character free, the show button shown by the tick, and held.
+    /// Play has begun: the character free, the show button shown by the tick, and on.
     void playAndHold() {
         pl().dontMove = false;
         run(0.6);
-        pl().BtnRevealHold();
+        pl().BtnRevealToggle();
     }
     void run(double seconds) {
         engine::Ticks until = eng->clock().now + engine::secondsToTicks(seconds);
@@ -47,15 +47,15 @@ protected:
     bool has(const std::string& label) { return listed().count(label) > 0; }
 };
 
-TEST_F(Reveal, NothingUnlessTheShownButtonIsHeld) {
-    pl().BtnRevealHold();
-    EXPECT_TRUE(listed().empty()) << "on the menu the button is hidden: nothing, even though held";
-    pl().BtnRevealLet();
+TEST_F(Reveal, NothingUnlessTheShownButtonIsOn) {
+    pl().BtnRevealToggle();
+    EXPECT_TRUE(listed().empty()) << "on the menu the button is hidden: nothing, even though on";
+    pl().BtnRevealToggle();
     pl().dontMove = false;
     run(0.6);
     ASSERT_TRUE(pl().btnReveal->visible());
-    EXPECT_TRUE(listed().empty()) << "shown, not held";
-    pl().BtnRevealHold();
+    EXPECT_TRUE(listed().empty()) << "shown, not on";
+    pl().BtnRevealToggle();
     EXPECT_FALSE(listed().empty());
     // A conversation holds the character: the button goes at the next tick, and the marks with it.
     pl().dontMove = true;
@@ -116,8 +116,13 @@ TEST_F(Reveal, OnTheFirstStreetOnlyWhatIsInViewIsMarked) {
         EXPECT_EQ(seen.count(elsewhere), 0u) << elsewhere << " is in a room elsewhere";
 }
 
-// Tab holds the show button as a finger would: while the button is shown, and only then.
-TEST_F(Reveal, TabHoldsTheShowButton) {
+// A tap turns the show button on and the next off, as its words and colour say; Tab taps it as a
+// finger would (held down, once), while the button is shown and only then.
+TEST_F(Reveal, ATapOrTabTurnsTheShowButtonOnAndOff) {
+    auto words = [&] { return pl().btnReveal->get<engine::TextLabel>()->text; };
+    auto fill = [&] { return pl().btnReveal->get<engine::UiRect>()->color.r; };
+    const std::string offWords = words();
+    const float offFill = fill();
     eng->setKeyBindings(game::windowHooks().keys);
     eng->input().pushKey({"Tab", true});
     eng->runFrame();
@@ -126,12 +131,76 @@ TEST_F(Reveal, TabHoldsTheShowButton) {
     for (const char* menu : {"mainMenu", "menuElement"}) eng->scene()->findAny(menu)->setActive(false);
     pl().dontMove = false;
     run(0.6);
-    eng->input().pushKey({"Tab", true});
-    eng->runFrame();
-    EXPECT_TRUE(pl().revealHeld);
-    eng->input().pushKey({"Tab", false});
-    eng->runFrame();
-    EXPECT_FALSE(pl().revealHeld);
+    const engine::UiRect& at = *pl().btnReveal->get<engine::UiRect>();
+    struct Step {
+        const char* what;
+        bool tab;  ///< by the key, else a tap on the button
+        bool on;
+    } steps[] = {{"a tap", false, true},
+                 {"another tap", false, false},
+                 {"Tab", true, true},
+                 {"Tab again", true, false}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        if (s.tab) {
+            eng->input().pushKey({"Tab", true});
+            run(1.0);  // held down a while: one turn
+            eng->input().pushKey({"Tab", false});
+        } else {
+            eng->input().push({at.x + at.w / 2, at.y + at.h / 2, true});
+            eng->runFrame();
+            eng->input().push({at.x + at.w / 2, at.y + at.h / 2, false});
+        }
+        run(0.6);  // a status tick too: it keeps the looks
+        EXPECT_EQ(pl().revealHeld, s.on);
+        EXPECT_EQ(listed().empty(), !s.on);
+        EXPECT_EQ(words(), s.on ? "Show all: on" : offWords);
+        EXPECT_EQ(fill() != offFill, s.on) << "lit while on";
+    }
+    EXPECT_EQ(offWords, "Show all: off") << "the scene draws it off, in the game's words for off";
+}
+
+// Names belong to walking the streets: the world cameras write them, and no close-up, look,
+// conversation or cutscene camera writes them over its picture.
+TEST_F(Reveal, OnlyTheWorldCamerasWriteNames) {
+    auto names = [](engine::GameObject* o) { return o->get<engine::Camera>()->names; };
+    for (engine::Camera* c : pl().cameras) EXPECT_TRUE(c->names) << c->object().name();
+    for (const player::Cameras* set : {&pl().infCams, &pl().checkCams, &pl().talkCams})
+        for (engine::Camera* c : *set) EXPECT_FALSE(names(&c->object())) << c->object().name();
+    int closeUps = 0;
+    for (const auto& o : eng->scene()->objects())
+        if (auto* c = o->get<engine::Camera>(); c && !c->main) {
+            ++closeUps;
+            EXPECT_FALSE(c->names) << o->name();
+        }
+    EXPECT_GT(closeUps, 30);
+}
+
+// One name for each townsperson wherever a player reads it: the names over the town, the signs
+// and every word on the screen call them as their captions do, never by another of their names.
+TEST_F(Reveal, EachTownspersonGoesByOneNameOnTheScreen) {
+    struct Other {
+        const char* name;  ///< another name a townsperson has gone by
+        const char* theirs;
+    } others[] = {{"Doctor", "Doc"}, {"Paman", "Pman"}, {"Elbig", "Lbig"}};
+    const std::regex word(R"(\b(Doctor|Paman|Elbig)\b)");
+    int read = 0;
+    for (const auto& o : eng->scene()->objects()) {
+        std::vector<std::string> said;
+        if (auto* r = o->get<engine::Renderer>()) said.push_back(r->label);
+        if (auto* sign = o->get<engine::Sign>()) said.push_back(sign->text);
+        if (auto* t = o->get<engine::TextLabel>()) said.push_back(t->text);
+        for (const std::string& words : said) {
+            ++read;
+            std::smatch m;
+            if (!std::regex_search(words, m, word)) continue;
+            for (const Other& other : others)
+                if (m[1] == other.name)
+                    ADD_FAILURE() << o->name() << " calls " << other.theirs << " \"" << other.name
+                                  << "\": " << words;
+        }
+    }
+    EXPECT_GT(read, 100);
 }
 
 // The names drawn over the town are a player's words: never an object's own name (the game's tap

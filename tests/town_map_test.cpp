@@ -14,7 +14,8 @@ namespace {
 class TownMap : public test::GameScene {
 protected:
     TownMap() : test::GameScene(true) {}
-    const engine::MapPin& pin() { return *object("mapYou").get<engine::MapPin>(); }
+    /// The pin facing north, the one shown as a story begins; every pin follows the character alike.
+    const engine::MapPin& pin() { return *object("mapYou_n").get<engine::MapPin>(); }
     engine::UiRect& rect(const std::string& name) { return *object(name).get<engine::UiRect>(); }
     static bool inside(const engine::UiRect& in, float x, float y) {
         return x >= in.x && y >= in.y && x <= in.x + in.w && y <= in.y + in.h;
@@ -61,20 +62,44 @@ TEST_F(TownMap, ThePinFollowsTheCharacterOutOfTheHouse) {
     pl().dontMove = false;
     pl().Btn_MapOpen();
     runFor(0.1);
-    const engine::UiRect& you = rect("mapYou");
-    float homeX = you.x, homeY = you.y;
+    const engine::UiRect& you = rect("mapYou_n");
+    float homeX = you.x;
     ASSERT_TRUE(pin().placed);
-    // Through the house's door onto the street: the pin goes from the rooms up to the streets.
+    // Through the house's door onto the street: the pin goes from the rooms over to the streets.
     engine::GameObject& street = object("point0");
     pl().agent->warp(street.transform().position());
     runFor(0.1);
     ASSERT_TRUE(pin().placed);
-    EXPECT_LT(you.y, homeY - 50) << "the streets lie above the rooms";
+    EXPECT_LT(you.x, homeX - 50) << "the streets lie left of the rooms";
     float mx = 0, my = 0;
     ASSERT_TRUE(pin().toScreen(street.transform().position().x, street.transform().position().z, mx, my));
     EXPECT_FLOAT_EQ(you.x + you.w / 2, mx);
     EXPECT_FLOAT_EQ(you.y + you.h / 2, my);
-    EXPECT_NE(you.x, homeX);
+}
+
+// The pin shown is the one that points the way the character faces, an eighth of a turn each:
+// whichever way it walks, one pin and only that one shows, where the character stands.
+TEST_F(TownMap, TheShownPinPointsTheWayTheCharacterFaces) {
+    object("mainMenu").setActive(false);
+    object("menuElement").setActive(false);
+    pl().dontMove = false;
+    pl().Btn_MapOpen();
+    ASSERT_EQ(pl().mapHeadings.size(), 8u);
+    struct Case {
+        float yaw;  ///< degrees from north (+z), by east
+        const char* shown;
+    } cases[] = {{0, "mapYou_n"},    {44, "mapYou_ne"},  {90, "mapYou_e"},    {136, "mapYou_se"},
+                 {180, "mapYou_s"},  {-180, "mapYou_s"}, {-135, "mapYou_sw"}, {-90, "mapYou_w"},
+                 {-30, "mapYou_nw"}, {-20, "mapYou_n"},  {350, "mapYou_n"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.yaw);
+        pl().object().transform().setLocalRotation(engine::Quat::euler(0, c.yaw, 0));
+        runFor(0.05);
+        for (engine::GameObject* o : pl().mapHeadings) {
+            EXPECT_EQ(o->visible(), o->name() == c.shown) << o->name();
+            EXPECT_TRUE(o->get<engine::MapPin>()->placed) << o->name() << " stands where the character does";
+        }
+    }
 }
 
 }  // namespace

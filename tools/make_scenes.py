@@ -301,8 +301,10 @@ def game_scene():
         hud[name] = s.add(obj(name, *controls, active=False), ui)["name"]
     hud["btnReveal"] = scene_comforts.add_show_button(s, ui)
     hud.update(scene_puzzles.add_panels(s, ui))
-    shown_in_play = scene_items.add_bag(s, ui)
-    shown_in_play.update(scene_story.add_map(s, ui, town))
+    # The map under the bag: the first meeting opens both, and the bag, over the map's left part,
+    # keeps its close button in reach.
+    shown_in_play = scene_story.add_map(s, ui, town)
+    shown_in_play.update(scene_items.add_bag(s, ui))
     shown_in_play["daveLog"] = scene_story.add_save_notice(s, ui)
     hud["blackUI"] = s.add(obj("blackUI", rect(0, 0, 1280, 720, color=[0, 0, 0, 1], blocks=True), active=False),
                            ui)["name"]
@@ -345,7 +347,7 @@ def game_scene():
         trans=emitters, _dklp=scene_menu.KIOSK, vidClub="vidClub", vidCinema="vidCinema", _tup=scene_shooter.SHIP,
         _dave="saveController", displayText="displayText", heatText="heatText", auT=voices["auT"],
         lDudiObj=cutscenes["lDudiObj"], docObj=cutscenes["docObj"], auBm0=voices["auBm0"], auMg=voices["auMg"],
-        icoLog=ico_log, textIco=shown_in_play["textIco"], tikmap=shown_in_play["tikmap"],
+        icoLog=ico_log, textIco=shown_in_play["textIco"], tikmap=shown_in_play["tikmap"], mapHeadings=shown_in_play["mapHeadings"],
     )
     for name in ("osPage1", "osPage2", "osPage3", "osPage4", "osPage5", "osPage6", "quenlartCons", "coverHM",
                  "lightOn1", "lightOn2", "tmplight1", "tmplight2", "tmplight3", "tmplight4", "demoTempCam",

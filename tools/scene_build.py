@@ -102,7 +102,9 @@ def sound(clip, length, kind="effect", caption=None, loop=None, play=None, volum
 
 
 def camera(main=True, depth=0, fov=60):
-    return comp("Camera", main=main, depth=depth, fov=fov)
+    """A camera. One that is no world camera (a close-up, a look, a conversation's or a
+    cutscene's shot) writes no names over what it shows: they belong to walking the streets."""
+    return comp("Camera", main=main, depth=depth, fov=fov, names=None if main else False)
 
 
 def button(target, script, handler, label):

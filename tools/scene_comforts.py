@@ -20,15 +20,16 @@ PLAYER_NAMES = {
 # Over the people who walk the streets by themselves.
 WALKER_NAME = "Passer-by"
 
-# The show button: held, it marks what can be tapped in view (Tab holds it too); at the top left,
-# clear of the piece notice, the buttons on the right and the captions at the bottom.
-SHOW_BUTTON = dict(name="btnReveal", rect=(20, 20, 130, 56), label="Show all")
+# The show button: a tap turns on the marks of what can be tapped in view, the next tap turns
+# them off (Tab taps it too); at the top left, clear of the piece notice, the buttons on the right
+# and the captions at the bottom. It starts off; its words and colour off and on are the game's
+# (kRevealLooks in world/reveal.cpp), which the status tick writes.
+SHOW_BUTTON = dict(name="btnReveal", rect=(20, 20, 160, 56), label="Show all: off")
 
 
 def add_show_button(s, ui):
-    """The show button: a hold button, shown while the character may move (the status tick)."""
+    """The show button: a tap button, shown while the character may move (the status tick)."""
     b = SHOW_BUTTON
     return s.add(obj(b["name"], rect(*b["rect"], color=[0.2, 0.2, 0.2, 0.8]), text(b["label"]),
-                     comp("Button", target=PLAYER, script="player", handler="BtnRevealHold",
-                          release="BtnRevealLet", label=b["label"]),
+                     comp("Button", target=PLAYER, script="player", handler="BtnRevealToggle", label=b["label"]),
                      active=False), ui)["name"]

@@ -119,7 +119,7 @@ def add_world(s, props, town):
 
     # The medical room's furniture, hidden while its scene plays.
     x, z = t.spot(*DOC_DESK_AT)
-    desk = s.add(box("docDesk", [1.6, 0.8, 0.7], "wood", label="Doctor's desk", position=[x, 0.4, z]), props)
+    desk = s.add(box("docDesk", [1.6, 0.8, 0.7], "wood", label="Doc's desk", position=[x, 0.4, z]), props)
     x, z = t.spot(*DOC_COUCH_AT)
     couch = s.add(box("docCouch", [0.8, 0.5, 1.9], "cloth", label="Examination couch", position=[x, 0.25, z]), props)
     names["docObj"] = [desk["name"], couch["name"]]

@@ -25,8 +25,11 @@ ALWAYS_IN_BAG = {"icoLoh"}
 # the icon whose corner each sits in.
 COUNTERS = {0: "icoLoh", 1: "icoGear", 2: "icoFuse"}
 
-# The pickup notices' words by index of icoLog (0 and 4 are never shown), from texts.json.
+# The pickup notices' words by index of icoLog, from texts.json.
 NOTICES = {int(i): said for i, said in words("notices").items()}
+# The machine's notices share their place: 4 a part fitted ("{in}" filled in by the game), 0 the
+# machine whole.
+NOTICES.update({int(i): said for i, said in words("machine_notices").items() if i != "what"})
 
 # What the character says (auT) on taking, describing and inspecting things is in the line
 # script (tools/lines.json) with every other voice line.
@@ -94,7 +97,8 @@ def add_bag(s, ui):
     """The bag on the left: its title in the corner, the icons with their names, each saying its
     item's description, the counters in the corners of their icons, and the close button.
     Returns the names by field of `player` (textIco a list)."""
-    bag = s.add(obj("bag", rect(40, 110, 580, 470, color=[0.1, 0.1, 0.15, 0.9]), active=False), ui)
+    # Opaque: the map it opens over with the first meeting does not show through it.
+    bag = s.add(obj("bag", rect(40, 110, 580, 470, color=[0.1, 0.1, 0.15, 1]), active=False), ui)
     # The bag's name in its corner, clear of the icons.
     s.add(obj("bagTitle", rect(60, 124, 200, 40), text("Bag", size=26)), bag)
     names = dict(bag="bag")

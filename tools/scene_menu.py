@@ -147,7 +147,9 @@ MENU_LOOKS = {
     "video": dict(x=0, y=0, w=1280, h=720, color=[0.02, 0.02, 0.05, 1], blocks=True),
     # Over the whole screen, so nothing under it is touched while it is open.
     "pause": dict(x=0, y=0, w=1280, h=720, color=[0.02, 0.02, 0.06, 0.8], blocks=True),
-    "walkthrough": dict(x=140, y=60, w=1000, h=600, color=[0.08, 0.1, 0.14, 0.97], blocks=True),
+    # Over the whole screen and opaque: the map, the bag and the buttons of play are neither seen
+    # nor touched while the route is read.
+    "walkthrough": dict(x=0, y=0, w=1280, h=720, color=[0.08, 0.1, 0.14, 1], blocks=True),
 }
 
 # The about panel's links, two to a row: name, target object, script, handler, label.

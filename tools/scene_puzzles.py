@@ -239,7 +239,7 @@ def add_temperature_room(s, parent, town):
     s.add(solid("tempRoomTable", "box", [0.8, 0.7, 0.8], [-1.1, 0.35, 0.6], "floor", collider=True), room)
     s.add(solid("lohObjTemp", "sphere", [0.3, 0.3, 0.3], [-1.1, 0.85, 0.6], "piece"), room)
     cam_at = [half - 0.4, 1.9, -1.5]
-    s.add(obj("demoTempCam", comp("Camera", main=False, depth=2, fov=70), position=cam_at,
+    s.add(obj("demoTempCam", comp("Camera", main=False, depth=2, fov=70, names=False), position=cam_at,
               rotation=look_at(cam_at, [-1.1, 0.85, 0.6]), active=False), room)
 
 

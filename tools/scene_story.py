@@ -9,7 +9,7 @@ import math
 import os
 
 import scene_map
-from scene_build import button, camera, comp, control, least, obj, rect, rounded, sound, text
+from scene_build import button, camera, comp, control, least, obj, rect, rounded, rows_for, sound, text
 from scene_texts import words
 
 # Conversation cameras by townsperson: tappable object, the stand point the character talks
@@ -210,7 +210,7 @@ def add_voice_lines(s, parent, timed=None):
 
 
 def add_map(s, ui, town):
-    """The map on the right: the town's picture, the info points (who is where), the piece marks
+    """The map over most of the screen: the town's picture, the info points (who is where), the piece marks
     where each piece is found and the pin where the character stands; and the map's button. The
     first meeting opens the map and the bag at once. Returns the names by field of `player`."""
     names = {}
@@ -227,10 +227,14 @@ def add_map(s, ui, town):
         mx, my = scene_map.to_map(area_list, *spots[i])
         names["tikmap"].append(s.add(obj(f"tikmap{i}", rect(round(mx - size / 2, 1), round(my - size / 2, 1), size, size,
                                                            image=scene_map.PIECE_PICTURE), active=False), map_)["name"])
+    # The character's pin, one for each way it may face; the game shows the one it faces.
     pin = scene_map.PIN_SIZE
-    s.add(obj("mapYou", rect(0, 0, pin, pin, image=scene_map.PIN_PICTURE),
-              comp("MapPin", follow="player", areas=area_list)), map_)
-    s.add(control("btnMapClose", 1180, 120, 50, 44, PLAYER, "player", "Btn_MapClose", "X"), map_)
+    names["mapHeadings"] = [
+        s.add(obj(f"mapYou_{heading}", rect(0, 0, pin, pin, image=scene_map.pin_picture(heading)),
+                  comp("MapPin", follow="player", areas=area_list), active=heading == "n"), map_)["name"]
+        for heading in rows_for(dict(enumerate(scene_map.HEADINGS)), least(PLAYER, "mapHeadings"),
+                                "scene_map.HEADINGS")]
+    s.add(control("btnMapClose", x + w - 60, y + 6, 50, 44, PLAYER, "player", "Btn_MapClose", "X"), map_)
     s.add(obj("mapbtn", rect(20, 590, 110, 56, color=[0.2, 0.2, 0.2, 0.8]), text("Map"),
               button(PLAYER, "player", "Btn_MapOpen", "Map"), active=False), ui)
     names.update(map="map", mapbtn="mapbtn", mapInfoPoints="mapInfoPoints")

@@ -34,7 +34,7 @@ walk-to colD2
 press player.BTN_Dor
 wait 1.5
 SCN
-# The same walk, then the show button held: what can be tapped on that street, marked.
+# The same walk, then the show button turned on: what can be tapped on that street, marked.
 { cat "$work/town.scn"; printf 'set player.revealHeld true\nwait 0.6\n'; } > "$work/tappable.scn"
 # The same walk, then to the notice board of that street and its look: the board and its words.
 { cat "$work/town.scn"; printf 'walk-to colinfo1 timeout 30\nwait 0.6\npress player.BTNinfoCam\nwait 0.5\n'; } > "$work/board.scn"

@@ -121,10 +121,17 @@ struct Item {
     };
 };
 
-/// `icoLog`: the pickup notices; 2 to 9 are the items' own notices (taken with the items).
+/// `mapHeadings`: the character's map pins by the way it faces, an eighth of a turn apart from
+/// north (+z, up the map) round by east (+x).
+inline constexpr size_t kHeadings = 8;
+
+/// `icoLog`: the pickup notices; 2 to 9 are the items' own notices (taken with the items), but 4,
+/// which no item has, is the machine's.
 struct Notice {
     enum : size_t {
-        kPiece = 1,  ///< a piece has been found
+        kMachineWhole = 0,  ///< the fourth part is in
+        kPiece = 1,         ///< a piece has been found
+        kPartFitted = 4,    ///< a gear or a fuse went into the machine; its words say "{in}" of 4
     };
 };
 

@@ -229,6 +229,7 @@ void player::closeUpRemark() {
 }
 
 void player::fitMachine() {
+    bool fitted = false;
     for (const PartKind& kind : kMachineParts) {
         int32_t& count = this->*kind.count;
         GO first = at(objs, kind.first), second = at(objs, kind.second);
@@ -240,25 +241,47 @@ void player::fitMachine() {
             setActive(this->*kind.icon, false);
             play(ef, ViewSound::kPartFitted);
             count = 0;
+            fitted = true;
         }
         if (count == 1) {
             count = 0;
             setActive(shown(first) ? second : first, true);
             if (shown(first) && shown(second)) setActive(this->*kind.icon, false);
             play(ef, ViewSound::kPartFitted);
+            fitted = true;
         }
     }
-    const bool gear2 = shown(at(objs, Slot::kGear2)), fuse1 = shown(at(objs, Slot::kFuse1));
-    const bool all = shown(at(objs, Slot::kGear1)) && gear2 && fuse1 && shown(at(objs, Slot::kFuse2));
-    const bool none = !shown(at(objs, Slot::kGear1)) && !gear2 && !fuse1 && !shown(at(objs, Slot::kFuse2));
+    int32_t in = 0;
+    for (size_t slot : {Slot::kGear1, Slot::kGear2, Slot::kFuse1, Slot::kFuse2}) in += shown(at(objs, slot));
+    const bool all = in == 4;
     if (all) {
         startCutscene(started::kCloseSabaMachine);
+        if (!fixSaba) showMachineNotice(Notice::kMachineWhole, in);
         play(auT, ViewSound::kMachineDone);
         fixSaba = true;
+        return;
     }
-    if (none && !fixSaba && !playing(auT, ViewSound::kMachineEmpty)) play(auT, ViewSound::kMachineEmpty);
-    if (!fixSaba && (gear2 || fuse1) && !playing(auT, ViewSound::kMachinePartIn))
-        play(auT, ViewSound::kMachinePartIn);
+    // What went in is said on the notice, with how many of the four are in now.
+    if (fitted) showMachineNotice(Notice::kPartFitted, in);
+    const size_t line = in == 0 ? ViewSound::kMachineEmpty : ViewSound::kMachinePartIn;
+    if (!playing(auT, line)) play(auT, line);
+}
+
+void player::showMachineNotice(size_t notice, int32_t in) {
+    GO shownNotice = at(icoLog, notice);
+    auto* label = shownNotice ? shownNotice->get<engine::TextLabel>() : nullptr;
+    if (label) {
+        // The scene's words say "{in}" where the count goes; kept from the first time they are shown.
+        std::string& words = machineNoticeWords_[notice == Notice::kMachineWhole ? 0 : 1];
+        if (words.empty()) words = label->text;
+        std::string said = words;
+        for (size_t at = said.find("{in}"); at != std::string::npos; at = said.find("{in}", at))
+            said.replace(at, 4, std::to_string(in));
+        label->text = said;
+    }
+    setAllActive(icoLog, false);
+    setActive(shownNotice, true);
+    start(logshowDelayToOff());
 }
 
 void player::feedGenerator() {

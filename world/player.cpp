@@ -154,6 +154,7 @@ void player::describe(engine::Registrar<player>& r) {
     r.field("map", &player::map);
     r.field("mapbtn", &player::mapbtn);
     r.field("mapInfoPoints", &player::mapInfoPoints);
+    r.field("mapHeadings", &player::mapHeadings, {.minLength = kHeadings});
     r.field("btnBag", &player::btnBag);
     r.field("daveLog", &player::daveLog);
     r.field("btnhlp", &player::btnhlp);

@@ -202,7 +202,9 @@ public:
     /// registered name (world/started_sequences.h); its first step runs before this returns.
     void startCutscene(std::string_view name);
     // The rows' own steps.
-    void fitMachine();     ///< the machine takes the fuses and gears carried (inspection 5)
+    void fitMachine();  ///< the machine takes the fuses and gears carried (inspection 5)
+    /// The machine's notice `notice` (`icoLog`) for 2 s, its "{in}" the parts in the machine.
+    void showMachineNotice(size_t notice, int32_t in);
     void feedGenerator();  ///< the generator takes the oil and goz carried (inspection 7)
     void heaterRemark();   ///< one time in two, a remark at the broken heater (inspection 4)
     void closeUpRemark();  ///< one time in two, a remark at the close-up of inspection 8
@@ -216,6 +218,11 @@ public:
     bool jenHasGoz = false;     ///< the generator has been given the goz, its second supply
     Kiosk* _dklp = nullptr;     ///< the recital player in the music room (dklp)
 
+private:
+    /// The machine's notices' words as the scene gives them, "{in}" not filled in yet: whole, fitted.
+    std::string machineNoticeWords_[2];
+
+public:
     // ==== Status tick (world/status.cpp) ======================================================
     /// Registers the tick, the bag and map buttons and the notices' timer.
     static void describeStatus(engine::Registrar<player>& r);
@@ -280,6 +287,9 @@ public:
     GO bag = nullptr, map = nullptr;  ///< the bag and map panels
     GO mapbtn = nullptr;              ///< the map's open button, hidden while the map is open
     GO mapInfoPoints = nullptr;       ///< the map's points of interest, shown from the first meeting
+    /// The character's pins on the map, an arrow each way it may face (Heading): the one it
+    /// faces shows, the others are hidden (after every frame's walk).
+    Objects mapHeadings;
     // The ten bag icons, in bag order; "loh" is a piece, "goz" the generator's second supply,
     // "gushi" the phone.
     GO icoLoh = nullptr, icoGear = nullptr, icoFuse = nullptr, icoKnife = nullptr, icoCloth = nullptr,
@@ -483,21 +493,22 @@ public:
     Sequence ToEndTirajGame();
 
     // ==== What can be tapped (world/reveal.cpp) ===============================================
-    // Not part of the story: while the player holds the show button (or its key), the window
-    // marks what can be tapped or used in view.
-    /// Registers the show button's hold and release.
+    // Not part of the story: while the player has the show button on (a tap, or its key, turns
+    // it on and the next turns it off), the window marks what can be tapped or used in view.
+    /// Registers the show button's tap.
     static void describeReveal(engine::Registrar<player>& r);
-    /// Hold button: shows what can be tapped while it is held.
-    void BtnRevealHold();
-    void BtnRevealLet();
+    /// Button: turns the marks on, or off again; the button's words and colour say which.
+    void BtnRevealToggle();
+    /// The show button's words and colour as `revealHeld` says (on a tap and every status tick).
+    void showRevealState();
     /// What can be tapped or used now, wherever it stands: the townspeople whose tap is taken,
     /// the doors, the notice boards, the machines and places whose check is offered at this
     /// stage of the story, and the items that can be taken now; each with the name a player
-    /// reads. Empty unless the show button is held and shown.
+    /// reads. Empty unless the show button is on and shown.
     std::vector<engine::Tappable> tappables() const;
 
     GO btnReveal = nullptr;   ///< the show button, shown while the character may move
-    bool revealHeld = false;  ///< the show button is held
+    bool revealHeld = false;  ///< the show button is on (named for when it showed only while held)
 
     /// The names of the objects a tap sends the character to (kHitNames), in their order.
     static std::vector<std::string_view> tapNames();

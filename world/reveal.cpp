@@ -1,5 +1,6 @@
-// What can be tapped: the list the window marks while the player holds the show button (or its
-// key). The game decides what is there to tap or use; the window only draws those in view.
+// What can be tapped: the list the window marks while the player has the show button on (a tap
+// or its key turns it on, the next off). The game decides what is there to tap or use; the window
+// only draws those in view.
 #include <string>
 
 #include "engine/components.h"
@@ -9,15 +10,33 @@
 namespace game {
 
 void player::describeReveal(engine::Registrar<player>& r) {
-    r.operation("BtnRevealHold", &player::BtnRevealHold);
-    r.operation("BtnRevealLet", &player::BtnRevealLet);
+    r.operation("BtnRevealToggle", &player::BtnRevealToggle);
 }
 
-void player::BtnRevealHold() {
-    revealHeld = true;
+namespace {
+
+/// The show button's looks, off and on: its words and its background. The scene draws it off.
+struct RevealLook {
+    const char* words;
+    engine::Color fill;
+};
+constexpr RevealLook kRevealLooks[] = {
+    {"Show all: off", {0.2f, 0.2f, 0.2f, 0.8f}},
+    {"Show all: on", {0.85f, 0.6f, 0.1f, 0.95f}},
+};
+
+}  // namespace
+
+void player::BtnRevealToggle() {
+    revealHeld = !revealHeld;
+    showRevealState();
 }
-void player::BtnRevealLet() {
-    revealHeld = false;
+
+void player::showRevealState() {
+    if (!btnReveal) return;
+    const RevealLook& look = kRevealLooks[revealHeld ? 1 : 0];
+    if (auto* words = btnReveal->get<engine::TextLabel>()) words->text = look.words;
+    if (auto* rect = btnReveal->get<engine::UiRect>()) rect->color = look.fill;
 }
 
 namespace {

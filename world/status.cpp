@@ -102,6 +102,7 @@ void player::statusTick() {
     setActive(btnhlp, !dontMove);
     setActive(btnPause, !dontMove);
     setActive(btnReveal, !dontMove);
+    showRevealState();
     // 5. The seventh piece opens the final conversation, once.
     if (lohCount == 7 && !oncetalk88) {
         if (_lbig) _lbig->talk = 2;

@@ -210,6 +210,12 @@ void player::update() {
 void player::lateUpdate() {
     engine::Camera* cam = mainCamera();
     if (cam && viewFollow) cam->object().transform().lookAt(viewFollow->transform().position());
+    // The map's pin points the way the character faces now (the engine puts it in place next).
+    const engine::Vec3 facing = object().transform().forward();
+    const float turns = std::atan2(facing.x, facing.z) / (2 * 3.14159265f);  // from north, by east
+    const size_t heading = size_t(std::lround(turns * float(kHeadings)) + long(kHeadings)) % kHeadings;
+    for (size_t i = 0; i < mapHeadings.size(); ++i)
+        if (GO pin = mapHeadings[i]; pin && pin->activeSelf() != (i == heading)) setActive(pin, i == heading);
 }
 
 void player::Btn_dontMovetrue() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/desktop/gl.h"
 
@@ -11,12 +12,15 @@ namespace engine::desktop {
 
 /// A shader of engine/desktop/shaders/ as this build's OpenGL compiles it: the files are written
 /// for both OpenGL 3.3 and OpenGL ES 3.0 (WebGL 2), and only this first line differs between the two.
-inline std::string glslSource(const char* body) {
+inline std::string glslSource(const char* body, const std::vector<const char*>& defines = {}) {
 #ifdef __EMSCRIPTEN__
-    return std::string("#version 300 es\n") + body;
+    std::string s = "#version 300 es\n";
 #else
-    return std::string("#version 330 core\n") + body;
+    std::string s = "#version 330 core\n";
 #endif
+    // The switches of a shader that has variants (its "variants:" line names them).
+    for (const char* d : defines) s += std::string("#define ") + d + " 1\n";
+    return s + body;
 }
 
 /// The vertex array of pictures drawn on faces in the world (shaders/screen.vert): three floats of

@@ -163,6 +163,24 @@ void bindAttributes(GLsizei stride, size_t normal, long uv, long joints, long we
     }
 }
 
+void bindGltfAttributes() {
+    bindAttributes(sizeof(ModelVertex), offsetof(ModelVertex, normal), long(offsetof(ModelVertex, uv)),
+                   long(offsetof(ModelVertex, joints)), long(offsetof(ModelVertex, weights)));
+}
+
+/// A glTF file's picture on the graphics side: sRGB, mipmapped; left unbound.
+unsigned gltfTexture(int width, int height, const unsigned char* rgba) {
+    unsigned t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return t;
+}
+
 template <class V>
 GlWorld::GpuPrimitive upload(const std::vector<V>& vertices, const std::vector<unsigned>& indices) {
     GlWorld::GpuPrimitive b;
@@ -204,10 +222,10 @@ constexpr float kShadowReach = 60;  ///< world units from the camera that shadow
 void GlWorld::Program::locate() {
     auto u = [this](const char* name) { return glGetUniformLocation(id, name); };
     viewProjection = u("uViewProjection"), model = u("uModel"), normal = u("uNormal");
-    shadowMatrix = u("uShadowMatrix"), skinned = u("uSkinned"), joints = u("uJoints");
-    color = u("uColor"), textured = u("uTextured"), texture = u("uTexture"), camera = u("uCamera");
+    shadowMatrix = u("uShadowMatrix"), joints = u("uJoints");
+    color = u("uColor"), texture = u("uTexture"), camera = u("uCamera");
     sunDirection = u("uSunDirection"), sunColor = u("uSunColor"), skyLight = u("uSkyLight");
-    groundLight = u("uGroundLight"), shadows = u("uShadows"), shadowMap = u("uShadowMap");
+    groundLight = u("uGroundLight"), shadowMap = u("uShadowMap");
     shadowTexel = u("uShadowTexel"), pointCount = u("uPointCount"), pointPosition = u("uPointPosition");
     pointColor = u("uPointColor"), haze = u("uHaze"), hazeEnd = u("uHazeEnd");
 }
@@ -221,7 +239,13 @@ GlWorld::~GlWorld() {
             if (t) glDeleteTextures(1, &t);
     }
     release(skyGrid_);
-    for (unsigned p : {lit_.id, depth_.id, skyProgram_, smoothProgram_})
+    release(warmTriangle_);
+    if (warmTexture_) glDeleteTextures(1, &warmTexture_);
+    for (const Program& p : lit_)
+        if (p.id) glDeleteProgram(p.id);
+    for (const Program& p : depth_)
+        if (p.id) glDeleteProgram(p.id);
+    for (unsigned p : {skyProgram_, smoothProgram_})
         if (p) glDeleteProgram(p);
     if (postVao_) glDeleteVertexArrays(1, &postVao_);
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
@@ -231,15 +255,35 @@ GlWorld::~GlWorld() {
     if (depthRb_) glDeleteRenderbuffers(1, &depthRb_);
 }
 
+bool GlWorld::makeProgram(unsigned variant, bool depth, std::string& error) {
+    std::vector<const char*> vertex, fragment;
+    if (variant & kSkinned) vertex.push_back("SKINNED");
+    if (variant & kTextured) fragment.push_back("TEXTURED");
+    if (variant & kShadowed) fragment.push_back("SHADOWED");
+    if (variant & kLamps) fragment.push_back("LAMPS");
+    Program& p = depth ? depth_[variant & kSkinned] : lit_[variant];
+    p.id = buildProgram(
+        glslSource(shaders::world_vert, vertex).c_str(),
+        depth ? glslSource(shaders::depth_frag).c_str() : glslSource(shaders::world_frag, fragment).c_str(),
+        depth ? "shadow shader" : "world shader", error);
+    if (p.id) p.locate();
+    return p.id != 0;
+}
+
+GlWorld::Program& GlWorld::program(unsigned variant, bool depth) {
+    Program& p = depth ? depth_[variant & kSkinned] : lit_[variant];
+    if (p.id || p.failed) return p.id ? p : depth ? depth_[0] : lit_[kShadowed];
+    std::string error;
+    if (makeProgram(variant, depth, error)) return p;
+    p.failed = true;  // said once; drawn with the program made at start instead
+    problems_.push_back(error);
+    return depth ? depth_[0] : lit_[kShadowed];
+}
+
 bool GlWorld::init(std::string& error) {
-    lit_.id = buildProgram(glslSource(shaders::world_vert).c_str(), glslSource(shaders::world_frag).c_str(),
-                           "world shader", error);
-    if (!lit_.id) return false;
-    lit_.locate();
-    depth_.id = buildProgram(glslSource(shaders::world_vert).c_str(), glslSource(shaders::depth_frag).c_str(),
-                             "shadow shader", error);
-    if (!depth_.id) return false;
-    depth_.locate();
+    // The programs of shapes in the sun, and of their shadows, now; the other variants as the
+    // warm-up or a frame first needs them (compiling them all here would hold up the first frame).
+    if (!makeProgram(kShadowed, false, error) || !makeProgram(0, true, error)) return false;
     skyProgram_ = buildProgram(glslSource(shaders::sky_vert).c_str(), glslSource(shaders::sky_frag).c_str(),
                                "sky shader", error);
     if (!skyProgram_) return false;
@@ -268,7 +312,7 @@ bool GlWorld::init(std::string& error) {
     smoothProgram_ = buildProgram(glslSource(shaders::post_vert).c_str(),
                                   glslSource(shaders::smooth_frag).c_str(), "edge smoothing shader", error);
     if (!smoothProgram_) return false;
-    smoothTexel_ = glGetUniformLocation(smoothProgram_, "uTexel");
+    smoothOrigin_ = glGetUniformLocation(smoothProgram_, "uOrigin");
     smoothPicture_ = glGetUniformLocation(smoothProgram_, "uPicture");
     glGenVertexArrays(1, &postVao_);
 
@@ -278,7 +322,24 @@ bool GlWorld::init(std::string& error) {
         bindAttributes(sizeof(Vertex), 3 * sizeof(float), -1, -1, -1);
         shapes_[i].radius = 0.87f;  // half the diagonal of the unit cube
     }
+    // What the warm-up draws besides the shapes: a glTF file's vertices and picture.
+    std::vector<ModelVertex> triangle(3);
+    triangle[1].pos[0] = 1, triangle[2].pos[1] = 1;
+    for (ModelVertex& v : triangle) v.weights[0] = 1;
+    warmTriangle_ = upload(triangle, std::vector<unsigned>{0, 1, 2});
+    bindGltfAttributes();
+    warmTriangle_.radius = 1;
     glBindVertexArray(0);
+    // Its two levels given, not generated: generating them would make the software renderer
+    // compile a program of its own here, holding up the first frame.
+    const std::vector<unsigned char> white(16, 255);
+    glGenTextures(1, &warmTexture_);
+    glBindTexture(GL_TEXTURE_2D, warmTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
+    glTexImage2D(GL_TEXTURE_2D, 1, GL_SRGB8_ALPHA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glBindTexture(GL_TEXTURE_2D, 0);
 
     // The sun's shadow map: depth only, compared as it is sampled.
     glGenTextures(1, &shadowMap_);
@@ -337,26 +398,13 @@ const GlWorld::GpuModel* GlWorld::modelFor(const std::string& file) {
     }
     g.model = m;
     for (const ModelImage& im : m->images) {
-        unsigned t = 0;
-        if (!im.rgba.empty()) {
-            glGenTextures(1, &t);
-            glBindTexture(GL_TEXTURE_2D, t);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, im.width, im.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                         im.rgba.data());
-            glGenerateMipmap(GL_TEXTURE_2D);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        }
-        g.textures.push_back(t);
+        g.textures.push_back(im.rgba.empty() ? 0 : gltfTexture(im.width, im.height, im.rgba.data()));
     }
-    glBindTexture(GL_TEXTURE_2D, 0);
     for (const auto& prims : m->meshes) {
         std::vector<GpuPrimitive> gp;
         for (const ModelPrimitive& p : prims) {
             GpuPrimitive b = upload(p.vertices, p.indices);
-            bindAttributes(sizeof(ModelVertex), offsetof(ModelVertex, normal),
-                           long(offsetof(ModelVertex, uv)), long(offsetof(ModelVertex, joints)),
-                           long(offsetof(ModelVertex, weights)));
+            bindGltfAttributes();
             b.material = p.material;
             b.skinned = false;
             Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
@@ -380,7 +428,7 @@ const GlWorld::GpuModel* GlWorld::modelFor(const std::string& file) {
 // [SECTION] What a frame draws, in its order
 //--------------------------------------------------------------------------------------------------
 
-void GlWorld::collect(const SceneView& view) {
+void GlWorld::collect(const SceneView& view, const Mat4* sunViewProjection) {
     items_.clear();
     poses_.clear();
     for (const MeshDraw& d : view.meshes) {
@@ -444,11 +492,65 @@ void GlWorld::collect(const SceneView& view) {
             }
         }
     }
+    // The planes of the camera's view (each a normal pointing inward and its offset, from the rows
+    // of the view-projection matrix), and of the shadow map's square.
+    Vec4 planes[6];
+    const Mat4& vp = view.viewProjection;
+    for (int i = 0; i < 6; ++i) {
+        float sign = i % 2 ? -1.0f : 1.0f;
+        int row = i / 2;
+        Vec4 pl{vp.at(3, 0) + sign * vp.at(row, 0), vp.at(3, 1) + sign * vp.at(row, 1),
+                vp.at(3, 2) + sign * vp.at(row, 2), vp.at(3, 3) + sign * vp.at(row, 3)};
+        float len = length(Vec3{pl.x, pl.y, pl.z});
+        planes[i] = len > 0 ? Vec4{pl.x / len, pl.y / len, pl.z / len, pl.w / len} : Vec4{0, 0, 0, 1};
+    }
+    // The sun's view is orthographic and square: its x and y are world units over the square's
+    // half-size (its depth is scaled less: a sphere's size in it is an upper bound).
+    const Mat4 sun = sunViewProjection ? *sunViewProjection : Mat4{};
+    const float sunScale = length(Vec3{sun.at(0, 0), sun.at(0, 1), sun.at(0, 2)});
+    const Vec3 forward = view.cameraRotation.rotate({0, 0, 1});
     for (Item& it : items_) {
         it.centre = transformPoint(it.model, it.prim->centre);
         it.radius =
             it.prim->radius * largestScale(it.model) * (it.joints ? 2.0f : 1.0f);  // a pose reaches out
-        it.depth = dot(it.centre - view.cameraPosition, view.cameraRotation.rotate({0, 0, 1}));
+        it.depth = dot(it.centre - view.cameraPosition, forward);
+        it.seen = true;
+        for (const Vec4& pl : planes)
+            if (pl.x * it.centre.x + pl.y * it.centre.y + pl.z * it.centre.z + pl.w < -it.radius)
+                it.seen = false;
+        // In the shadow map: it may cast into it, and receive from it; else the map's pass leaves
+        // it out and its program samples no shadow (wholly outside, a pixel of it takes none).
+        Vec3 s = transformPoint(sun, it.centre);
+        float r = it.radius * sunScale;
+        bool inMap =
+            sunViewProjection && std::abs(s.x) <= 1 + r && std::abs(s.y) <= 1 + r && std::abs(s.z) <= 1 + r;
+        it.castsShadow = it.castsShadow && inMap;
+        it.variant = (it.joints ? kSkinned : 0u) | (it.texture ? kTextured : 0u) | (inMap ? kShadowed : 0u);
+        // The nearest point lights that reach it, at most four; with none its program has no lamps.
+        struct Near {
+            float d;
+            const PointLightDraw* l;
+        };
+        Near near[4];
+        int n = 0;
+        for (const PointLightDraw& l : view.lights) {
+            float d = distance(l.position, it.centre);
+            if (d > l.range + it.radius) continue;
+            int at = n < 4 ? n++ : 4;
+            if (at == 4 && d >= near[3].d) continue;
+            if (at == 4) at = 3;
+            near[at] = {d, &l};
+            for (int k = at; k > 0 && near[k].d < near[k - 1].d; --k) std::swap(near[k], near[k - 1]);
+        }
+        it.lamps = n;
+        for (int k = 0; k < n; ++k) {
+            const PointLightDraw& l = *near[k].l;
+            Color c = linear(l.color);
+            float* pos = it.lampPosition + k * 4;
+            pos[0] = l.position.x, pos[1] = l.position.y, pos[2] = l.position.z, pos[3] = l.range;
+            it.lampColor[k * 3] = c.r, it.lampColor[k * 3 + 1] = c.g, it.lampColor[k * 3 + 2] = c.b;
+        }
+        if (n) it.variant |= kLamps;
     }
     // Opaque things nearest first, so that what they hide is never shaded (the depth test comes
     // before the shading); then the see-through ones, in scene order over them.
@@ -518,7 +620,7 @@ void GlWorld::drawSky(const SceneView& view) {
     glDepthFunc(GL_LESS);
 }
 
-Mat4 GlWorld::shadowPass(const SceneView& view) {
+Mat4 GlWorld::sunViewProjection(const SceneView& view) const {
     // A square of the sun's view around the part of the camera's view that shadows reach: the
     // sphere around that slice of the view, so that the square keeps its size as the camera
     // turns, moved in whole texels so that shadows' edges stay still as it moves.
@@ -543,8 +645,10 @@ Mat4 GlWorld::shadowPass(const SceneView& view) {
     ortho.at(1, 3) = -c.y / radius;
     ortho.at(2, 2) = 2 / (farZ - nearZ);
     ortho.at(2, 3) = -(farZ + nearZ) / (farZ - nearZ);
-    Mat4 sunViewProjection = ortho * sunView;
+    return ortho * sunView;
+}
 
+void GlWorld::shadowPass(const Mat4& sunViewProjection) {
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, shadowSize_, shadowSize_);
     glEnable(GL_DEPTH_TEST);
@@ -552,106 +656,56 @@ Mat4 GlWorld::shadowPass(const SceneView& view) {
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
-    glUseProgram(depth_.id);
-    glUniformMatrix4fv(depth_.viewProjection, 1, GL_FALSE, sunViewProjection.m);
-    drawItems(depth_, false, view);
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    Mat4 toTexture = translation({0.5f, 0.5f, 0.5f}) * scaling({0.5f, 0.5f, 0.5f});
-    return toTexture * sunViewProjection;
-}
-
-void GlWorld::drawItems(const Program& p, bool lit, const SceneView& view) {
+    const Program* current = nullptr;
     for (const Item& it : items_) {
-        if (!lit && !it.castsShadow) continue;
+        if (!it.castsShadow) continue;
+        const Program& p = program(it.variant, true);
+        if (&p != current) {
+            current = &p;
+            glUseProgram(p.id);
+            glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, sunViewProjection.m);
+        }
         glUniformMatrix4fv(p.model, 1, GL_FALSE, it.model.m);
-        glUniform1i(p.skinned, it.joints ? 1 : 0);
         if (it.joints)
             glUniformMatrix4fv(p.joints, GLsizei(it.joints->size()), GL_FALSE, it.joints->front().m);
-        if (lit) {
-            glUniformMatrix3fv(p.normal, 1, GL_FALSE, it.normal.m);
-            glUniform4f(p.color, it.color.r, it.color.g, it.color.b, it.color.a);
-            glUniform1i(p.textured, it.texture ? 1 : 0);
-            glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, it.texture);
-            // The nearest point lights that reach it, at most four.
-            struct Near {
-                float d;
-                const PointLightDraw* l;
-            };
-            Near near[4];
-            int n = 0;
-            for (const PointLightDraw& l : view.lights) {
-                float d = distance(l.position, it.centre);
-                if (d > l.range + it.radius) continue;
-                int at = n < 4 ? n++ : 4;
-                if (at == 4 && d >= near[3].d) continue;
-                if (at == 4) at = 3;
-                near[at] = {d, &l};
-                for (int k = at; k > 0 && near[k].d < near[k - 1].d; --k) std::swap(near[k], near[k - 1]);
-            }
-            float pos[16], col[12];
-            for (int k = 0; k < n; ++k) {
-                const PointLightDraw& l = *near[k].l;
-                Color c = linear(l.color);
-                pos[k * 4] = l.position.x, pos[k * 4 + 1] = l.position.y, pos[k * 4 + 2] = l.position.z;
-                pos[k * 4 + 3] = l.range;
-                col[k * 3] = c.r, col[k * 3 + 1] = c.g, col[k * 3 + 2] = c.b;
-            }
-            glUniform1i(p.pointCount, n);
-            if (n) {
-                glUniform4fv(p.pointPosition, n, pos);
-                glUniform3fv(p.pointColor, n, col);
-            }
-        }
         glBindVertexArray(it.prim->vao);
         glDrawElements(GL_TRIANGLES, it.prim->count, GL_UNSIGNED_INT, nullptr);
     }
     glBindVertexArray(0);
+    glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void GlWorld::warmUp(int x, int y, int w, int h) {
-    // One box before a camera, through every pass: the software renderer compiles a program's
-    // code for its state at its first draw (tens of milliseconds each), so the first frame of
-    // the world does not wait for it. Drawn while the logo shows; its picture is cleared away.
-    warmed_ = true;
-    SceneView v;
-    v.hasCamera = true;
-    v.view = viewMatrix({0, 0, 0}, {});
-    v.viewProjection = projectionMatrix(v.fov, v.aspect, v.nearClip, v.farClip) * v.view;
-    MeshDraw box;
-    box.model = modelMatrix({0, 0, 5}, {}, {1, 1, 1});
-    box.normal = normalMatrix({}, {1, 1, 1});
-    v.meshes.push_back(box);
-    v.lights.push_back({{0, 1, 4}, {1, 1, 1, 1}, 4});
-    draw(v, x, y, w, h);
-    resolve();
+void GlWorld::useLit(Program& p, const SceneView& view, const Mat4& shadowMatrix, bool shadows) {
+    glUseProgram(p.id);
+    if (p.frame == frame_) return;  // this frame's view is set in it already
+    p.frame = frame_;
+    glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, view.viewProjection.m);
+    glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, shadowMatrix.m);
+    glUniform3f(p.camera, view.cameraPosition.x, view.cameraPosition.y, view.cameraPosition.z);
+    Vec3 toSun = -normalized(view.sun.direction);
+    glUniform3f(p.sunDirection, toSun.x, toSun.y, toSun.z);
+    Color sun = linear(view.sun.color), sky = linear(view.sun.sky), ground = linear(view.sun.ground),
+          haze = linear(kSkyColor);
+    glUniform3f(p.sunColor, sun.r, sun.g, sun.b);
+    glUniform3f(p.skyLight, sky.r, sky.g, sky.b);
+    glUniform3f(p.groundLight, ground.r, ground.g, ground.b);
+    glUniform3f(p.haze, haze.r, haze.g, haze.b);
+    glUniform1f(p.hazeEnd, std::min(view.farClip, 160.0f));
+    glUniform1f(p.shadowTexel, shadows ? 1.0f / float(shadowSize_) : 0.0f);
+    glUniform1i(p.texture, 0);
+    glUniform1i(p.shadowMap, 1);
 }
 
-void GlWorld::draw(const SceneView& view, int x, int y, int w, int h) {
-    if (!view.hasCamera) {
-        // Without a camera on, the game area is black (as a real camera-less screen would be).
-        if (!warmed_ && ++framesWithoutCamera_ > 1) warmUp(x, y, w, h);
-        drewWorld_ = false;
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(x, y, w, h);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glDisable(GL_SCISSOR_TEST);
-        target_ = {x, y, w, h};
-        return;
-    }
-    warmed_ = true;
-    drewWorld_ = true;
-    window_ = {x, y, w, h};
-    bool own = ensureTarget(w, h);
-    target_ = own ? Rect{0, 0, w, h} : window_;
-    collect(view);
+void GlWorld::render(const SceneView& view, const Mat4& sunViewProjection) {
+    ++frame_;
     bool shadows = view.sun.shadows && !items_.empty();
     Mat4 shadowMatrix;
-    if (shadows) shadowMatrix = shadowPass(view);
+    if (shadows) {
+        shadowPass(sunViewProjection);
+        shadowMatrix = translation({0.5f, 0.5f, 0.5f}) * scaling({0.5f, 0.5f, 0.5f}) * sunViewProjection;
+    }
 
-    glBindFramebuffer(GL_FRAMEBUFFER, own ? fbo_ : 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, targetOk_ ? fbo_ : 0);
     glViewport(target_.x, target_.y, target_.w, target_.h);
     glEnable(GL_SCISSOR_TEST);
     glScissor(target_.x, target_.y, target_.w, target_.h);
@@ -665,27 +719,29 @@ void GlWorld::draw(const SceneView& view, int x, int y, int w, int h) {
     glDisable(GL_CULL_FACE);  // planes are seen from both sides
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(lit_.id);
-    const Program& p = lit_;
-    glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, view.viewProjection.m);
-    glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, shadowMatrix.m);
-    glUniform3f(p.camera, view.cameraPosition.x, view.cameraPosition.y, view.cameraPosition.z);
-    Vec3 toSun = -normalized(view.sun.direction);
-    glUniform3f(p.sunDirection, toSun.x, toSun.y, toSun.z);
-    Color sun = linear(view.sun.color), sky = linear(view.sun.sky), ground = linear(view.sun.ground),
-          haze = linear(kSkyColor);
-    glUniform3f(p.sunColor, sun.r, sun.g, sun.b);
-    glUniform3f(p.skyLight, sky.r, sky.g, sky.b);
-    glUniform3f(p.groundLight, ground.r, ground.g, ground.b);
-    glUniform3f(p.haze, haze.r, haze.g, haze.b);
-    glUniform1f(p.hazeEnd, std::min(view.farClip, 160.0f));
-    glUniform1i(p.shadows, shadows ? 1 : 0);
-    glUniform1f(p.shadowTexel, 1.0f / float(shadowSize_));
-    glUniform1i(p.texture, 0);
-    glUniform1i(p.shadowMap, 1);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowMap_);
-    drawItems(p, true, view);
+    glActiveTexture(GL_TEXTURE0);
+    Program* current = nullptr;
+    for (const Item& it : items_) {
+        if (!it.seen) continue;
+        Program& p = program(it.variant, false);
+        if (&p != current) useLit(p, view, shadowMatrix, shadows), current = &p;
+        glUniformMatrix4fv(p.model, 1, GL_FALSE, it.model.m);
+        glUniformMatrix3fv(p.normal, 1, GL_FALSE, it.normal.m);
+        if (it.joints)
+            glUniformMatrix4fv(p.joints, GLsizei(it.joints->size()), GL_FALSE, it.joints->front().m);
+        glUniform4f(p.color, it.color.r, it.color.g, it.color.b, it.color.a);
+        if (it.texture) glBindTexture(GL_TEXTURE_2D, it.texture);
+        if (it.lamps) {
+            glUniform1i(p.pointCount, it.lamps);
+            glUniform4fv(p.pointPosition, it.lamps, it.lampPosition);
+            glUniform3fv(p.pointColor, it.lamps, it.lampColor);
+        }
+        glBindVertexArray(it.prim->vao);
+        glDrawElements(GL_TRIANGLES, it.prim->count, GL_UNSIGNED_INT, nullptr);
+    }
+    glBindVertexArray(0);
     drawSky(view);  // last, only where nothing else is: no pixel shaded twice
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -695,6 +751,70 @@ void GlWorld::draw(const SceneView& view, int x, int y, int w, int h) {
     glDisable(GL_DEPTH_TEST);
 }
 
+void GlWorld::warmUp(int x, int y, int w, int h) {
+    // The software renderer makes a program's code for its state at its first draw (tens of
+    // milliseconds each), so that the first frame of the world would wait for all it uses. One
+    // frame without a camera at a time (while the logo shows) draws one thing before a camera
+    // through every pass with one of the programs, until each has drawn: a shape (no picture, no
+    // joints), then a glTF file's triangle with and without its picture and joints; each lit by
+    // the sun, shadowed or not, with a lamp or without. Its picture is cleared away.
+    const int n = warmStep_++;
+    const bool gltf = n >= 4;
+    const unsigned variant = gltf ? unsigned(n - 4) : (n & 1 ? kShadowed : 0u) | (n & 2 ? kLamps : 0u);
+    SceneView v;
+    v.hasCamera = true;
+    v.view = viewMatrix({0, 0, 0}, {});
+    v.viewProjection = projectionMatrix(v.fov, v.aspect, v.nearClip, v.farClip) * v.view;
+    window_ = {x, y, w, h};
+    bool own = ensureTarget(w, h);
+    target_ = own ? Rect{0, 0, w, h} : window_;
+    drewWorld_ = true;
+    Mat4 sun = sunViewProjection(v);
+    items_.clear();
+    poses_.clear();
+    Item it;
+    it.prim = gltf ? &warmTriangle_ : &shapes_[int(Mesh::Box)];
+    it.model = modelMatrix({0, 0, 5}, {}, {1, 1, 1});
+    it.color = {1, 1, 1, 1};
+    it.variant = variant;
+    it.centre = {0, 0, 5};
+    it.radius = 1;
+    if (variant & kTextured) it.texture = warmTexture_;
+    if (variant & kSkinned) it.joints = &poses_.emplace_back(1, Mat4{});
+    if (variant & kLamps) {
+        it.lamps = 1;
+        const float position[4] = {0, 1, 4, 4}, color[3] = {1, 1, 1};
+        std::copy(position, position + 4, it.lampPosition);
+        std::copy(color, color + 3, it.lampColor);
+    }
+    items_.push_back(it);
+    render(v, sun);
+    resolve();
+}
+
+void GlWorld::draw(const SceneView& view, int x, int y, int w, int h) {
+    if (!view.hasCamera) {
+        // Without a camera on, the game area is black (as a real camera-less screen would be).
+        if (warmStep_ < kWarmSteps && ++framesWithoutCamera_ > 1) warmUp(x, y, w, h);
+        drewWorld_ = false;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x, y, w, h);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+        target_ = {x, y, w, h};
+        return;
+    }
+    drewWorld_ = true;
+    window_ = {x, y, w, h};
+    bool own = ensureTarget(w, h);
+    target_ = own ? Rect{0, 0, w, h} : window_;
+    Mat4 sun = sunViewProjection(view);
+    collect(view, view.sun.shadows ? &sun : nullptr);
+    render(view, sun);
+}
+
 void GlWorld::resolve() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!drewWorld_ || !targetOk_ || !fbo_) return;
@@ -702,7 +822,7 @@ void GlWorld::resolve() {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glUseProgram(smoothProgram_);
-    glUniform2f(smoothTexel_, 1.0f / float(window_.w), 1.0f / float(window_.h));
+    glUniform2f(smoothOrigin_, float(window_.x), float(window_.y));
     glUniform1i(smoothPicture_, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, colorTex_);

@@ -1,7 +1,10 @@
 // Draws the world with OpenGL 3.3 core (its shaders also compile as OpenGL ES 3.0): every shape and
-// glTF node, opaque ones nearest first and see-through ones after in scene order, lit in linear
-// light by the sun (with a shadow map), the sky's and the ground's light and up to four point
-// lights each, hazed with distance toward the horizon; then the sky where nothing else is. The
+// glTF node that reaches into the camera's view, opaque ones nearest first and see-through ones
+// after in scene order, lit in linear light by the sun (with a shadow map of what reaches into
+// it), the sky's and the ground's light and up to four point lights each, hazed with distance
+// toward the horizon; then the sky where nothing else is. Each thing is drawn with the variant of
+// the world's program it needs (joints, a picture, the shadow map, lamps: each only if it has
+// them), since a software renderer pays for every branch of a shader. The
 // picture, written out sRGB-encoded, goes into the window's game area with its edges smoothed in
 // one pass (shaders/smooth.frag). glTF files are read on workers from the moment a scene naming
 // them loads; the first frame that needs one waits for it, then puts it on the graphics side once.
@@ -67,12 +70,17 @@ public:
     };
 
 private:
+    /// The switches of the world's shaders a thing is drawn with (shaders/world.vert, world.frag),
+    /// as bits of an index into lit_: each thing pays only for what it needs.
+    enum Variant : unsigned { kSkinned = 1, kTextured = 2, kShadowed = 4, kLamps = 8, kVariants = 16 };
     struct Program {
         unsigned id = 0;
-        int viewProjection = -1, model = -1, normal = -1, shadowMatrix = -1, skinned = -1, joints = -1;
-        int color = -1, textured = -1, texture = -1, camera = -1, sunDirection = -1, sunColor = -1,
-            skyLight = -1, groundLight = -1, shadows = -1, shadowMap = -1, shadowTexel = -1, pointCount = -1,
-            pointPosition = -1, pointColor = -1, haze = -1, hazeEnd = -1;
+        int viewProjection = -1, model = -1, normal = -1, shadowMatrix = -1, joints = -1;
+        int color = -1, texture = -1, camera = -1, sunDirection = -1, sunColor = -1, skyLight = -1,
+            groundLight = -1, shadowMap = -1, shadowTexel = -1, pointCount = -1, pointPosition = -1,
+            pointColor = -1, haze = -1, hazeEnd = -1;
+        long frame = -1;      ///< the frame whose view its uniforms hold
+        bool failed = false;  ///< could not be made (said in takeProblems)
         void locate();
     };
     /// One thing to draw: a unit mesh or a glTF primitive, placed and posed.
@@ -84,23 +92,34 @@ private:
         unsigned texture = 0;
         const std::vector<Mat4>* joints = nullptr;
         bool castsShadow = true;
+        bool seen = true;  ///< its bounding sphere reaches into the camera's view
+        unsigned variant = 0;
         Vec3 centre;  ///< world bounding sphere
         float radius = 0;
         float depth = 0;  ///< of its centre, along the camera's view
+        int lamps = 0;    ///< the nearest point lights that reach it, at most four
+        float lampPosition[16] = {}, lampColor[12] = {};
     };
 
     const GpuModel* modelFor(const std::string& file);
-    void collect(const SceneView& view);
+    /// This frame's things, each with its program; without a sun's view nothing is shadowed.
+    void collect(const SceneView& view, const Mat4* sunViewProjection);
+    bool makeProgram(unsigned variant, bool depth, std::string& error);
+    /// The lit (or shadow map's) program of a variant, made at its first use.
+    Program& program(unsigned variant, bool depth);
+    void render(const SceneView& view, const Mat4& sunViewProjection);
     void drawSky(const SceneView& view);
-    Mat4 shadowPass(const SceneView& view);
-    void drawItems(const Program& p, bool lit, const SceneView& view);
+    Mat4 sunViewProjection(const SceneView& view) const;
+    void shadowPass(const Mat4& sunViewProjection);
+    void useLit(Program& p, const SceneView& view, const Mat4& shadowMatrix, bool shadows);
     bool ensureTarget(int w, int h);
     void warmUp(int x, int y, int w, int h);
 
-    GpuPrimitive shapes_[4];  ///< in the order of Mesh
-    Program lit_, depth_;
+    GpuPrimitive shapes_[4];             ///< in the order of Mesh
+    Program lit_[kVariants], depth_[2];  ///< by Variant bits; the depth programs by kSkinned only
+    long frame_ = 0;                     ///< frames drawn with a camera, and warm-up steps
     unsigned skyProgram_ = 0, smoothProgram_ = 0, postVao_ = 0;
-    int smoothTexel_ = -1, smoothPicture_ = -1;
+    int smoothOrigin_ = -1, smoothPicture_ = -1;
     int skyForward_ = -1, skyRight_ = -1, skyUp_ = -1, skyTan_ = -1, skyZenith_ = -1, skyHorizon_ = -1,
         skyGround_ = -1, skySun_ = -1, skySunColor_ = -1;
     unsigned shadowFbo_ = 0, shadowMap_ = 0;
@@ -110,7 +129,12 @@ private:
     int fboW_ = 0, fboH_ = 0;
     bool targetOk_ = false;
     bool drewWorld_ = false;  ///< this frame drew the world into the picture (else straight black)
-    bool warmed_ = false;     ///< every pass has drawn once
+    /// The warm-up's steps (warmUp), one a frame without a camera: the shapes' four programs (no
+    /// picture, no joints), then every one with a glTF file's vertices.
+    static constexpr int kWarmSteps = 4 + kVariants;
+    int warmStep_ = 0;
+    GpuPrimitive warmTriangle_;  ///< a triangle laid out as glTF files' vertices are
+    unsigned warmTexture_ = 0;   ///< a picture made as glTF files' pictures are
     int framesWithoutCamera_ = 0;
     Rect window_, target_;
 

@@ -332,6 +332,9 @@ SceneView buildView(const Scene& scene, int width, int height) {
     }
     v.time = scene.engine().clock().time();
     bool sunFound = false;
+    // What is drawn solid, once for every name and face of the frame: what stands behind it from
+    // the camera is hidden, collider or not.
+    const std::vector<Occluder> solid = cam ? occludersOf(scene) : std::vector<Occluder>{};
     for (const auto& op : scene.objects()) {
         const GameObject& o = *op;
         if (!o.visible()) continue;
@@ -396,7 +399,7 @@ SceneView buildView(const Scene& scene, int width, int height) {
                 v.meshes.push_back(d);
             }
             // A name only for what is in view: in the picture, near enough, not behind a wall.
-            if (!r->label.empty() && cam->names && sight(physics, *cam, o, middleOf(o), width, height)) {
+            if (!r->label.empty() && cam->names && sightOf(physics, *cam, o, width, height, &solid)) {
                 // Over the top of the shape, clear of a head sitting on it.
                 float top = r->shape == Shape::Capsule ? r->size.y : r->size.y * 0.5f;
                 Vec3 anchor = t.toWorld({0, top, 0}) + Vec3{0, 0.35f, 0};
@@ -407,7 +410,9 @@ SceneView buildView(const Scene& scene, int width, int height) {
             if (r->shape == Shape::Sphere && m) {
                 FaceFrame f = faceFrameOf(m->name);
                 auto centre = project(*cam, t.position(), width, height);
-                if (f != FaceFrame::None && centre) {
+                // A face behind a wall, or in another room, is not drawn over it.
+                if (f != FaceFrame::None && centre &&
+                    sight(physics, *cam, o, t.position(), width, height, &solid)) {
                     float radius =
                         0.5f * std::max(r->size.x * t.localScale().x, r->size.y * t.localScale().y);
                     Vec3 up = cam->object().transform().up();
@@ -429,7 +434,7 @@ SceneView buildView(const Scene& scene, int width, int height) {
         if (auto* vp = o.get<VideoPlayer>(); vp && !o.get<UiRect>())
             if (auto* r = o.get<Renderer>(); r && r->enabled) v.videos.push_back(worldScreen(*vp, *r, *cam));
         if (auto* pe = o.get<ParticleEffect>(); pe && cam->names)
-            if (auto s = sight(physics, *cam, o, t.position(), width, height))
+            if (auto s = sight(physics, *cam, o, t.position(), width, height, &solid))
                 v.plays.push_back({s->x, s->y, pe->isPlaying(), pe->label});
     }
     v.captions = playingCaptions(scene);

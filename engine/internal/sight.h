@@ -15,6 +15,7 @@ namespace engine {
 
 class Engine;
 class Physics;
+class Scene;
 
 /// World units from the camera beyond which a name or a mark is not drawn: a thing that far off
 /// is not read as part of the place shown (the next room, the far side of the town).
@@ -30,11 +31,33 @@ struct Sighting {
 /// or the object's position when it has no renderer.
 Vec3 middleOf(const GameObject& o);
 
+/// What the window draws solid in the world, as boxes: each shown renderer's shape in its
+/// object's place (a capsule stands on its origin), a sphere by the box around it. A thing drawn
+/// see-through (its material's alpha under 1) hides nothing. A collider alone is not drawn, and
+/// a wall drawn with no collider still hides what stands behind it.
+struct Occluder {
+    const GameObject* object = nullptr;
+    Vec3 centre;
+    Quat rotation;
+    Vec3 half;  ///< half the box's size along its own axes
+};
+std::vector<Occluder> occludersOf(const Scene& scene);
+
 /// `point`, of the thing `target`, seen through `camera` on a width x height screen: null when
 /// it is behind the camera or off the screen, farther than kReadingDistance, or when a collider
-/// of anything but `target` itself (its parents and children count as itself) stands between.
+/// or a drawn box (`occluders`, else the camera's scene's own) of anything but `target` itself
+/// (its parents and children count as itself) stands between.
 std::optional<Sighting> sight(Physics& physics, const Camera& camera, const GameObject& target, Vec3 point,
-                              int width, int height);
+                              int width, int height, const std::vector<Occluder>* occluders = nullptr);
+
+/// The top of what `o` shows: the middle of its renderer's shape's top face (a capsule's crown),
+/// or its position without a renderer.
+Vec3 topOf(const GameObject& o);
+
+/// The thing `target` seen through `camera`: its middle, else its top (a board half hidden by
+/// someone standing before it, a person behind a low wall), as `sight` sees each.
+std::optional<Sighting> sightOf(Physics& physics, const Camera& camera, const GameObject& target, int width,
+                                int height, const std::vector<Occluder>* occluders = nullptr);
 
 /// A thing the player asked to see, as the window marks it.
 struct RevealMark {

@@ -180,4 +180,58 @@ TEST_F(Drawing, AFaceShowsOnTheSideItsHeadIsTurnedTo) {
     }
 }
 
+// Hamlet with his face toward the camera, a notice board between them drawn with no collider
+// (as in a board's close-up), and a close-up camera that writes no names.
+const char* kBehindScene = R"({"materials": [{"name": "ham_rest", "color": [1, 0.8, 0.6, 1]},
+                                  {"name": "skin", "color": [1, 0.8, 0.6, 1]}, {"name": "board", "color": [0.4, 0.3, 0.2, 1]}],
+ "objects": [
+  {"name": "cam", "position": [0, 2, -8], "components": [{"type": "Camera"}]},
+  {"name": "closeUp", "active": false, "position": [0, 2, -8],
+   "components": [{"type": "Camera", "main": false, "depth": 1, "names": false}]},
+  {"name": "hamlet", "position": [0, 0, 0],
+   "components": [{"type": "Renderer", "shape": "capsule", "size": [0.8, 1.8, 0.8], "label": "Hamlet"}],
+   "children": [{"name": "head", "position": [0, 1.7, 0], "rotation": [0, 180, 0],
+                 "components": [{"type": "Renderer", "shape": "sphere", "size": [0.6, 0.6, 0.6],
+                                 "materials": ["ham_rest", "skin"]}]}]},
+  {"name": "board", "active": false, "position": [0, 1.5, -4],
+   "components": [{"type": "Renderer", "shape": "box", "size": [5, 4, 0.1], "materials": ["board"]}]}
+]})";
+
+TEST_F(Drawing, NoNameOrFaceShowsThroughABoardOrOverACloseUp) {
+    open(kBehindScene);
+    if (!backend) return;
+    Renderer& body = *obj("hamlet").get<Renderer>();
+    Renderer& head = *obj("head").get<Renderer>();
+    // The picture with the name and the face, and without either (the head's plain skin).
+    auto pictures = [&](const char* what) {
+        body.label = "Hamlet";
+        head.setSharedMaterial(head.materials[0]);
+        Shot marked = shoot(std::string(what) + "_marked.png");
+        body.label.clear();
+        head.setSharedMaterial(head.materials[1]);
+        Shot plain = shoot(std::string(what) + "_plain.png");
+        return std::pair{marked, plain};
+    };
+    auto [seen, bare] = pictures("open");
+    ASSERT_FALSE(seen.rgb.empty() || bare.rgb.empty());
+    EXPECT_GT(differs(seen, bare, 0, 0, seen.w, seen.h), 0.001) << "in the open, the name and face are drawn";
+
+    obj("board").setActive(true);
+    eng->runFrame();
+    auto [behind, behindBare] = pictures("behind");
+    EXPECT_EQ(differs(behind, behindBare, 0, 0, behind.w, behind.h), 0)
+        << "the name or face shows through the board";
+
+    // The close-up's camera: the face shows, the name does not.
+    obj("board").setActive(false);
+    obj("closeUp").setActive(true);
+    eng->runFrame();
+    head.setSharedMaterial(head.materials[0]);
+    body.label = "Hamlet";
+    Shot named = shoot("closeup_named.png");
+    body.label.clear();
+    Shot unnamed = shoot("closeup_unnamed.png");
+    EXPECT_EQ(differs(named, unnamed, 0, 0, named.w, named.h), 0) << "a name over a close-up";
+}
+
 }  // namespace

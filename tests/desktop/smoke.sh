@@ -73,7 +73,7 @@ if what in objs and any(c["type"] == "UiRect" for c in objs[what].get("component
     print(round(x + w / 2), round(y + h / 2))
 else:
     x, _, z = objs[what]["position"]
-    for west, south, east, north, left, top, w, h in comp(objs["mapYou"], "MapPin")["areas"]:
+    for west, south, east, north, left, top, w, h in comp(objs["mapYou_n"], "MapPin")["areas"]:
         if west <= x <= east and south <= z <= north:
             print(round(left + (x - west) / (east - west) * w), round(top + (north - z) / (north - south) * h))
 PY
@@ -81,7 +81,7 @@ PY
 near() { read -r x y <<<"$1"; echo $((x - 6)) $((y - 6)) 12 12; }
 window map1 --scenario "$src/map_home.scn" --screenshot "$out/map_home.png"
 window map2 --scenario "$src/map_street.scn" --screenshot "$out/map_street.png"
-"$check" shows "$out/map_home.png" 670 156 560 416 30 0.85 "$pictures/map.png"
+"$check" shows "$out/map_home.png" 200 62 920 532 30 0.85 "$pictures/map.png"
 # the pin (blue in white) at home, then in front of the house's door in the street
 "$check" has-colour-in "$out/map_home.png" $(near "$(screen_of player)") 40 0.3 40 110 255
 "$check" has-colour-in "$out/map_street.png" $(near "$(screen_of point0)") 40 0.3 40 110 255

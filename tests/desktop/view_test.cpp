@@ -183,6 +183,60 @@ TEST_F(View, LabelsSitOverTheirObjectOnScreenOnly) {
     EXPECT_LT(v.labels[0].y, base->y - 50);  // above the head, not at the feet
 }
 
+// What is drawn hides the names and faces behind it, whether or not it has a collider: a wall,
+// a notice board in its close-up, a room's shell seen from the street. A see-through thing, one
+// the camera stands inside, and one not shown hide nothing; a thing whose top is seen over what
+// hides its middle is named; a close-up camera writes no names
+// but shows the faces in its picture.
+TEST_F(View, ADrawnThingHidesTheNamesAndFacesBehindIt) {
+    struct Case {
+        const char* what;
+        const char* wall;  ///< the thing between the camera and Vadi, its material and its state
+        bool names;        ///< the camera writes names
+        bool labelShown, faceShown;
+    };
+    const Case cases[] = {
+        {"nothing between", R"("active": false, "position": [0, 1.5, 0], "size": [4, 4, 0.3])", true, true,
+         true},
+        {"a wall with no collider", R"("position": [0, 1.5, 0], "size": [4, 4, 0.3])", true, false, false},
+        {"a low wall, his top and head over it", R"("position": [0, 0.7, 0], "size": [4, 1.4, 0.3])", true,
+         true, true},
+        {"a see-through pane", R"("position": [0, 1.5, 0], "size": [4, 4, 0.3], "glass": true)", true, true,
+         true},
+        {"a room's shell round the camera and Vadi", R"("position": [0, 1.5, -3], "size": [12, 6, 20])", true,
+         true, true},
+        {"a shell round Vadi, the camera outside", R"("position": [0, 1.5, 4], "size": [4, 6, 4])", true,
+         false, false},
+        {"a close-up's camera", R"("active": false, "position": [0, 1.5, 0], "size": [4, 4, 0.3])", false,
+         false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string wall = c.wall;
+        const bool glass = wall.find("\"glass\"") != std::string::npos;
+        if (glass) wall = wall.substr(0, wall.find(", \"glass\""));
+        const std::string size = wall.substr(wall.find("\"size\""));
+        wall = wall.substr(0, wall.find(", \"size\""));
+        load(
+            std::string(
+                R"([{"name": "cam", "position": [0, 1.7, -6], "components": [{"type": "Camera", "names": )") +
+                (c.names ? "true" : "false") + R"(}]},
+             {"name": "vadi", "position": [0, 0, 4],
+              "components": [{"type": "Renderer", "shape": "capsule", "size": [0.8, 1.8, 0.8], "label": "Vadi"}],
+              "children": [{"name": "head", "position": [0, 1.7, 0], "rotation": [0, 180, 0],
+                            "components": [{"type": "Renderer", "shape": "sphere", "size": [0.5, 0.5, 0.5],
+                                            "materials": ["vadi_rest"]}]}]},
+             {"name": "wall", )" +
+                wall + R"(, "components": [{"type": "Renderer", )" + size + R"(, "materials": [")" +
+                (glass ? "glass" : "stone") + R"("]}]}])",
+            R"([{"name": "vadi_rest", "color": [1, 0.8, 0.6, 1]}, {"name": "stone", "color": [0.5, 0.5, 0.5, 1]},
+                 {"name": "glass", "color": [0.6, 0.8, 1, 0.3]}])");
+        SceneView v = buildView(scene());
+        EXPECT_EQ(v.labels.size(), c.labelShown ? 1u : 0u);
+        EXPECT_EQ(v.faces.size(), c.faceShown ? 1u : 0u);
+    }
+}
+
 TEST(FaceFrames, ComeFromTheMaterialNameSuffix) {
     EXPECT_EQ(faceFrameOf("lbig_rest"), FaceFrame::Rest);
     EXPECT_EQ(faceFrameOf("att_talk"), FaceFrame::Talk);

@@ -1,7 +1,8 @@
 // The world as the window draws it (run under Xvfb by with_display.sh), from pictures: glTF nodes
 // textured and lit by the sun with their shadows, a room lit by its lamp, a skinned figure whose
-// pose follows its animator, and the sky wherever nothing stands. The glTF files are the tests'
-// own (tests/desktop/fixtures, written by make_fixtures.py).
+// pose follows its animator, things out of the view that reach into it or shadow it, and the sky
+// wherever nothing stands. The glTF files are the tests' own (tests/desktop/fixtures, written by
+// make_fixtures.py).
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -180,6 +181,33 @@ TEST_F(WorldWindow, ASkinnedMeshMovesWhileWalkingAndStandsStillWhileIdle) {
     ScreenPoint tip = seen({0, 1.9f, 0});
     const unsigned char* q = idle2.at(int(tip.x), int(tip.y));
     EXPECT_GT(q[0], q[2] + 80);  // the bar's red
+}
+
+// What a frame leaves out is only what could not show in it: a beam whose middle lies far off to
+// the right but which reaches into the view, and a tower behind the camera, out of its view,
+// whose shadow falls on the ground before it (the sun low, shining the way the camera looks).
+const char* kOffView = R"({"materials": [{"name": "ground", "color": [0.7, 0.7, 0.7]},
+                                         {"name": "red", "color": [0.9, 0.1, 0.1]}],
+ "objects": [
+  {"name": "cam", "position": [0, 5, -7], "rotation": [30, 0, 0], "components": [{"type": "Camera"}]},
+  {"name": "sun", "rotation": [30, 0, 0], "components": [{"type": "Light", "kind": "sun"}]},
+  {"name": "ground", "components": [{"type": "Renderer", "shape": "plane", "size": [60, 1, 60], "material": "ground"}]},
+  {"name": "beam", "position": [14, 0.5, 2], "components": [{"type": "Renderer", "shape": "box", "size": [16, 0.4, 0.4], "material": "red"}]},
+  {"name": "tower", "position": [0, 6, -20], "components": [{"type": "Renderer", "shape": "box", "size": [2, 12, 2], "material": "ground"}]}
+ ]})";
+
+TEST_F(WorldWindow, ThingsOutOfViewStillShowWhereTheyReachAndCastShadowsIntoIt) {
+    if (!open(kOffView)) GTEST_SKIP() << skipped;
+    steps(2);
+    const Shot s = shoot("off_view.png");
+    ASSERT_FALSE(s.rgb.empty());
+    auto beam = worldToScreen(*eng->scene()->shownCamera(), {14, 0.5f, 2}, 1280, 720);
+    ASSERT_TRUE(beam);
+    EXPECT_FALSE(beam->onScreen);  // its middle is out of the picture
+    const unsigned char* q = s.at(int(seen({7.5f, 0.5f, 2}).x), int(seen({7.5f, 0.5f, 2}).y));
+    EXPECT_GT(q[0], q[1] + 80);  // its near end is in it, red
+    ScreenPoint shade = seen({0, 0, -2}), sunny = seen({4, 0, -2});
+    EXPECT_LT(brightnessAt(s, shade), 0.75 * brightnessAt(s, sunny));
 }
 
 TEST_F(WorldWindow, TheSkyFillsWhereNothingStandsBlueAboveAndPaleToTheHorizon) {

@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <array>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -135,16 +134,15 @@ TEST(StoreCrash, KilledWriterNeverLeavesAHalfSavedGroup) {
 // erasure through the save controller, for ever, and is killed at random moments after its scene
 // has loaded. Every store it leaves holds the story of one save point whole, or none.
 
+/// Held while this process has a store open, and while it forks a writer: a child forked by one
+/// directory's thread would otherwise carry another directory's lock until its exec, and that
+/// directory's next writer would find "another copy" playing (seen under heavy load).
+std::mutex gForks;
+
 /// What one kill left: the save point whose story the store holds (0: none, as after the
 /// erasure), or -1 with the fault in `error`.
-// The directories' threads fork their writers side by side. A child forked while another thread
-// has a store open holds a copy of that store's locked descriptor until it runs exec, and the
-// lock with it: the next writer of that directory would find its folder taken. A fork waits
-// until its child has run exec, and a store is opened in this process only between forks.
-std::mutex gForking;
-
 int storyLeft(const std::string& dir, std::string& error) {
-    std::lock_guard<std::mutex> alone(gForking);
+    std::lock_guard<std::mutex> noFork(gForks);
     engine::Log log;
     log.quiet = true;
     auto store = engine::openStore(dir, log);
@@ -219,17 +217,18 @@ struct Writer {
 };
 
 bool startWriter(const std::string& dir, Writer& w) {
+    // Closed on exec, so that no other directory's writer holds this one's pipes open.
     int in[2], out[2];
-    if (::pipe(in) != 0) return false;
-    if (::pipe(out) != 0) {
+    if (::pipe2(in, O_CLOEXEC) != 0) return false;
+    if (::pipe2(out, O_CLOEXEC) != 0) {
         ::close(in[0]);
         ::close(in[1]);
         return false;
     }
-    std::lock_guard<std::mutex> alone(gForking);
-    int execd[2];  // closed in the child by its exec: the parent reads the end of it then
-    if (::pipe2(execd, O_CLOEXEC) != 0) return false;
-    w.pid = ::fork();
+    {
+        std::lock_guard<std::mutex> noStoreOpen(gForks);
+        w.pid = ::fork();
+    }
     if (w.pid < 0) return false;
     if (w.pid == 0) {
         ::dup2(in[0], STDIN_FILENO);
@@ -238,11 +237,6 @@ bool startWriter(const std::string& dir, Writer& w) {
         ::execl(STORY_WRITER_PATH, STORY_WRITER_PATH, dir.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
-    ::close(execd[1]);
-    char none;
-    while (::read(execd[0], &none, 1) < 0 && errno == EINTR) {
-    }
-    ::close(execd[0]);
     ::close(in[0]);
     ::close(out[1]);
     w.go = in[1];

@@ -205,11 +205,11 @@ TEST(TownCheck, FindsTheFaultOfEachBrokenCopy) {
          {"clubFire and btnReveal", "overlap"}},
         {"a panel's button moved onto a town button its panel leaves uncovered",
          [](json& t) {
-             json* b = find(t["objects"], "btnCloseWalkthrough");
+             json* b = find(t["objects"], "btnBagClose");
              ASSERT_NE(b, nullptr);
              b->at("components").at(0)["rect"] = {1100, 600, 200, 56};
          },
-         {"btnPause and btnCloseWalkthrough", "overlap"}},
+         {"btnPause and btnBagClose", "overlap"}},
         {"a panel made clear, so that the town buttons under it can be touched through it",
          [](json& t) {
              json* p = find(t["objects"], "quenlartCons");
