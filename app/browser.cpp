@@ -15,6 +15,7 @@
 
 #include "app/options.h"
 #include "app/run_setup.h"
+#include "engine/internal/data_folder.h"
 #include "engine/internal/engine.h"
 #include "engine/internal/error.h"
 #include "engine/internal/stores.h"
@@ -181,8 +182,9 @@ int main(int argc, char** argv) {
     }
     page->engine = std::make_unique<engine::Engine>(*page->backend, page->types, std::move(config));
     engine::Engine& eng = *page->engine;
-    // The saved story lives in the page's own file system for this visit.
-    eng.setStore(engine::openStore("/data", eng.log()));
+    // The saved story lives in the browser's storage (engine/internal/store_browser.js); a replay
+    // restores the recording's store into a folder of its own, never over the player's story.
+    eng.setStore(engine::openStore(run.replayed ? "/data" : engine::defaultDataDir(), eng.log()));
     page->backend->attach(eng);
     try {
         if (run.replayed && !engine::restoreStore(eng, *run.replayed, error)) {

@@ -31,6 +31,10 @@ public:
     virtual bool healthy() const = 0;
     /// False for a store kept in memory only (nothing survives the program).
     virtual bool persistent() const { return true; }
+    /// True while the newest writes are still on their way to where they outlast the program
+    /// (in the browser the file lives in memory and is copied to the browser's storage after
+    /// each save, which takes a moment). The save notice waits for it. Never true on a disk.
+    virtual bool pending() const { return false; }
 };
 
 /// RAII group: `{ StoreGroup g(store); store.set(...); ... }` commits at the end of the block.

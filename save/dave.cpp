@@ -96,7 +96,7 @@ void dave::daveG() {
         for (const StoryKey& k : kStoryKeys) store().set(k.key, this->*k.field);
     }
     // A write the disk refuses is the store's to report and to retry at the next save point
-    // or at quit; the notice shows whatever the store did.
+    // or at quit; the notice shows whatever the store did, once the store has done it.
     if (pl) start(pl->logdaveshow());
 }
 
@@ -122,6 +122,9 @@ void player::describeSaveNotice(engine::Registrar<player>& r) {
 }
 
 engine::Sequence player::logdaveshow() {
+    // In the browser the save reaches the browser's storage a few frames later: the notice
+    // waits for it, so that a tab closed once it shows loses nothing. On a disk it never waits.
+    while (store().pending()) co_await wait(0);
     setActive(daveLog, true);
     co_await wait(3.0);
     setActive(daveLog, false);

@@ -1,9 +1,13 @@
 #!/usr/bin/env python3
 """Draws the game's icon as SVG: seven pieces round a small house at dusk, the seventh lifted
 out as if just found. The build turns it into the 64, 128 and 256 px pictures of the desktop's
-icon theme (packaging/CMakeLists.txt).
+icon theme (packaging/CMakeLists.txt) and the web app's icons (tools/make_web_app.py).
 
-Usage: make_icon.py OUT.svg
+With --maskable the dusk fills the whole square and the drawing shrinks into its middle, for the
+phones that cut a web app's icon to a circle or a rounded square of their own: all that matters
+lies inside the circle of 80 % of the width that they all keep.
+
+Usage: make_icon.py [--maskable] OUT.svg
 """
 import math
 import sys
@@ -48,8 +52,21 @@ def house():
     ])
 
 
-def icon():
-    return "\n".join([
+# The maskable icon's drawing is scaled into the safe circle: the pieces' ring (radius OUTER,
+# LIFT more for the lifted one) within 40 % of the width.
+MASKABLE_SCALE = 0.4 * SIZE / (OUTER + LIFT + 4)
+
+
+def icon(maskable=False):
+    if maskable:
+        back = f'  <rect x="0" y="0" width="{SIZE}" height="{SIZE}" fill="url(#dusk)"/>'
+        s = MASKABLE_SCALE
+        open_group = f'  <g transform="translate({CENTRE * (1 - s):.2f} {CENTRE * (1 - s):.2f}) scale({s:.4f})">'
+        close_group = "  </g>"
+    else:
+        back = f'  <rect x="4" y="4" width="{SIZE - 8}" height="{SIZE - 8}" rx="44" fill="url(#dusk)"/>'
+        open_group = close_group = None
+    return "\n".join(line for line in [
         f'<svg xmlns="http://www.w3.org/2000/svg" width="{SIZE}" height="{SIZE}" viewBox="0 0 {SIZE} {SIZE}">',
         "  <defs>",
         '    <linearGradient id="dusk" x1="0" y1="0" x2="0" y2="1">',
@@ -57,19 +74,25 @@ def icon():
         '      <stop offset="1" stop-color="#16203d"/>',
         "    </linearGradient>",
         "  </defs>",
-        f'  <rect x="4" y="4" width="{SIZE - 8}" height="{SIZE - 8}" rx="44" fill="url(#dusk)"/>',
+        back,
+        open_group,
         *[piece(i) for i in range(len(PIECE_COLOURS))],
         house(),
+        close_group,
         "</svg>",
         "",
-    ])
+    ] if line is not None)
 
 
 def main():
-    if len(sys.argv) != 2:
+    args = sys.argv[1:]
+    maskable = args[:1] == ["--maskable"]
+    if maskable:
+        args = args[1:]
+    if len(args) != 1:
         sys.exit(__doc__)
-    with open(sys.argv[1], "w", encoding="utf-8") as f:
-        f.write(icon())
+    with open(args[0], "w", encoding="utf-8") as f:
+        f.write(icon(maskable))
 
 
 if __name__ == "__main__":

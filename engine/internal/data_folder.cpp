@@ -12,6 +12,10 @@
 #include <filesystem>
 #include <system_error>
 
+#ifdef __EMSCRIPTEN__
+#include "engine/internal/store_sync.h"
+#endif
+
 namespace engine {
 
 namespace {
@@ -45,6 +49,10 @@ std::string homeDir() {
 }  // namespace
 
 std::string defaultDataDir() {
+#ifdef __EMSCRIPTEN__
+    // In a browser page, the folder the page keeps in the browser's storage.
+    if (std::string page = browserDataDir(); !page.empty()) return page;
+#endif
     const char* xdg = std::getenv("XDG_DATA_HOME");
     // A relative XDG_DATA_HOME is invalid and is ignored, as for every other program.
     if (xdg && xdg[0] == '/') return stripTrailingSlashes(xdg) + "/seven-pieces";

@@ -7,7 +7,8 @@
 namespace engine {
 
 /// Where the store lives unless --data-dir says otherwise:
-/// $XDG_DATA_HOME/seven-pieces, or ~/.local/share/seven-pieces.
+/// $XDG_DATA_HOME/seven-pieces, or ~/.local/share/seven-pieces; in a browser page the page's
+/// folder on the browser's storage (store_sync.h).
 std::string defaultDataDir();
 
 /// Where the game keeps what it can always make again (the spoken voice lines):

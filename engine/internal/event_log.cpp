@@ -133,6 +133,7 @@ public:
     void commitGroup() override { inner_->commitGroup(); }
     bool healthy() const override { return inner_->healthy(); }
     bool persistent() const override { return inner_->persistent(); }
+    bool pending() const override { return inner_->pending(); }
 
 private:
     std::unique_ptr<Store> inner_;

@@ -40,6 +40,11 @@
 // confirms it before each save; a copy that cannot take it, or that finds its lock file removed
 // and taken by another copy or replaced, plays on in memory and never touches the file again.
 //
+// In the browser the folder is Emscripten's IndexedDB file system: the same file in memory,
+// read from the browser's storage before the game starts and copied back after every save
+// (store_sync.h). There the page decides who is alone on the folder: a second tab of the game,
+// and a browser that keeps nothing, play on in memory.
+//
 // Index of this file:
 //   [SECTION] Names, waits and small helpers: errors, paths, setting a file aside
 //   [SECTION] Statements, and what a failure says of the file
@@ -68,6 +73,7 @@
 #include <vector>
 
 #include "engine/internal/data_folder.h"
+#include "engine/internal/store_sync.h"
 #include "engine/internal/stores.h"
 #include "engine/log.h"
 
@@ -870,6 +876,22 @@ private:
 //--------------------------------------------------------------------------------------------------
 
 std::unique_ptr<Store> openStore(const std::string& dir, Log& log, StoreDurability durability) {
+    // In the browser the page has read the saved story into the folder before the game began,
+    // or found that it must not: another tab of the game holds it, or the browser keeps nothing.
+    // The page tells the player; the log says it too.
+    const BrowserFolder browser = browserFolder(dir);
+    if (browser == BrowserFolder::OtherTab) {
+        log.error(
+            "store: the game is open in another tab of this browser; this one plays on without saving "
+            "and leaves the saved story alone");
+        return makeMemoryStore();
+    }
+    if (browser == BrowserFolder::Refused) {
+        log.error(
+            "store: this browser keeps no saved story for the game (private mode, storage off or "
+            "full); the game plays on, but progress is not saved");
+        return makeMemoryStore();
+    }
     std::string err;
     if (!makeDataDir(dir, err)) {
         log.error("store: cannot make the data folder " + dir + " (" + err +
@@ -907,7 +929,10 @@ std::unique_ptr<Store> openStore(const std::string& dir, Log& log, StoreDurabili
         return makeMemoryStore();
     }
     if (!opened.said.empty()) log.error("store: " + opened.said);
-    return std::make_unique<SqliteStore>(std::move(o), shown, std::move(lock), log);
+    auto store = std::make_unique<SqliteStore>(std::move(o), shown, std::move(lock), log);
+    // The file is in memory there: each save is copied into the browser's storage.
+    if (browser == BrowserFolder::Ours) return makeSyncedStore(std::move(store), makeBrowserSync(), log);
+    return store;
 }
 
 }  // namespace engine

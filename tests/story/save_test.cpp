@@ -106,6 +106,48 @@ TEST(Save, AFailingStoreStillShowsTheNotice) {
     EXPECT_EQ(saveLogLines(g), 0);
 }
 
+/// A store whose writes stay pending until the test lets them land, as the browser's copy does.
+class PendingStore : public engine::Store {
+public:
+    explicit PendingStore(bool& pending) : pending_(pending) {}
+    int get(std::string_view key) const override { return inner_->get(key); }
+    bool has(std::string_view key) const override { return inner_->has(key); }
+    void set(std::string_view key, int value) override {
+        inner_->set(key, value);
+        pending_ = true;
+    }
+    void remove(std::string_view key) override { inner_->remove(key); }
+    void clear() override { inner_->clear(); }
+    std::vector<std::string> keys() const override { return inner_->keys(); }
+    void beginGroup() override {}
+    void commitGroup() override {}
+    bool healthy() const override { return true; }
+    bool pending() const override { return pending_; }
+
+private:
+    std::unique_ptr<engine::Store> inner_ = engine::makeMemoryStore();
+    bool& pending_;
+};
+
+// "Story saved" shows only once the save has landed where a closed tab cannot lose it, and then
+// for its whole three seconds.
+TEST(Save, TheNoticeWaitsForThePendingSaveToLand) {
+    bool pending = false;
+    GameScene g(std::make_unique<PendingStore>(pending));
+    g.pl->_lbig->talk = 1;
+    g.save->daveG();
+    EXPECT_FALSE(g.pl->daveLog->activeSelf());
+    g.run(1);
+    EXPECT_FALSE(g.pl->daveLog->activeSelf());
+    pending = false;
+    g.run(0.05);
+    EXPECT_TRUE(g.pl->daveLog->activeSelf());
+    g.run(2.9);
+    EXPECT_TRUE(g.pl->daveLog->activeSelf());
+    g.run(0.15);
+    EXPECT_FALSE(g.pl->daveLog->activeSelf());
+}
+
 TEST(Save, TwoSavesCloseTogetherHideTheNoticeWhenTheFirstEnds) {
     GameScene g;
     g.save->daveG();
