@@ -91,15 +91,23 @@
 
   // The file system writes a file to the browser's storage only when its time differs from the
   // stored copy's, and times are in milliseconds: a save in the same millisecond as the one
-  // before would be skipped. Every write therefore gives the folder's files a newer time.
+  // before would be skipped. Every write therefore gives the folder's files a newer time: newer
+  // than the last stamp and than any file's own time, for a write keeps the time a file had when
+  // it was read, and a save made while the write ran may have given it that very millisecond.
   function stampFiles() {
-    const t = Math.max(Date.now(), storage.lastStamp + 1);
-    storage.lastStamp = t;
+    const files = [];
+    let newest = storage.lastStamp;
     for (const name of FS.readdir(kDir)) {
       if (name === "." || name === "..") continue;
       const path = kDir + "/" + name;
-      if (FS.isFile(FS.stat(path).mode)) FS.utime(path, t, t);
+      const st = FS.stat(path);
+      if (!FS.isFile(st.mode)) continue;
+      files.push(path);
+      newest = Math.max(newest, st.mtime.getTime());
     }
+    const t = Math.max(Date.now(), newest + 1);
+    storage.lastStamp = t;
+    for (const path of files) FS.utime(path, t, t);
   }
 
   const said = new Set();
