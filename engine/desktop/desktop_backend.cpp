@@ -241,12 +241,7 @@ void DesktopBackend::sceneUnloading(Scene&) {
 void DesktopBackend::sceneLoaded(Scene& scene) {
     audio_.prepareVoices(scene);
     // The glTF files the scene names are read on workers while its first steps run.
-    if (!world_) return;
-    std::vector<std::string> files;
-    for (const auto& o : scene.objects())
-        if (const Renderer* r = o->get<Renderer>(); r && !r->mesh.empty())
-            files.push_back(scene.engine().meshAssets().path(r->mesh.asset));
-    world_->prefetch(files);
+    if (world_) prefetchMeshes(*world_, scene);
 }
 
 void DesktopBackend::frameDone() {

@@ -5,7 +5,10 @@
 #include <imgui_impl_sdl.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
+#include "engine/components.h"
 #include "engine/desktop/gl.h"
 #include "engine/desktop/gl_signs.h"
 #include "engine/desktop/gl_world.h"
@@ -58,6 +61,14 @@ SceneView drawPicture(Painters& p, Engine* engine, const WindowHooks& game, int 
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     return view;
+}
+
+void prefetchMeshes(GlWorld& world, const Scene& scene) {
+    std::vector<std::string> files;
+    for (const auto& o : scene.objects())
+        if (const Renderer* r = o->get<Renderer>(); r && !r->mesh.empty())
+            files.push_back(scene.engine().meshAssets().path(r->mesh.asset));
+    world.prefetch(files);
 }
 
 }  // namespace engine::desktop

@@ -14,6 +14,7 @@ struct ImFont;
 namespace engine {
 class Engine;
 class Log;
+class Scene;
 }  // namespace engine
 
 namespace engine::desktop {
@@ -41,5 +42,8 @@ struct Painters {
 /// must be set up. Returns what was drawn.
 SceneView drawPicture(Painters& p, Engine* engine, const WindowHooks& game, int pixelW, int pixelH, float uiW,
                       float uiH);
+
+/// Starts reading the glTF files `scene`'s renderers name (on workers where there are threads).
+void prefetchMeshes(GlWorld& world, const Scene& scene);
 
 }  // namespace engine::desktop

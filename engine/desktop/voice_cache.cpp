@@ -11,6 +11,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "engine/internal/cache_file.h"
 #include "engine/internal/data_folder.h"
 
 namespace engine::desktop {
@@ -25,19 +26,6 @@ struct Header {
 constexpr size_t kHeaderBytes = sizeof kMagic + 5 * sizeof(uint32_t) + sizeof(uint64_t);
 constexpr uint32_t kCut = 1;
 
-struct Fnv {
-    uint64_t h = 14695981039346656037ull;
-    void add(const void* data, size_t n) {
-        auto* p = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
-    }
-    void add(const std::string& s) {
-        add(s.data(), s.size());
-        add("\0", 1);  // so that ("ab", "c") and ("a", "bc") differ
-    }
-    void add(uint64_t v) { add(&v, sizeof v); }
-};
-
 uint64_t checksum(const Header& h, const int16_t* samples, size_t count) {
     Fnv f;
     f.add(&h.rate, sizeof h.rate);
@@ -51,19 +39,6 @@ uint64_t checksum(const Header& h, const int16_t* samples, size_t count) {
 
 std::string errnoText() {
     return std::generic_category().message(errno);
-}
-
-/// Writes all of `n` bytes, through interruptions and short writes.
-bool writeAll(int fd, const void* data, size_t n) {
-    auto* p = static_cast<const char*>(data);
-    while (n > 0) {
-        ssize_t w = ::write(fd, p, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        p += w;
-        n -= size_t(w);
-    }
-    return true;
 }
 
 }  // namespace

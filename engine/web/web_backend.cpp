@@ -149,12 +149,7 @@ void WebBackend::sceneLoaded(Scene& scene) {
     else
         audio_.prepareVoices(scene);
     // The glTF files the scene names are read when a frame first draws them (no workers here).
-    if (!world_) return;
-    std::vector<std::string> files;
-    for (const auto& o : scene.objects())
-        if (const Renderer* r = o->get<Renderer>(); r && !r->mesh.empty())
-            files.push_back(scene.engine().meshAssets().path(r->mesh.asset));
-    world_->prefetch(files);
+    if (world_) desktop::prefetchMeshes(*world_, scene);
 }
 
 void WebBackend::startSound() {

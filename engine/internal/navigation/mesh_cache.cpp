@@ -19,6 +19,7 @@
 #include <link.h>
 #endif
 
+#include "engine/internal/cache_file.h"
 #include "engine/internal/data_folder.h"
 
 namespace engine {
@@ -30,14 +31,6 @@ constexpr char kMagic[8] = {'S', 'P', 'N', 'A', 'V', 'M', 'S', '1'};
 constexpr uint64_t kMostBytes = uint64_t(64) << 20;  // the largest tile Detour makes of one mesh is far less
 
 constexpr size_t kMostFiles = 16;  // the newest kept; older ones are removed when one is written
-
-struct Fnv {
-    uint64_t h = 14695981039346656037ull;
-    void add(const void* data, size_t n) {
-        auto* p = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
-    }
-};
 
 void put(std::string& out, const void* data, size_t n) {
     out.append(static_cast<const char*>(data), n);
@@ -52,17 +45,6 @@ bool takeLength(const std::string& in, size_t& at, uint64_t& n) {
     if (in.size() - at < sizeof n) return false;
     std::memcpy(&n, in.data() + at, sizeof n);
     at += sizeof n;
-    return true;
-}
-
-bool writeAll(int fd, const char* p, size_t n) {
-    while (n > 0) {
-        ssize_t w = ::write(fd, p, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        p += w;
-        n -= size_t(w);
-    }
     return true;
 }
 
