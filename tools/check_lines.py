@@ -137,14 +137,13 @@ def expected_entries():
         yield "ef", i
 
 
-def scene_captions(root):
-    """(scene file, object, caption) of every sound with a caption in the committed scenes."""
+def scene_components(root):
+    """(scene file, object, component) of every component of every object in the committed scenes."""
     found = []
 
     def walk(path, o):
         for c in o.get("components", []):
-            if c.get("type") == "AudioSource" and c.get("caption") is not None:
-                found.append((path, o.get("name"), c["caption"]))
+            found.append((path, o.get("name"), c))
         for child in o.get("children", []):
             walk(path, child)
 
@@ -155,6 +154,12 @@ def scene_captions(root):
             for o in scene.get("objects", []) if isinstance(scene, dict) else scene:
                 walk(path, o)
     return found
+
+
+def scene_captions(root):
+    """(scene file, object, caption) of every sound with a caption in the committed scenes."""
+    return [(path, name, c["caption"]) for path, name, c in scene_components(root)
+            if c.get("type") == "AudioSource" and c.get("caption") is not None]
 
 
 def text_faults(path, shown):
@@ -191,21 +196,10 @@ def plain(word):
 def scene_words(root):
     """(scene file, object, words) of every text drawn and every caption in the committed scenes."""
     found = []
-
-    def walk(path, o):
-        for c in o.get("components", []):
-            said = c.get("text") if c.get("type") in DRAWN_WORDS else c.get("caption")
-            if isinstance(said, str):
-                found.append((path, o.get("name"), said))
-        for child in o.get("children", []):
-            walk(path, child)
-
-    for name in sorted(os.listdir(os.path.join(root, "scenes"))):
-        if name.endswith(".json"):
-            path = os.path.join("scenes", name)
-            scene = json.load(open(os.path.join(root, path), encoding="utf-8"))
-            for o in scene.get("objects", []) if isinstance(scene, dict) else scene:
-                walk(path, o)
+    for path, name, c in scene_components(root):
+        said = c.get("text") if c.get("type") in DRAWN_WORDS else c.get("caption")
+        if isinstance(said, str):
+            found.append((path, name, said))
     return found
 
 
