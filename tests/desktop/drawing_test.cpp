@@ -25,16 +25,10 @@ protected:
     void open(const std::string& scene) {
         dir.write("scene0.json", scene);
         std::string error;
-        DesktopOptions options;
-        options.vsync = false;
-        backend = DesktopBackend::open(options, error);
-        if (!backend) GTEST_SKIP() << "no window: " << error;
         EngineConfig config;
         config.sceneDir = dir.path().string();
-        eng = std::make_unique<Engine>(*backend, types, std::move(config));
-        eng->log().quiet = true;
-        backend->attach(*eng);
-        eng->loadSceneNow(0);
+        if (!test::openWindow(types, {}, std::move(config), 0, backend, eng, error))
+            GTEST_SKIP() << "no window: " << error;
         eng->runFrame();
     }
     void TearDown() override {

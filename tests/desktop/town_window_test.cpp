@@ -51,20 +51,14 @@ protected:
         setenv("SP_HOLE_COLOR", "255,0,255", 1);
         game::registerScripts(types);
         std::string error;
-        DesktopOptions options;
-        options.vsync = false;
-        backend = DesktopBackend::open(options, error);
-        if (!backend) GTEST_SKIP() << "no window: " << error;
         EngineConfig config;
         config.sceneDir = SP_SCENE_DIR;
         config.pictureDir = SP_PICTURE_DIR;
         config.physics = makeBulletPhysics();
         config.navigation = makeRecastNavigation();
         config.video = makeFfmpegVideoCodec();
-        eng = std::make_unique<Engine>(*backend, types, std::move(config));
-        eng->log().quiet = true;
-        backend->attach(*eng);
-        eng->loadSceneNow(1);
+        if (!test::openWindow(types, {}, std::move(config), 1, backend, eng, error))
+            GTEST_SKIP() << "no window: " << error;
         for (const char* menu : {"mainMenu", "menuElement"})
             if (GameObject* o = eng->scene()->findAny(menu)) o->setActive(false);
         for (Script* s : eng->scene()->scripts())

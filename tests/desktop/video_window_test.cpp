@@ -10,6 +10,7 @@
 #include "engine/internal/engine.h"
 #include "engine/internal/scene.h"
 #include "support/fixture.h"
+#include "window_picture.h"
 
 namespace {
 
@@ -51,18 +52,12 @@ protected:
     void SetUp() override {
         dir.write("scene0.json", kScene);
         std::string error;
-        DesktopOptions options;
-        options.vsync = false;
-        backend = DesktopBackend::open(options, error);
-        if (!backend) GTEST_SKIP() << "no window: " << error;
         EngineConfig config;
         config.sceneDir = dir.path().string();
         config.video = makeFfmpegVideoCodec();
         config.videoDir = SP_VIDEO_DIR;
-        eng = std::make_unique<Engine>(*backend, types, std::move(config));
-        eng->log().quiet = true;
-        backend->attach(*eng);
-        eng->loadSceneNow(0);
+        if (!test::openWindow(types, {}, std::move(config), 0, backend, eng, error))
+            GTEST_SKIP() << "no window: " << error;
     }
     void TearDown() override {
         eng.reset();

@@ -9,8 +9,26 @@
 #include <vector>
 
 #include "engine/desktop/desktop_backend.h"
+#include "engine/internal/engine.h"
 
 namespace test {
+
+/// Opens a window (`options`, never waiting for the screen's refresh) and an engine on `config`
+/// drawing in it, its log quiet, with scene `scene` loaded; false, with `error`, when no window
+/// can be opened (the caller skips its test).
+inline bool openWindow(engine::ScriptTypes& types, engine::desktop::DesktopOptions options,
+                       engine::EngineConfig config, int scene,
+                       std::unique_ptr<engine::desktop::DesktopBackend>& backend,
+                       std::unique_ptr<engine::Engine>& eng, std::string& error) {
+    options.vsync = false;
+    backend = engine::desktop::DesktopBackend::open(options, error);
+    if (!backend) return false;
+    eng = std::make_unique<engine::Engine>(*backend, types, std::move(config));
+    eng->log().quiet = true;
+    backend->attach(*eng);
+    eng->loadSceneNow(scene);
+    return true;
+}
 
 struct Shot {
     int w = 0, h = 0;

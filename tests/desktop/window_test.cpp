@@ -77,20 +77,15 @@ protected:
         dir.write("broken.png", test::pngHead(8, 8) + std::string(64, 'x'));
         std::string error;
         DesktopOptions options;
-        options.vsync = false;
         // The game says what Escape taps; the window knows no control of its own.
         options.game.escapeControl = [](Engine& e) { return e.scene()->findAny("pause"); };
         // And which button each key holds.
         options.game.keys = {{"Right", "Press"}};
-        backend = DesktopBackend::open(options, error);
-        if (!backend) GTEST_SKIP() << "no window: " << error;
         EngineConfig config;
         config.sceneDir = dir.path().string();
         config.pictureDir = dir.path().string();
-        eng = std::make_unique<Engine>(*backend, types, std::move(config));
-        eng->log().quiet = true;
-        backend->attach(*eng);
-        eng->loadSceneNow(0);
+        if (!test::openWindow(types, std::move(options), std::move(config), 0, backend, eng, error))
+            GTEST_SKIP() << "no window: " << error;
         SDL_PumpEvents();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }

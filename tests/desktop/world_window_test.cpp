@@ -34,21 +34,12 @@ protected:
     bool open(const std::string& scene) {
         dir.write("scene0.json", scene);
         std::string error;
-        DesktopOptions options;
-        options.vsync = false;
-        backend = DesktopBackend::open(options, error);
-        if (!backend) {
-            skipped = "no window: " + error;
-            return false;
-        }
         EngineConfig config;
         config.sceneDir = dir.path().string();
         config.assetRoot = SP_FIXTURE_DIR;
-        eng = std::make_unique<Engine>(*backend, types, std::move(config));
-        eng->log().quiet = true;
-        backend->attach(*eng);
-        eng->loadSceneNow(0);
-        return true;
+        if (test::openWindow(types, {}, std::move(config), 0, backend, eng, error)) return true;
+        skipped = "no window: " + error;
+        return false;
     }
     void TearDown() override {
         eng.reset();
