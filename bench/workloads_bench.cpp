@@ -177,6 +177,17 @@ double cpuSeconds() {
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
+/// The counters both W1 runs report: heap bytes per live sequence, time per frame and per
+/// resumed step, steps per iteration.
+void reportSteps(benchmark::State& state, double bytesPerSequence, int64_t frames, int64_t resumes) {
+    state.counters["bytes_per_sequence"] = bytesPerSequence;
+    state.counters["per_frame"] = benchmark::Counter(
+        double(frames), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_step"] =
+        benchmark::Counter(double(resumes), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["steps"] = double(resumes) / double(state.iterations());
+}
+
 void BM_W1_Sequences(benchmark::State& state) {
     const int frames = w1Frames();
     engine::ScriptTypes types;
@@ -210,12 +221,7 @@ void BM_W1_Sequences(benchmark::State& state) {
         state.ResumeTiming();
     }
     world.reset();
-    state.counters["bytes_per_sequence"] = bytesPerSequence;
-    state.counters["per_frame"] = benchmark::Counter(
-        double(frames), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.counters["per_step"] =
-        benchmark::Counter(double(resumes), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["steps"] = double(resumes) / double(state.iterations());
+    reportSteps(state, bytesPerSequence, frames, resumes);
     if (auto bare = bareStepNs.find(objects); bare != bareStepNs.end() && resumes > 0)
         state.counters["to_bare"] = walked * 1e9 / double(resumes) / bare->second;
 }
@@ -316,12 +322,7 @@ void BM_W1_BareWheel(benchmark::State& state) {
     }
     wheel.reset();
     bareStepNs[objects] = walked * 1e9 / double(resumes);
-    state.counters["bytes_per_sequence"] = bytesPerSequence;
-    state.counters["per_frame"] = benchmark::Counter(
-        double(frames), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.counters["per_step"] =
-        benchmark::Counter(double(resumes), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["steps"] = double(resumes) / double(state.iterations());
+    reportSteps(state, bytesPerSequence, frames, resumes);
 }
 
 // Each size's bare wheel runs just before the engine at that size, whose `to_bare` is the ratio
